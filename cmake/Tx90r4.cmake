@@ -1,0 +1,45 @@
+# Shared helpers for test and benchmark targets.
+
+set(TX90R4_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+
+# tx_add_test(<name> SOURCES ... [LIBS ...] [X11] [OWN_MAIN] [TIMEOUT s])
+# A GoogleTest executable run once by CTest, with a QApplication around the
+# tests unless OWN_MAIN. X11 tests run under xvfb-run; all others on the
+# offscreen platform. Programs are found in build/bin (TX90R4_BIN_DIR).
+function(tx_add_test name)
+    cmake_parse_arguments(T "X11;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TX90R4_TEST_DIR})
+    target_link_libraries(${name} PRIVATE tx_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
+    if(NOT T_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE tx_testmain)
+    endif()
+    if(T_X11)
+        add_test(NAME ${name}
+                 COMMAND xvfb-run -a -s "-noreset -screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TX90R4_BIN_DIR=${TX90R4_BIN_DIR}")
+endfunction()
+
+# tx_add_test_helper(<name> SOURCES ... [LIBS ...]): a program that tests start.
+function(tx_add_test_helper name)
+    cmake_parse_arguments(H "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${H_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TX90R4_TEST_DIR})
+    target_link_libraries(${name} PRIVATE ${H_LIBS})
+endfunction()
+
+# tx_add_bench(<name> SOURCES ... [LIBS ...])
+function(tx_add_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchbin)
+    target_link_libraries(${name} PRIVATE ${B_LIBS})
+endfunction()

@@ -1,0 +1,101 @@
+#include "platform/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tx::platform {
+
+namespace {
+
+QString withSlash(QString path) {
+    if (!path.endsWith('/')) {
+        path += '/';
+    }
+    return path;
+}
+
+QString env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? QString::fromLocal8Bit(value) : QString();
+}
+
+bool ensurePrivateDir(const QString& path, QString* error) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error) {
+            *error = QStringLiteral("cannot create runtime folder %1: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (error) {
+            *error = QStringLiteral("runtime folder %1 is not a directory").arg(path);
+        }
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        if (error) {
+            *error = QStringLiteral("runtime folder %1 is owned by another user (uid %2)")
+                         .arg(path)
+                         .arg(st.st_uid);
+        }
+        return false;
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        if (error) {
+            *error = QStringLiteral("runtime folder %1 is writable by others (mode %2)")
+                         .arg(path)
+                         .arg(st.st_mode & 07777, 4, 8, QChar('0'));
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString Folders::program() {
+    // /proc/self/exe rather than argv[0]: correct however the program was started.
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    const QString target = exe.canonicalFilePath();
+    if (!target.isEmpty()) {
+        return withSlash(QFileInfo(target).absolutePath());
+    }
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString Folders::configHome() {
+    QString home = env("XDG_CONFIG_HOME");
+    if (home.isEmpty()) {
+        home = QDir::homePath() + QStringLiteral("/.config");
+    }
+    while (home.size() > 1 && home.endsWith('/')) {
+        home.chop(1);
+    }
+    return home;
+}
+
+QString Folders::user() {
+    return configHome() + QStringLiteral("/TX90R4/GamingMouse/");
+}
+
+QString Folders::runtime(QString* error) {
+    const QString base = env("XDG_RUNTIME_DIR");
+    const QString path = base.isEmpty()
+                             ? QStringLiteral("/tmp/tx90r4-%1").arg(::geteuid())
+                             : withSlash(base) + QStringLiteral("tx90r4");
+    if (!ensurePrivateDir(path, error)) {
+        return {};
+    }
+    return withSlash(path);
+}
+
+}  // namespace tx::platform

@@ -1,0 +1,54 @@
+#include "platform/InstanceLock.h"
+
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tx::platform {
+
+InstanceLock::InstanceLock(const QString& title) : title_(title) {}
+
+InstanceLock::~InstanceLock() {
+    unlock();
+}
+
+bool InstanceLock::tryLock() {
+    if (fd_ >= 0) {
+        return true;
+    }
+    const QString folder = Folders::runtime(&error_);
+    if (folder.isEmpty()) {
+        return false;
+    }
+    path_ = folder + title_ + QStringLiteral("_Mutex");
+    const QByteArray native = QFile::encodeName(path_);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error_ = QStringLiteral("cannot open %1: %2")
+                     .arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error_ = QStringLiteral("%1 is held by another instance").arg(path_);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void InstanceLock::unlock() {
+    if (fd_ >= 0) {
+        // The file stays: removing it would race with a starting instance.
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace tx::platform

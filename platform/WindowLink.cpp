@@ -1,0 +1,172 @@
+#include "platform/WindowLink.h"
+
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/MessageReceiver.h"
+#include "platform/SocketIo.h"
+#include "platform/WindowEndpoint.h"
+#include "platform/WindowFrame.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+namespace tx::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A cached connection to one title. Posts and sends use separate ones, so a
+// post from another thread never waits behind a long send.
+struct Channel {
+    std::mutex mutex;
+    int fd = -1;
+
+    void reset() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    // An open connection, reopened when the receiver went away.
+    bool ensure(const QString& title) {
+        if (fd >= 0 && SocketIo::peerGone(fd)) {
+            reset();
+        }
+        if (fd < 0) {
+            const QString folder = Folders::runtime();
+            if (!folder.isEmpty()) {
+                fd = SocketIo::connectTo(folder + title);
+            }
+        }
+        return fd >= 0;
+    }
+    // Writes the frame, reconnecting once when the cached connection was stale.
+    bool write(const QString& title, const WindowFrame& frame) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!ensure(title)) {
+                return false;
+            }
+            if (SocketIo::writeAll(fd, &frame, sizeof frame)) {
+                return true;
+            }
+            reset();
+        }
+        return false;
+    }
+};
+
+std::mutex channelsMutex;
+std::map<std::pair<QString, uint8_t>, std::unique_ptr<Channel>> channels;
+
+Channel& channel(const QString& title, uint8_t kind) {
+    std::lock_guard lock(channelsMutex);
+    auto& slot = channels[{title, kind}];
+    if (!slot) {
+        slot = std::make_unique<Channel>();
+    }
+    return *slot;
+}
+
+std::chrono::milliseconds initialTimeout() {
+    if (const char* value = std::getenv("TX90R4_SEND_TIMEOUT_MS")) {
+        const long long ms = std::atoll(value);
+        if (ms > 0) {
+            return std::chrono::milliseconds(ms);
+        }
+    }
+    return std::chrono::seconds(120);
+}
+
+std::atomic<long long> timeoutMs{initialTimeout().count()};
+
+WindowFrame frameOf(WindowFrame::Kind kind, uint32_t message, int64_t wParam, int64_t lParam) {
+    return WindowFrame{WindowFrame::kMagic, WindowFrame::kVersion, kind, message, wParam, lParam};
+}
+
+int64_t sendLocal(WindowEndpoint* endpoint, uint32_t message, int64_t wParam, int64_t lParam) {
+    MessageReceiver* receiver = endpoint->receiver();
+    QObject* object = receiver->receiverObject();
+    if (object->thread() == QThread::currentThread()) {
+        return receiver->windowProc(message, wParam, lParam);
+    }
+    int64_t result = 0;
+    QMetaObject::invokeMethod(
+        object, [&] { result = receiver->windowProc(message, wParam, lParam); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+}  // namespace
+
+bool WindowLink::find(const QString& title) {
+    if (WindowEndpoint::local(title)) {
+        return true;
+    }
+    Channel& c = channel(title, WindowFrame::Post);
+    std::lock_guard lock(c.mutex);
+    return c.ensure(title);
+}
+
+int64_t WindowLink::send(const QString& title, uint32_t message, int64_t wParam, int64_t lParam) {
+    if (WindowEndpoint* endpoint = WindowEndpoint::local(title)) {
+        return sendLocal(endpoint, message, wParam, lParam);
+    }
+    Channel& c = channel(title, WindowFrame::Send);
+    std::lock_guard lock(c.mutex);
+    if (!c.write(title, frameOf(WindowFrame::Send, message, wParam, lParam))) {
+        return 0;
+    }
+    WindowReply reply{0};
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs.load());
+    switch (SocketIo::readAll(c.fd, &reply, sizeof reply, deadline)) {
+        case SocketIo::ReadResult::Ok:
+            return reply.result;
+        case SocketIo::ReadResult::TimedOut:
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("\"%1\" did not answer message 0x%2 within %3 ms")
+                       .arg(title)
+                       .arg(message, 0, 16)
+                       .arg(timeoutMs.load());
+            break;
+        case SocketIo::ReadResult::Closed:
+            break;
+    }
+    // A late answer must not be taken for the next one's.
+    c.reset();
+    return 0;
+}
+
+bool WindowLink::post(const QString& title, uint32_t message, int64_t wParam, int64_t lParam) {
+    if (WindowEndpoint* endpoint = WindowEndpoint::local(title)) {
+        postMessage(endpoint->receiver()->receiverObject(), message, wParam, lParam);
+        return true;
+    }
+    Channel& c = channel(title, WindowFrame::Post);
+    std::lock_guard lock(c.mutex);
+    return c.write(title, frameOf(WindowFrame::Post, message, wParam, lParam));
+}
+
+void WindowLink::setSendTimeout(std::chrono::milliseconds timeout) {
+    timeoutMs.store(timeout.count());
+}
+
+std::chrono::milliseconds WindowLink::sendTimeout() {
+    return std::chrono::milliseconds(timeoutMs.load());
+}
+
+void WindowLink::disconnectAll() {
+    std::lock_guard lock(channelsMutex);
+    for (auto& [key, c] : channels) {
+        std::lock_guard channelLock(c->mutex);
+        c->reset();
+    }
+}
+
+}  // namespace tx::platform

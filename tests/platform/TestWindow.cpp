@@ -1,0 +1,64 @@
+// A window for the platform tests, run as its own process:
+//   tx_test_window TITLE [--lock]
+// 0x400 returns wParam + lParam; posted 0x401 are counted and checked for
+// order (wParam 0, 1, 2 ...); 0x402 returns that count, or -1 once out of
+// order; 0x403 blocks its handler for wParam ms (a receiver that hangs).
+// Prints "ready" once it listens; exit 3 when another instance holds the lock.
+#include "platform/InstanceLock.h"
+#include "platform/MessageReceiver.h"
+#include "platform/WindowEndpoint.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+class TestWindow : public QObject, public tx::platform::MessageReceiver {
+public:
+    TestWindow() : MessageReceiver(this) {
+        messageMap().bind(0x400, [](int64_t w, int64_t l) { return w + l; });
+        messageMap().bind(0x401, [this](int64_t w, int64_t) {
+            if (w != count_) {
+                ordered_ = false;
+            }
+            ++count_;
+            return 0;
+        });
+        messageMap().bind(0x402, [this](int64_t, int64_t) { return ordered_ ? count_ : -1; });
+        messageMap().bind(0x403, [](int64_t w, int64_t) {
+            std::printf("blocking\n");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::milliseconds(w));
+            return 7;
+        });
+    }
+
+private:
+    int64_t count_ = 0;
+    bool ordered_ = true;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        return 2;
+    }
+    const QString title = args.at(1);
+    tx::platform::InstanceLock lock(title);
+    if (args.contains(QStringLiteral("--lock")) && !lock.tryLock()) {
+        return 3;
+    }
+    TestWindow window;
+    tx::platform::WindowEndpoint endpoint(title, &window);
+    if (!endpoint.listen()) {
+        std::fprintf(stderr, "%s\n", qPrintable(endpoint.error()));
+        return 4;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,198 @@
+// Messages between processes: each test starts tx_test_window in its own
+// private runtime folder.
+#include "platform/Folders.h"
+#include "platform/WindowFrame.h"
+#include "platform/WindowLink.h"
+
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tx::platform;
+using tx::test::ProgramRunner;
+using tx::test::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kTitle = QStringLiteral("TX Test Window");
+
+class WindowLinkTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProgramRunner> startWindow(QStringList extra = {}) {
+        auto runner = std::make_unique<ProgramRunner>(tx::test::testBinDir() + "/tx_test_window",
+                                                      QStringList{kTitle} + extra);
+        EXPECT_TRUE(runner->start());
+        EXPECT_TRUE(runner->waitForWindow(kTitle));
+        return runner;
+    }
+
+    // A raw connection, as a hostile or broken peer would open it.
+    static int rawConnect(QByteArray path = QFile::encodeName(Folders::runtime() + kTitle)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // True when the server closes the connection within a few seconds.
+    static bool closedByPeer(int fd) {
+        timeval tv{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char byte;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
+    }
+
+    tx::test::TestFolders folders_;
+};
+
+}  // namespace
+
+TEST_F(WindowLinkTest, SendReturnsResultPostsArriveInOrderMissingTitleIsNotFound) {
+    auto window = startWindow();
+    EXPECT_TRUE(WindowLink::find(kTitle));
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 40, 2), 42);
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, -1LL << 40, 5), (-1LL << 40) + 5)
+        << "wParam and lParam travel as 64-bit integers";
+
+    constexpr int kPosts = 2000;
+    for (int i = 0; i < kPosts; ++i) {
+        ASSERT_TRUE(WindowLink::post(kTitle, 0x401, i, 0));
+    }
+    // Posts and sends travel separately; wait until every post was handled.
+    int64_t handled = 0;
+    EXPECT_TRUE(waitUntil([&] { return (handled = WindowLink::send(kTitle, 0x402)) >= kPosts ||
+                                       handled < 0; }));
+    EXPECT_EQ(handled, kPosts) << "-1 means the posts arrived out of order";
+
+    EXPECT_FALSE(WindowLink::find("No Such Window"));
+    EXPECT_EQ(WindowLink::send("No Such Window", 0x400, 1, 1), 0);
+    EXPECT_FALSE(WindowLink::post("No Such Window", 0x400, 1, 1));
+}
+
+TEST_F(WindowLinkTest, RestartedReceiverIsReachedAgain) {
+    auto window = startWindow();
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 1, 2), 3);
+    window->kill();
+    EXPECT_FALSE(WindowLink::find(kTitle));
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 1, 2), 0);
+    window = startWindow();
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 1, 2), 3) << "a stale cached connection is replaced";
+    EXPECT_TRUE(WindowLink::post(kTitle, 0x401, 0, 0));
+}
+
+TEST_F(WindowLinkTest, SecondInstanceIsRefusedUntilTheFirstEndsEvenByKill) {
+    auto first = startWindow({"--lock"});
+    ProgramRunner second(tx::test::testBinDir() + "/tx_test_window", {kTitle, "--lock"});
+    ASSERT_TRUE(second.start());
+    EXPECT_EQ(second.waitForExit(), 3);
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 1, 1), 2) << "the first instance is undisturbed";
+
+    ::kill(static_cast<pid_t>(first->pid()), SIGKILL);
+    first->waitForExit();
+    auto third = startWindow({"--lock"});
+    EXPECT_TRUE(third->running());
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 2, 2), 4);
+}
+
+TEST_F(WindowLinkTest, PeerOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    auto window = startWindow();
+    // Let the other user reach the socket, so that only the credential check stands.
+    const QString runtime = Folders::runtime();
+    ::chmod(QFile::encodeName(folders_.runtimeHome()).constData(), 0711);
+    ::chmod(QFile::encodeName(runtime).constData(), 0711);
+    ::chmod(QFile::encodeName(runtime + kTitle).constData(), 0666);
+
+    const QByteArray socketPath = QFile::encodeName(runtime + kTitle);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+            ::_exit(10);
+        }
+        const int fd = rawConnect(socketPath);
+        if (fd < 0) {
+            ::_exit(11);
+        }
+        const WindowFrame frame{WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send,
+                                0x401, 0, 0};
+        (void)::send(fd, &frame, sizeof frame, MSG_NOSIGNAL);
+        ::_exit(closedByPeer(fd) ? 0 : 12);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop, 11: cannot connect, 12: not refused";
+    EXPECT_EQ(WindowLink::send(kTitle, 0x402), 0) << "the refused peer's message must not arrive";
+}
+
+TEST_F(WindowLinkTest, GarbageAndHalfFramesDoNotDisturbOtherClients) {
+    auto window = startWindow();
+    const int garbage = rawConnect();
+    const int half = rawConnect();
+    ASSERT_GE(garbage, 0);
+    ASSERT_GE(half, 0);
+    const char junk[24] = "this is not a frame!!!!";
+    ASSERT_EQ(::send(garbage, junk, sizeof junk, MSG_NOSIGNAL), 24);
+    const WindowFrame frame{WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send,
+                            0x400, 1, 1};
+    ASSERT_EQ(::send(half, &frame, 10, MSG_NOSIGNAL), 10);
+
+    EXPECT_TRUE(closedByPeer(garbage));
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 20, 3), 23);
+    EXPECT_TRUE(WindowLink::post(kTitle, 0x401, 0, 0));
+    EXPECT_TRUE(waitUntil([] { return WindowLink::send(kTitle, 0x402) == 1; }));
+
+    // The half frame completes later and is answered normally.
+    ASSERT_EQ(::send(half, reinterpret_cast<const char*>(&frame) + 10, 14, MSG_NOSIGNAL), 14);
+    WindowReply reply{};
+    EXPECT_EQ(::recv(half, &reply, sizeof reply, MSG_WAITALL), 8);
+    EXPECT_EQ(reply.result, 2);
+    ::close(garbage);
+    ::close(half);
+}
+
+TEST_F(WindowLinkTest, ReceiverKilledWhileSenderWaitsGivesZeroAtOnce) {
+    auto window = startWindow();
+    std::thread killer([&] {
+        waitUntil([&] { return window->process().canReadLine() ||
+                               window->process().waitForReadyRead(10); });
+        ::kill(static_cast<pid_t>(window->pid()), SIGKILL);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WindowLink::send(kTitle, 0x403, 60000, 0), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    killer.join();
+    EXPECT_LT(waited, 20s) << "the sender must not wait for the send timeout";
+}
+
+TEST_F(WindowLinkTest, ReceiverThatNeverAnswersReleasesTheSenderAfterTheTimeout) {
+    auto window = startWindow();
+    const auto saved = WindowLink::sendTimeout();
+    WindowLink::setSendTimeout(200ms);
+    EXPECT_EQ(WindowLink::send(kTitle, 0x403, 1000, 0), 0);
+    WindowLink::setSendTimeout(saved);
+    // The late answer (7) must not be mistaken for the next send's.
+    EXPECT_EQ(WindowLink::send(kTitle, 0x400, 1, 1), 2);
+}

@@ -1,0 +1,92 @@
+#include "ProgramRunner.h"
+
+#include "platform/WindowLink.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <thread>
+
+namespace tx::test {
+
+QString binDir() {
+    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
+                         : dir;
+}
+
+QString testBinDir() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+ProgramRunner::ProgramRunner(const QString& program, const QStringList& arguments)
+    : process_(std::make_unique<QProcess>()) {
+    process_->setProgram(program);
+    process_->setArguments(arguments);
+    process_->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+}
+
+ProgramRunner::~ProgramRunner() {
+    if (running()) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+bool ProgramRunner::start() {
+    process_->start();
+    return process_->waitForStarted(10000);
+}
+
+bool ProgramRunner::waitForWindow(const QString& title, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return platform::WindowLink::find(title) || !running(); }, timeout) &&
+           platform::WindowLink::find(title);
+}
+
+int ProgramRunner::waitForExit(std::chrono::milliseconds timeout) {
+    if (running() && !process_->waitForFinished(static_cast<int>(timeout.count()))) {
+        return -1;
+    }
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
+void ProgramRunner::kill() {
+    if (running()) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+void ProgramRunner::terminate() {
+    if (running()) {
+        process_->terminate();
+    }
+}
+
+bool ProgramRunner::running() const {
+    return process_->state() != QProcess::NotRunning;
+}
+
+qint64 ProgramRunner::pid() const {
+    return process_->processId();
+}
+
+QByteArray ProgramRunner::readStdout() {
+    return process_->readAllStandardOutput();
+}
+
+QByteArray ProgramRunner::readStderr() {
+    return process_->readAllStandardError();
+}
+
+}  // namespace tx::test

@@ -1,0 +1,45 @@
+#include "TestFolders.h"
+
+#include "platform/WindowLink.h"
+
+#include <cstdlib>
+
+namespace tx::test {
+
+namespace {
+
+QTemporaryDir makeDir(const char* tag) {
+    // Short paths: socket paths must fit into sun_path.
+    return QTemporaryDir(QStringLiteral("/tmp/tx-%1-XXXXXX").arg(QLatin1String(tag)));
+}
+
+}  // namespace
+
+TestFolders::TestFolders()
+    : config_(makeDir("cfg")),
+      runtime_(makeDir("run")),
+      scratch_(makeDir("tmp")),
+      oldConfig_(qgetenv("XDG_CONFIG_HOME")),
+      oldRuntime_(qgetenv("XDG_RUNTIME_DIR")),
+      hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    platform::WindowLink::disconnectAll();
+}
+
+TestFolders::~TestFolders() {
+    platform::WindowLink::disconnectAll();
+    if (hadConfig_) {
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    if (hadRuntime_) {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+}  // namespace tx::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tx::test {
+
+// Private XDG_CONFIG_HOME and XDG_RUNTIME_DIR for this test process and the
+// programs it starts, so tests never touch a user's files and can run in
+// parallel. The previous values come back on destruction.
+class TestFolders {
+public:
+    TestFolders();
+    ~TestFolders();
+    TestFolders(const TestFolders&) = delete;
+    TestFolders& operator=(const TestFolders&) = delete;
+
+    QString configHome() const { return config_.path(); }
+    QString runtimeHome() const { return runtime_.path(); }
+    // Scratch space that lives as long as this object.
+    QString scratch() const { return scratch_.path(); }
+
+private:
+    QTemporaryDir config_;
+    QTemporaryDir runtime_;
+    QTemporaryDir scratch_;
+    QByteArray oldConfig_;
+    QByteArray oldRuntime_;
+    bool hadConfig_;
+    bool hadRuntime_;
+};
+
+}  // namespace tx::test
