@@ -1,13 +1,13 @@
 #include "platform/Folders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tx::platform {
 
@@ -89,9 +89,8 @@ QString Folders::user() {
 
 QString Folders::runtime(QString* error) {
     const QString base = env("XDG_RUNTIME_DIR");
-    const QString path = base.isEmpty()
-                             ? QStringLiteral("/tmp/tx90r4-%1").arg(::geteuid())
-                             : withSlash(base) + QStringLiteral("tx90r4");
+    const QString path = base.isEmpty() ? QStringLiteral("/tmp/tx90r4-%1").arg(::geteuid())
+                                        : withSlash(base) + QStringLiteral("tx90r4");
     if (!ensurePrivateDir(path, error)) {
         return {};
     }

@@ -1,13 +1,13 @@
 #include "platform/SocketIo.h"
 
-#include <QFile>
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tx::platform {
 
@@ -57,7 +57,8 @@ SocketIo::ReadResult SocketIo::readAll(int fd, void* data, size_t size,
             return ReadResult::TimedOut;
         }
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30)));
+        const int ready =
+            ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30)));
         if (ready < 0 && errno != EINTR) {
             return ReadResult::Closed;
         }

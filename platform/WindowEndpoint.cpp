@@ -7,6 +7,10 @@
 #include "platform/SocketIo.h"
 #include "platform/WindowFrame.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -15,10 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace tx::platform {
 
@@ -212,8 +212,7 @@ void WindowEndpoint::acceptPending() {
         }
         const long uid = SocketIo::peerUid(fd);
         if (uid != static_cast<long>(::geteuid())) {
-            qCInfo(lcPlatform).noquote()
-                << "refused a peer of uid" << uid << "at" << title_;
+            qCInfo(lcPlatform).noquote() << "refused a peer of uid" << uid << "at" << title_;
             ::close(fd);
             continue;
         }

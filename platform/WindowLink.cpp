@@ -7,6 +7,7 @@
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowFrame.h"
 
+#include <unistd.h>
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 namespace tx::platform {
 

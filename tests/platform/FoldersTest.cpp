@@ -3,10 +3,10 @@
 
 #include "TestFolders.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace tx::platform;
 

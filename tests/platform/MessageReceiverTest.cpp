@@ -1,9 +1,9 @@
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <vector>
 
 using namespace tx::platform;

@@ -1,13 +1,14 @@
 // Messages between processes: each test starts tx_test_window in its own
 // private runtime folder.
 #include "platform/Folders.h"
+#include "platform/Launcher.h"
+#include "platform/StandardMessages.h"
 #include "platform/WindowFrame.h"
 #include "platform/WindowLink.h"
 
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -15,8 +16,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <QFile>
+#include <thread>
 
 using namespace tx::platform;
 using tx::test::ProgramRunner;
@@ -77,8 +79,8 @@ TEST_F(WindowLinkTest, SendReturnsResultPostsArriveInOrderMissingTitleIsNotFound
     }
     // Posts and sends travel separately; wait until every post was handled.
     int64_t handled = 0;
-    EXPECT_TRUE(waitUntil([&] { return (handled = WindowLink::send(kTitle, 0x402)) >= kPosts ||
-                                       handled < 0; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return (handled = WindowLink::send(kTitle, 0x402)) >= kPosts || handled < 0; }));
     EXPECT_EQ(handled, kPosts) << "-1 means the posts arrived out of order";
 
     EXPECT_FALSE(WindowLink::find("No Such Window"));
@@ -134,8 +136,8 @@ TEST_F(WindowLinkTest, PeerOfAnotherUserIsRefused) {
         if (fd < 0) {
             ::_exit(11);
         }
-        const WindowFrame frame{WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send,
-                                0x401, 0, 0};
+        const WindowFrame frame{
+            WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send, 0x401, 0, 0};
         (void)::send(fd, &frame, sizeof frame, MSG_NOSIGNAL);
         ::_exit(closedByPeer(fd) ? 0 : 12);
     }
@@ -155,8 +157,8 @@ TEST_F(WindowLinkTest, GarbageAndHalfFramesDoNotDisturbOtherClients) {
     ASSERT_GE(half, 0);
     const char junk[24] = "this is not a frame!!!!";
     ASSERT_EQ(::send(garbage, junk, sizeof junk, MSG_NOSIGNAL), 24);
-    const WindowFrame frame{WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send,
-                            0x400, 1, 1};
+    const WindowFrame frame{
+        WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send, 0x400, 1, 1};
     ASSERT_EQ(::send(half, &frame, 10, MSG_NOSIGNAL), 10);
 
     EXPECT_TRUE(closedByPeer(garbage));
@@ -176,8 +178,9 @@ TEST_F(WindowLinkTest, GarbageAndHalfFramesDoNotDisturbOtherClients) {
 TEST_F(WindowLinkTest, ReceiverKilledWhileSenderWaitsGivesZeroAtOnce) {
     auto window = startWindow();
     std::thread killer([&] {
-        waitUntil([&] { return window->process().canReadLine() ||
-                               window->process().waitForReadyRead(10); });
+        waitUntil([&] {
+            return window->process().canReadLine() || window->process().waitForReadyRead(10);
+        });
         ::kill(static_cast<pid_t>(window->pid()), SIGKILL);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -195,4 +198,15 @@ TEST_F(WindowLinkTest, ReceiverThatNeverAnswersReleasesTheSenderAfterTheTimeout)
     WindowLink::setSendTimeout(saved);
     // The late answer (7) must not be mistaken for the next send's.
     EXPECT_EQ(WindowLink::send(kTitle, 0x400, 1, 1), 2);
+}
+
+TEST_F(WindowLinkTest, LaunchedDetachedAndEndedByQuitOrClose) {
+    for (uint32_t ending : {WM_QUIT, WM_CLOSE}) {
+        ASSERT_TRUE(Launcher::start(tx::test::testBinDir() + "/tx_test_window", {kTitle}));
+        ASSERT_TRUE(waitUntil([] { return WindowLink::find(kTitle); }));
+        EXPECT_TRUE(WindowLink::post(kTitle, ending));
+        EXPECT_TRUE(waitUntil([] { return !WindowLink::find(kTitle); }))
+            << "message 0x" << std::hex << ending << " must end a windowless receiver";
+    }
+    EXPECT_FALSE(Launcher::start("/nonexistent/program"));
 }

@@ -10,8 +10,7 @@ namespace tx::test {
 
 QString binDir() {
     const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
-                         : dir;
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : dir;
 }
 
 QString testBinDir() {

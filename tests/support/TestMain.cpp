@@ -1,7 +1,7 @@
 // main() of every test executable: a QApplication (offscreen or under Xvfb,
 // as CTest sets it up) around GoogleTest.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
