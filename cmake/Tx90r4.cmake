@@ -2,23 +2,29 @@
 
 set(TX90R4_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# tx_add_test(<name> SOURCES ... [LIBS ...] [X11] [OWN_MAIN] [TIMEOUT s])
+# tx_add_test(<name> SOURCES ... [LIBS ...] [X11] [DBUS] [OWN_MAIN] [TIMEOUT s])
 # A GoogleTest executable run once by CTest, with a QApplication around the
 # tests unless OWN_MAIN. X11 tests run under xvfb-run; all others on the
-# offscreen platform. Programs are found in build/bin (TX90R4_BIN_DIR).
+# offscreen platform. DBUS tests get a private session bus (dbus-run-session).
+# Programs are found in build/bin (TX90R4_BIN_DIR).
 function(tx_add_test name)
-    cmake_parse_arguments(T "X11;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "X11;DBUS;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TX90R4_TEST_DIR})
     target_link_libraries(${name} PRIVATE tx_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
     if(NOT T_OWN_MAIN)
         target_link_libraries(${name} PRIVATE tx_testmain)
     endif()
+    set(bus)
+    if(T_DBUS)
+        set(bus dbus-run-session --)
+    endif()
     if(T_X11)
         add_test(NAME ${name}
-                 COMMAND xvfb-run -a -s "-noreset -screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+                 COMMAND ${bus} xvfb-run -a -s "-noreset -screen 0 1280x1024x24"
+                         $<TARGET_FILE:${name}>)
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${bus} $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
     if(NOT T_TIMEOUT)
