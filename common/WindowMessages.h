@@ -44,6 +44,11 @@ inline constexpr uint32_t kReloadDpiStages = 0x4C8;
 inline constexpr uint32_t kConfigAction = 0x40A;       // lParam: action number
 inline constexpr uint32_t kShowBlankPage = 0x50E;
 
+// Tray companion -> configuration program: show the window normally (restored
+// when minimised), raise and activate it. A program here cannot bring another
+// program's window forward, so the window does it itself on this request.
+inline constexpr uint32_t kBringToFront = 0x8001;  // WM_APP + 1
+
 // wParam kinds of kMouseChanged.
 inline constexpr int64_t kChangedReadBack = 0;
 inline constexpr int64_t kChangedDpiStage = 8;
