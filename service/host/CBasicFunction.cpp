@@ -1,0 +1,135 @@
+#include "service/host/CBasicFunction.h"
+
+#include "service/host/SessionLock.h"
+
+namespace tx::service {
+
+namespace {
+
+// Windows virtual keys of the chords. Ctrl is the side-neutral code, Alt and
+// Windows the left-hand ones; letters are their upper-case character codes.
+constexpr uint8_t kVkTab = 0x09;
+constexpr uint8_t kVkControl = 0x11;
+constexpr uint8_t kVkLeftWindows = 0x5B;
+constexpr uint8_t kVkF4 = 0x73;
+constexpr uint8_t kVkLeftAlt = 0xA4;
+
+// Every event carries the extended flag, letters included, as the desktop
+// software this mirrors always sent them.
+constexpr uint32_t kPress = kKeyEventExtendedKey;
+constexpr uint32_t kRelease = kKeyEventExtendedKey | kKeyEventKeyUp;
+
+}  // namespace
+
+bool CBasicFunction::perform(uint8_t code) {
+    switch (code) {
+        case kCut:
+            cut();
+            break;
+        case kCopy:
+            copy();
+            break;
+        case kPaste:
+            paste();
+            break;
+        case kUndo:
+            undo();
+            break;
+        case kSelectAll:
+            selectAll();
+            break;
+        case kFind:
+            find();
+            break;
+        case kNew:
+            newItem();
+            break;
+        case kPrint:
+            print();
+            break;
+        case kSave:
+            save();
+            break;
+        case kSwapWindows:
+            swapWindows();
+            break;
+        case kCloseWindows:
+            closeWindows();
+            break;
+        case kLockPc:
+            lockPc();
+            break;
+        case kOpenExplorer:
+            openExplorer();
+            break;
+        case kRun:
+            run();
+            break;
+        case kShowDesktop:
+            showDesktop();
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+void CBasicFunction::cut() {
+    chord(kVkControl, 'X');
+}
+void CBasicFunction::copy() {
+    chord(kVkControl, 'C');
+}
+void CBasicFunction::paste() {
+    chord(kVkControl, 'V');
+}
+void CBasicFunction::undo() {
+    chord(kVkControl, 'Z');
+}
+void CBasicFunction::selectAll() {
+    chord(kVkControl, 'A');
+}
+void CBasicFunction::find() {
+    chord(kVkControl, 'F');
+}
+void CBasicFunction::newItem() {
+    chord(kVkControl, 'N');
+}
+void CBasicFunction::print() {
+    chord(kVkControl, 'P');
+}
+void CBasicFunction::save() {
+    chord(kVkControl, 'S');
+}
+// One Tab while Alt is held: back to the previously active window, no more.
+void CBasicFunction::swapWindows() {
+    chord(kVkLeftAlt, kVkTab);
+}
+void CBasicFunction::closeWindows() {
+    chord(kVkLeftAlt, kVkF4);
+}
+void CBasicFunction::lockPc() {
+    SessionLock::start();
+}
+void CBasicFunction::openExplorer() {
+    chord(kVkLeftWindows, 'E');
+}
+void CBasicFunction::run() {
+    chord(kVkLeftWindows, 'R');
+}
+void CBasicFunction::showDesktop() {
+    chord(kVkLeftWindows, 'D');
+}
+
+void CBasicFunction::chord(uint8_t modifier, uint8_t key) {
+    const HostClock::TimePoint start = clock_.now();
+    keys_.keybdEvent(modifier, 0, kPress, 0);
+    clock_.sleepUntil(start + kPause);
+    keys_.keybdEvent(key, 0, kPress, 0);
+    clock_.sleepUntil(start + 2 * kPause);
+    keys_.keybdEvent(key, 0, kRelease, 0);
+    clock_.sleepUntil(start + 3 * kPause);
+    keys_.keybdEvent(modifier, 0, kRelease, 0);
+}
+
+}  // namespace tx::service

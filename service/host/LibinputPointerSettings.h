@@ -1,0 +1,74 @@
+#pragma once
+
+#include "service/host/PointerSettings.h"
+#include "service/host/XDisplayConnection.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tx::service {
+
+// Pointer acceleration of the mice that Xorg drives with libinput, through
+// their XInput properties "libinput Accel Profile Enabled" and "libinput
+// Accel Speed". Such properties last for the X session only, like the change
+// they stand for. Touchpads (the devices with "libinput Tapping Enabled")
+// keep their own settings: the preset is tuned for a mouse.
+//
+// The triple maps onto a profile and a speed (-1..1, 0 the default):
+//   level 0  -> flat profile, speed 0: every count moves the pointer by the
+//               same amount, without acceleration
+//   level 1  -> adaptive profile, speed (6 - first threshold) / 8: the
+//               thresholds 10, 8, 6, 4, 2 give -0.5, -0.25, 0, 0.25, 0.5
+//               (6 being the stock first threshold and 0 libinput's default)
+//   level 2  -> adaptive profile, speed 0.5 + (13 - second threshold) / 20:
+//               the thresholds 12 down to 3 give 0.55 up to 1
+// Speeds are clamped to -1..1, so stronger presets never make a weaker
+// acceleration. Read back, the inverse of this mapping gives the triple, with
+// the stock thresholds (6, 10) where the profile says nothing about them.
+//
+// Each device's own profile and speed are kept the first time it is seen
+// (at capture(), or when it arrives later), and restore() puts them back.
+class LibinputPointerSettings : public PointerSettings {
+public:
+    struct Setting {
+        bool flat;
+        float speed;
+    };
+
+    // Null, leaving the connection with the caller, when the display's pointers
+    // are not driven by libinput; otherwise takes the connection.
+    static std::unique_ptr<LibinputPointerSettings> create(
+        std::unique_ptr<XDisplayConnection>& display);
+
+    PointerParameters capture() override;
+    void apply(const PointerParameters& parameters) override;
+    void restore() override;
+
+    static Setting toSetting(const PointerParameters& parameters);
+    static PointerParameters fromSetting(const Setting& setting);
+
+private:
+    // A device's own values, as its properties hold them.
+    struct DeviceState {
+        std::vector<unsigned char> profiles;  // one flag per profile: adaptive, flat, ...
+        float speed;
+    };
+
+    explicit LibinputPointerSettings(std::unique_ptr<XDisplayConnection> display);
+    std::vector<int> mice();
+    bool hasProperty(int device, unsigned long property);
+    bool read(int device, DeviceState& state);
+    void write(int device, const DeviceState& state);
+    DeviceState stateFor(const DeviceState& original, const Setting& setting) const;
+    void keepOriginal(int device);
+
+    std::unique_ptr<XDisplayConnection> display_;
+    unsigned long speedAtom_;
+    unsigned long profileAtom_;
+    unsigned long tappingAtom_;
+    unsigned long floatAtom_;
+    std::map<int, DeviceState> originals_;
+};
+
+}  // namespace tx::service

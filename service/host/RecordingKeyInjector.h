@@ -1,0 +1,34 @@
+#pragma once
+
+#include "service/host/HostClock.h"
+#include "service/host/KeyInjector.h"
+
+#include <vector>
+
+namespace tx::service {
+
+// Keeps every event it is given, stamped with the time of the clock it was
+// made with, instead of touching the desktop.
+class RecordingKeyInjector : public KeyInjector {
+public:
+    struct Event {
+        uint8_t virtualKey;
+        uint8_t scanCode;
+        uint32_t flags;
+        uintptr_t extraInfo;
+        HostClock::TimePoint time;
+    };
+
+    explicit RecordingKeyInjector(HostClock& clock) : clock_(clock) {}
+
+    void keybdEvent(uint8_t virtualKey, uint8_t scanCode, uint32_t flags,
+                    uintptr_t extraInfo) override;
+    const std::vector<Event>& events() const { return events_; }
+    void clear() { events_.clear(); }
+
+private:
+    HostClock& clock_;
+    std::vector<Event> events_;
+};
+
+}  // namespace tx::service

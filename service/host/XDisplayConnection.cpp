@@ -1,0 +1,63 @@
+#include "service/host/XDisplayConnection.h"
+
+#include "platform/Log.h"
+
+#include <X11/Xlib.h>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace tx::service {
+
+namespace {
+
+// The error handler is process-wide: it notes errors on our connections and
+// hands every other connection's errors to the handler it replaced.
+std::mutex gMutex;
+std::map<Display*, bool> gRefused;
+XErrorHandler gPrevious = nullptr;
+
+int noteError(Display* display, XErrorEvent* event) {
+    {
+        std::lock_guard lock(gMutex);
+        auto it = gRefused.find(display);
+        if (it != gRefused.end()) {
+            it->second = true;
+            qCDebug(lcService) << "X request refused, error" << event->error_code << "request"
+                               << event->request_code << "minor" << event->minor_code;
+            return 0;
+        }
+    }
+    return gPrevious ? gPrevious(display, event) : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<XDisplayConnection> XDisplayConnection::open() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return nullptr;
+    }
+    std::lock_guard lock(gMutex);
+    static const bool installed = [] {
+        gPrevious = XSetErrorHandler(noteError);
+        return true;
+    }();
+    (void)installed;
+    gRefused[display] = false;
+    return std::unique_ptr<XDisplayConnection>(new XDisplayConnection(display));
+}
+
+XDisplayConnection::~XDisplayConnection() {
+    XCloseDisplay(display_);
+    std::lock_guard lock(gMutex);
+    gRefused.erase(display_);
+}
+
+bool XDisplayConnection::sync() {
+    XSync(display_, False);
+    std::lock_guard lock(gMutex);
+    return !std::exchange(gRefused[display_], false);
+}
+
+}  // namespace tx::service
