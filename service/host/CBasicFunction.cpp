@@ -22,101 +22,93 @@ constexpr uint32_t kRelease = kKeyEventExtendedKey | kKeyEventKeyUp;
 }  // namespace
 
 bool CBasicFunction::perform(uint8_t code) {
-    switch (code) {
-        case kCut:
-            cut();
-            break;
-        case kCopy:
-            copy();
-            break;
-        case kPaste:
-            paste();
-            break;
-        case kUndo:
-            undo();
-            break;
-        case kSelectAll:
-            selectAll();
-            break;
-        case kFind:
-            find();
-            break;
-        case kNew:
-            newItem();
-            break;
-        case kPrint:
-            print();
-            break;
-        case kSave:
-            save();
-            break;
-        case kSwapWindows:
-            swapWindows();
-            break;
-        case kCloseWindows:
-            closeWindows();
-            break;
-        case kLockPc:
-            lockPc();
-            break;
-        case kOpenExplorer:
-            openExplorer();
-            break;
-        case kRun:
-            run();
-            break;
-        case kShowDesktop:
-            showDesktop();
-            break;
-        default:
-            return false;
+    struct Action {
+        uint8_t code;
+        void (CBasicFunction::*run)();
+    };
+    static constexpr Action kActions[] = {
+        {kCut, &CBasicFunction::cut},
+        {kCopy, &CBasicFunction::copy},
+        {kPaste, &CBasicFunction::paste},
+        {kUndo, &CBasicFunction::undo},
+        {kSelectAll, &CBasicFunction::selectAll},
+        {kFind, &CBasicFunction::find},
+        {kNew, &CBasicFunction::newItem},
+        {kPrint, &CBasicFunction::print},
+        {kSave, &CBasicFunction::save},
+        {kSwapWindows, &CBasicFunction::swapWindows},
+        {kCloseWindows, &CBasicFunction::closeWindows},
+        {kLockPc, &CBasicFunction::lockPc},
+        {kOpenExplorer, &CBasicFunction::openExplorer},
+        {kRun, &CBasicFunction::run},
+        {kShowDesktop, &CBasicFunction::showDesktop},
+    };
+    for (const Action& action : kActions) {
+        if (action.code == code) {
+            (this->*action.run)();
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 void CBasicFunction::cut() {
     chord(kVkControl, 'X');
 }
+
 void CBasicFunction::copy() {
     chord(kVkControl, 'C');
 }
+
 void CBasicFunction::paste() {
     chord(kVkControl, 'V');
 }
+
 void CBasicFunction::undo() {
     chord(kVkControl, 'Z');
 }
+
 void CBasicFunction::selectAll() {
     chord(kVkControl, 'A');
 }
+
 void CBasicFunction::find() {
     chord(kVkControl, 'F');
 }
+
 void CBasicFunction::newItem() {
     chord(kVkControl, 'N');
 }
+
 void CBasicFunction::print() {
     chord(kVkControl, 'P');
 }
+
 void CBasicFunction::save() {
     chord(kVkControl, 'S');
 }
+
 // One Tab while Alt is held: back to the previously active window, no more.
 void CBasicFunction::swapWindows() {
     chord(kVkLeftAlt, kVkTab);
 }
+
 void CBasicFunction::closeWindows() {
     chord(kVkLeftAlt, kVkF4);
 }
+
 void CBasicFunction::lockPc() {
     SessionLock::start();
 }
+
 void CBasicFunction::openExplorer() {
     chord(kVkLeftWindows, 'E');
 }
+
 void CBasicFunction::run() {
     chord(kVkLeftWindows, 'R');
 }
+
 void CBasicFunction::showDesktop() {
     chord(kVkLeftWindows, 'D');
 }

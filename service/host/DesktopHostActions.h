@@ -10,7 +10,7 @@
 namespace tx::service {
 
 // The host actions on this desktop: chords through the given key injector
-// (none: chords do nothing, the lock command still works), pauses on the
+// (none: chords do nothing, at once, and the lock command still works), pauses on the
 // given clock, presets through the given pointer acceleration (none: presets
 // do nothing).
 class DesktopHostActions : public HostActions {

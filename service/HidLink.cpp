@@ -1,0 +1,47 @@
+#include "service/HidLink.h"
+
+#include "platform/MessageReceiver.h"
+
+namespace tx::service {
+
+HidLink::~HidLink() = default;
+
+bool HidLink::registerWindow(QObject* window, uint32_t message) {
+    {
+        std::lock_guard lock(notifyMutex_);
+        window_ = window;
+        message_ = message;
+    }
+    return start();
+}
+
+void HidLink::unregisterWindow() {
+    std::lock_guard lock(notifyMutex_);
+    window_ = nullptr;
+    pending_.clear();
+}
+
+void HidLink::announce(const DeviceState& state) {
+    std::lock_guard lock(notifyMutex_);
+    if (!window_) {
+        return;
+    }
+    // The window gets a token instead of a pointer: a message from another
+    // program can then never make the service read memory it names.
+    const int64_t token = nextToken_++;
+    pending_.emplace(token, state);
+    platform::postMessage(window_, message_, 1, token);
+}
+
+bool HidLink::takeNotification(int64_t token, DeviceState* state) {
+    std::lock_guard lock(notifyMutex_);
+    const auto it = pending_.find(token);
+    if (it == pending_.end()) {
+        return false;
+    }
+    *state = it->second;
+    pending_.erase(it);
+    return true;
+}
+
+}  // namespace tx::service

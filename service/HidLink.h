@@ -1,0 +1,62 @@
+#pragma once
+
+#include "service/DeviceState.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+
+class QObject;
+
+namespace tx::service {
+
+// The HID access library: one interface with the operations the service
+// calls (their order at registration: setFilter, setInputCallback,
+// registerWindow). Backends: the real mouse through hidapi, or the virtual
+// mouse. All calls may come from any thread.
+class HidLink {
+public:
+    using InputCallback = std::function<void(int reportId, const uint8_t* data, int length)>;
+
+    virtual ~HidLink();
+
+    virtual void setFilter(const DeviceFilter& filter) = 0;
+    // Called for every input report, on a thread of the link.
+    virtual void setInputCallback(InputCallback callback) = 0;
+    // Starts watching; every collection that opens or closes is then posted
+    // to the window as (message, 1, token), see takeNotification(). False
+    // when the link cannot work at all.
+    bool registerWindow(QObject* window, uint32_t message);
+    // Stops watching and closes every collection.
+    virtual void close() = 0;
+
+    // A report whose byte 0 is its report id, to the collection with that id.
+    virtual void sendReport(int deviceId, const uint8_t* report, int length) = 0;
+    // The answer to the preceding request, laid out like the request; the
+    // buffer is left as it is when there is none.
+    virtual void readAnswer(int deviceId, uint8_t* buffer, int length) = 0;
+    // Eight data bytes to the collection (the consumer collection's writes).
+    virtual void writeConsumer(int deviceId, const uint8_t* data, int length) = 0;
+
+    // The announcement behind a notification's lParam. Each token is good
+    // once; a forged or replayed one yields false (and nothing is read).
+    bool takeNotification(int64_t token, DeviceState* state);
+
+protected:
+    // Backend part of registerWindow: start watching.
+    virtual bool start() = 0;
+    // Queues the announcement of one collection for the registered window.
+    void announce(const DeviceState& state);
+    // Stops further announcements (backends call it from close()).
+    void unregisterWindow();
+
+private:
+    std::mutex notifyMutex_;
+    QObject* window_ = nullptr;
+    uint32_t message_ = 0;
+    int64_t nextToken_ = 1;
+    std::map<int64_t, DeviceState> pending_;
+};
+
+}  // namespace tx::service
