@@ -1,0 +1,44 @@
+#pragma once
+
+// Message numbers inside the configuration program: the window messages the
+// skinned controls send or post to their dialogs, and the controls'
+// notifications. Numbers that cross programs are in common/WindowMessages.h.
+
+#include <cstdint>
+
+namespace tx::skin::msg {
+
+// Window messages with their Windows numbers.
+inline constexpr uint32_t WM_COMMAND = 0x0111;  // wParam: id | code << 16, lParam: control
+inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;  // from a button: lParam = screen x | y << 16
+inline constexpr int64_t SC_MINIMIZE = 0xF020;
+inline constexpr int64_t BN_CLICKED = 0;
+inline constexpr int64_t MK_LBUTTON = 0x0001;
+
+// Control notifications.
+inline constexpr uint32_t kSliderChanged = 0x446;   // value, slider id
+inline constexpr uint32_t kSubMenuPicked = 0x500;   // sub-menu -> menu: item << 16 | sub, sub id
+inline constexpr uint32_t kMenuPicked = 0x501;      // menu -> opener: indexes, ids (high/low)
+inline constexpr uint32_t kColourChanged = 0x517;   // colour 0x00BBGGRR
+inline constexpr uint32_t kEditKeyUp = 0x1402;      // virtual key, field id
+inline constexpr uint32_t kListRightUp = 0x3400;    // item index, item value
+inline constexpr uint32_t kListClicked = 0x3402;    // item index, item value
+inline constexpr uint32_t kListDelayEdit = 0x3403;  // item index
+inline constexpr uint32_t kListMoveEdit = 0x3404;   // item index
+inline constexpr uint32_t kMacroChosen = 0x3414;    // index in the macro names
+inline constexpr uint32_t kHookKey = 0x8D2;         // virtual key, low-level flags
+
+// Packing of the 0x501 words and of button moves.
+constexpr int64_t makeLong(int low, int high) {
+    return static_cast<int64_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) |
+                                static_cast<uint32_t>(low & 0xFFFF));
+}
+constexpr int lowWord(int64_t value) {
+    return static_cast<int>(value & 0xFFFF);
+}
+constexpr int highWord(int64_t value) {
+    return static_cast<int>((value >> 16) & 0xFFFF);
+}
+
+}  // namespace tx::skin::msg

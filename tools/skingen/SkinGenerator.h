@@ -1,0 +1,60 @@
+#pragma once
+
+#include "config/skin/SkinLayout.h"
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace tx::skingen {
+
+// Draws every skin image and writes every skin description file of the
+// configuration program into a program folder.
+class SkinGenerator {
+public:
+    explicit SkinGenerator(const QString& programFolder);
+
+    // False when a file could not be written (the message names it).
+    bool run(QString* error);
+
+private:
+    enum class Look { Face, Over, Down, Disabled, Mask };
+    using Captions = std::vector<std::pair<int, QString>>;
+    struct ScreenKey {
+        const char* key;
+        QString file;
+    };
+
+    bool mainWindow();
+    bool buttonPage();
+    bool advancePage();
+    bool colorPage();
+    bool macroPage();
+    bool singleKeyDialog();
+    bool shiftDialog();
+    bool gunfireDialog();
+    bool xshootDialog();
+    bool macroSelDialog();
+    bool menus();
+    bool fixedImages();
+    bool macroNameMenu();
+    bool appIcon();
+
+    QImage mainFace(Look look, int page);
+    QImage dialogFace(Look look, const QString& title);
+    void controls(class SkinPainter& skin, std::span<const skin::layout::Control> list, Look look);
+    void control(class SkinPainter& skin, const skin::layout::Control& c, Look look);
+    QImage menuPicture(int width, int rows, Look look, std::vector<int> subMenuRows = {});
+
+    bool save(const QImage& image, const QString& relativePath, const char* format = "PNG");
+    bool writeSkin(const QString& relativePath, const std::vector<ScreenKey>& screen,
+                   const Captions& captions);
+    static void addCaptions(Captions& out, std::span<const skin::layout::Control> list);
+
+    QDir folder_;
+    QString error_;
+};
+
+}  // namespace tx::skingen
