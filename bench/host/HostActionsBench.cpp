@@ -1,0 +1,117 @@
+// Latency from an action request to its first injected key event, and the
+// total time of a chord (prescribed: 150 ms, kept as deadlines). Keys go
+// through XTest into a private Xvfb that this benchmark starts, so the figure
+// includes the real injection; without Xvfb they go to the recording backend.
+#include "service/host/CBasicFunction.h"
+#include "service/host/RecordingKeyInjector.h"
+#include "service/host/SteadyHostClock.h"
+#include "service/host/XTestKeyInjector.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace tx::service;
+
+namespace {
+
+constexpr int kRounds = 30;
+constexpr double kPrescribedMs = 150.0;
+
+// Stamps the moment each event has been handed over by the real injector.
+class TimingInjector : public KeyInjector {
+public:
+    explicit TimingInjector(KeyInjector& inner) : inner_(inner) {}
+    void keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override {
+        inner_.keybdEvent(vk, scan, flags, extra);
+        stamps.push_back(Clock::now());
+    }
+    std::vector<Clock::time_point> stamps;
+
+private:
+    KeyInjector& inner_;
+};
+
+// A private Xvfb for the XTest backend; pid 0 when none could be started.
+pid_t startXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return 0;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
+               "0", "640x480x24", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the number and the newline separately; closing the pipe
+    // before the newline makes it give up.
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        return 0;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    unsetenv("DISPLAY");
+    const pid_t xvfb = startXvfb();
+    std::unique_ptr<KeyInjector> real = xvfb ? XTestKeyInjector::create() : nullptr;
+    SteadyHostClock clock;
+    RecordingKeyInjector recording(clock);
+    KeyInjector& inner = real ? *real : recording;
+    std::printf("keys through %s\n", real ? "XTest (private Xvfb)" : "the recording backend");
+
+    std::vector<double> firstKeyUs, totalMs;
+    for (int round = 0; round < kRounds; ++round) {
+        TimingInjector keys(inner);
+        const Clock::time_point request = Clock::now();
+        CBasicFunction(keys, clock).perform(CBasicFunction::kSelectAll);
+        firstKeyUs.push_back(ms(keys.stamps.front() - request) * 1000.0);
+        totalMs.push_back(ms(keys.stamps.back() - request));
+    }
+    const double worstMs = *std::max_element(totalMs.begin(), totalMs.end());
+    const double worstDeviation = std::max(
+        worstMs - kPrescribedMs, kPrescribedMs - *std::min_element(totalMs.begin(), totalMs.end()));
+
+    std::printf("BENCH host_action_to_first_key_median %.1f us target <= 1000\n",
+                median(firstKeyUs));
+    std::printf("BENCH host_chord_total_median %.2f ms target <= 153\n", median(totalMs));
+    std::printf("BENCH host_chord_total_worst_deviation %.2f %% target <= 2\n",
+                worstDeviation / kPrescribedMs * 100.0);
+
+    real.reset();
+    if (xvfb) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    return 0;
+}
