@@ -1,0 +1,63 @@
+#pragma once
+
+#include "xml/TextCodec.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tx::common {
+
+// One private-profile (INI) file parsed into memory, with the rules of the
+// Windows private-profile functions: section and key names compared without
+// regard to case (the first of duplicates wins), values trimmed of blanks and
+// of one pair of double quotes, ';' comment lines. Every line the program does
+// not change is written back as it was, in its order, encoding and line ending.
+class IniDocument {
+public:
+    IniDocument() = default;
+    // Parses file bytes; never fails (unreadable lines are kept as they are).
+    static IniDocument parse(QByteArrayView bytes);
+    // The file bytes, in the document's encoding and line ending.
+    QByteArray serialize() const;
+
+    // The value of key in section, or nullptr when either is absent.
+    const QString* value(QStringView section, QStringView key) const;
+    // Sets a value: an existing key's line is replaced, a new key goes after
+    // its section's last key, a new section goes at the end of the file.
+    void set(const QString& section, const QString& key, const QString& value);
+
+    QStringList sectionNames() const;
+    QStringList keyNames(QStringView section) const;
+
+    xml::TextEncoding encoding() const { return encoding_; }
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+        int line;  // index into Section::lines
+    };
+    struct Section {
+        QString name;
+        QString header;              // the "[name]" line as written
+        std::vector<QString> lines;  // body lines, keys and others
+        std::vector<Entry> entries;
+        QHash<QString, int> index;  // folded key -> first entry
+        int lastKeyLine = -1;
+    };
+
+    static QString fold(QStringView name);
+    static void addEntry(Section& section, QString key, QString value, int line);
+    const Section* find(QStringView section) const;
+
+    std::vector<QString> preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+    QHash<QString, int> sectionIndex_;
+    xml::TextEncoding encoding_ = xml::TextEncoding::Utf8;
+    QString newline_ = QStringLiteral("\r\n");
+};
+
+}  // namespace tx::common

@@ -1,0 +1,302 @@
+#include "common/MouseSettings.h"
+
+#include "common/ButtonFunction.h"
+#include "common/ProfileFile.h"
+#include "platform/Folders.h"
+
+#include <cstring>
+
+namespace tx::common {
+
+namespace {
+
+const QString kSetting = QStringLiteral("Setting");
+
+QString numbered(const char* format, int n) {
+    return QString::asprintf(format, n);
+}
+
+QString dpiKey(int stage) {
+    return numbered("DPI_INFO%d", stage + 1);
+}
+
+QString ledKey(int mode) {
+    return numbered("LED_MODE_INFO%d", mode + 1);
+}
+
+QString buttonKey(int button) {
+    return numbered("ButtonAssigned%d", button + 1);
+}
+
+// The "Setting" integers in the order the save routine writes them.
+struct IntKey {
+    const char* key;
+    int32_t MouseSettings::*field;
+};
+
+constexpr IntKey kLeadingInts[] = {
+    {"Profile", &MouseSettings::profile},
+    {"TrayEnabled", &MouseSettings::trayEnabled},
+    {"MouseButtons", &MouseSettings::buttonCount},
+    {"PollingRate", &MouseSettings::pollingRate},
+    {"LeftCount", &MouseSettings::leftCount},
+    {"RightCount", &MouseSettings::rightCount},
+    {"WheelScrollLines", &MouseSettings::wheelScrollLines},
+    {"MouseSensitivity", &MouseSettings::mouseSensitivity},
+    {"DoubleClickSpeed", &MouseSettings::doubleClickSpeed},
+    {"AccelerationEnabled", &MouseSettings::accelerationEnabled},
+    {"Acceleration", &MouseSettings::acceleration},
+    {"UniversalScrollEnabled", &MouseSettings::universalScrollEnabled},
+};
+
+constexpr IntKey kTrailingInts[] = {
+    {"DPI", &MouseSettings::dpi},
+    {"LedStateOn", &MouseSettings::ledStateOn},
+    {"LedColor", &MouseSettings::ledColor},
+    {"LedMode", &MouseSettings::ledMode},
+};
+
+void readInts(MouseSettings& s, const ProfileFile& file, const IntKey* begin, const IntKey* end,
+              bool skipProfile) {
+    for (const IntKey* k = begin; k != end; ++k) {
+        if (skipProfile && k->field == &MouseSettings::profile) {
+            continue;
+        }
+        const bool counter =
+            k->field == &MouseSettings::leftCount || k->field == &MouseSettings::rightCount;
+        s.*(k->field) = file.GetInt(kSetting, QLatin1String(k->key), counter ? 0 : -1);
+    }
+}
+
+void writeInts(const MouseSettings& s, ProfileFile& file, const IntKey* begin, const IntKey* end) {
+    for (const IntKey* k = begin; k != end; ++k) {
+        file.WriteInt(kSetting, QLatin1String(k->key), s.*(k->field));
+    }
+}
+
+template <typename Record>
+void readRecord(const ProfileFile& file, const QString& key, Record& target) {
+    Record scratch;
+    if (file.GetStruct(kSetting, key, &scratch, sizeof scratch)) {
+        target = scratch;
+    }
+}
+
+void readDpiRecords(MouseSettings& s, const ProfileFile& file) {
+    for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
+        readRecord(file, dpiKey(i), s.dpiStages[i]);
+    }
+}
+
+void writeGroup(ProfileFile& file, const ProfileGroup& group, int index) {
+    const QString section = MouseSettings::groupSection(index);
+    file.WriteInt(section, QStringLiteral("DPI"), group.dpi);
+    for (int b = 0; b < ProfileGroup::kButtons; ++b) {
+        file.WriteStruct(section, buttonKey(b), &group.buttons[b], sizeof(ButtonAssignment));
+    }
+}
+
+void readGroup(const ProfileFile& file, ProfileGroup& group, int index) {
+    const QString section = MouseSettings::groupSection(index);
+    setFieldText(group.name, file.GetString(section, QStringLiteral("Name")));
+    setFieldText(group.exe, file.GetString(section, QStringLiteral("Exe")));
+    group.dpi = file.GetInt(section, QStringLiteral("DPI"), -1);
+    for (int b = 0; b < ProfileGroup::kButtons; ++b) {
+        // Cleared before each read: a missing or damaged record reads as
+        // zeros, which validation then replaces with the button's default.
+        ButtonAssignment scratch;
+        std::memset(&scratch, 0, sizeof scratch);
+        file.GetStruct(section, buttonKey(b), &scratch, sizeof scratch);
+        group.buttons[b] = scratch;
+    }
+}
+
+// A button's factory function: its default code with no parameters or keys.
+void resetButton(ButtonAssignment& r, int button) {
+    r.code = ButtonFunction::defaultCode(button);
+    r.paramA = 1;
+    r.paramB = 0;
+    std::memset(r.keys, 0, sizeof r.keys);
+}
+
+}  // namespace
+
+QString MouseSettings::userFilePath() {
+    return platform::Folders::user() + QStringLiteral("Mouse.ini");
+}
+
+QString MouseSettings::groupSection(int profile) {
+    return profile == 0 ? QStringLiteral("GROUP") : numbered("GROUP%d", profile);
+}
+
+void MouseSettings::setDefaults() {
+    std::memset(groups, 0, sizeof groups);
+    for (const IntKey& k : kLeadingInts) {
+        this->*(k.field) = -1;
+    }
+    for (const IntKey& k : kTrailingInts) {
+        this->*(k.field) = -1;
+    }
+    for (DpiStageInfo& d : dpiStages) {
+        d = {-1, -1, -1, -1};
+    }
+    for (LedModeInfo& l : ledModes) {
+        l = {-1, -1, -1};
+    }
+    for (ProfileGroup& g : groups) {
+        g.dpi = -1;
+        for (int b = 0; b < ProfileGroup::kButtons; ++b) {
+            g.buttons[b].number = uint8_t(b + 1);
+            g.buttons[b].code = 0xFF;
+            g.buttons[b].paramA = 1;
+            g.buttons[b].paramB = 0;
+        }
+    }
+}
+
+void MouseSettings::load(const QString& path, int profileArgument) {
+    ProfileFile file(path);
+    file.beginGroup();  // one snapshot of the file for the whole record
+    int current = profileArgument;
+    if (current == -1) {
+        current = file.GetInt(kSetting, QStringLiteral("Profile"), -1);
+    }
+    profile = current == -1 ? 0 : current;
+    readInts(*this, file, std::begin(kLeadingInts), std::end(kLeadingInts), true);
+    readDpiRecords(*this, file);
+    for (int i = 0; i < kLedModes; ++i) {
+        readRecord(file, ledKey(i), ledModes[i]);
+    }
+    readInts(*this, file, std::begin(kTrailingInts), std::end(kTrailingInts), false);
+    for (int p = 0; p < kProfiles; ++p) {
+        readGroup(file, groups[p], p);
+    }
+    file.endGroup();
+}
+
+bool MouseSettings::save(const QString& path) const {
+    ProfileFile file(path);
+    file.beginGroup();
+    writeInts(*this, file, std::begin(kLeadingInts), std::end(kLeadingInts));
+    for (int i = 0; i < kDpiStages; ++i) {
+        file.WriteStruct(kSetting, dpiKey(i), &dpiStages[i], sizeof(DpiStageInfo));
+    }
+    for (int i = 0; i < kLedModes; ++i) {
+        file.WriteStruct(kSetting, ledKey(i), &ledModes[i], sizeof(LedModeInfo));
+    }
+    writeInts(*this, file, std::begin(kTrailingInts), std::end(kTrailingInts));
+    for (int p = 0; p < kProfiles; ++p) {
+        writeGroup(file, groups[p], p);
+    }
+    return file.endGroup();
+}
+
+bool MouseSettings::saveProfileGroup(const ProfileGroup& group, int index, const QString& path) {
+    if (index < 0 || index >= kProfiles) {
+        return false;
+    }
+    ProfileFile file(path);
+    file.beginGroup();
+    writeGroup(file, group, index);
+    return file.endGroup();
+}
+
+void MouseSettings::validate() {
+    if (uint32_t(profile) >= 5) {
+        profile = 0;
+    }
+    if (buttonCount == 0 || uint32_t(buttonCount) > 11) {
+        buttonCount = 11;
+    }
+    if (trayEnabled != 0 && trayEnabled != 1) {
+        trayEnabled = 1;
+    }
+    if (pollingRate == 0 || uint32_t(pollingRate) > 8) {
+        pollingRate = 2;
+    }
+    for (ProfileGroup& g : groups) {
+        for (int b = 0; b < ProfileGroup::kButtons; ++b) {
+            if (!ButtonFunction::isValid(g.buttons[b].code)) {
+                resetButton(g.buttons[b], b + 1);
+            }
+        }
+    }
+}
+
+bool MouseSettings::reload(const QString& path, int profileArgument) {
+    setDefaults();
+    load(path, profileArgument);
+    const bool saved = save(path);
+    validate();
+    return saved;
+}
+
+void MouseSettings::resetProfileDefaults(int p) {
+    static constexpr int32_t kLevels[kDpiStages] = {3, 5, 7, 8, 10, 12};
+    universalScrollEnabled = 0;
+    mouseSensitivity = 5;
+    accelerationEnabled = 0;
+    acceleration = 1;
+    ledStateOn = 1;
+    ledColor = 0x0000FF;
+    ledMode = 3;
+    dpi = 1;
+    pollingRate = 2;
+    doubleClickSpeed = 12;
+    wheelScrollLines = 1;
+    for (int i = 0; i < kDpiStages; ++i) {
+        dpiStages[i] = {0, kLevels[i], kLevels[i], kLevels[i]};
+    }
+    for (int i = 0; i < kLedModes; ++i) {
+        ledModes[i] = {i == 1 ? 1 : i == 4 ? 3 : 0, 4, 9};
+    }
+    if (p < 0 || p >= kProfiles) {
+        return;
+    }
+    ProfileGroup& g = groups[p];
+    g.dpi = 1;
+    for (int b = 0; b < ProfileGroup::kButtons; ++b) {
+        resetButton(g.buttons[b], b + 1);
+    }
+}
+
+bool MouseSettings::writeProfile(const QString& path, int value) {
+    return ProfileFile(path).WriteInt(kSetting, QStringLiteral("Profile"), value);
+}
+
+bool MouseSettings::writeDevice(const QString& path, int open) {
+    return ProfileFile(path).WriteInt(kSetting, QStringLiteral("Device"), open);
+}
+
+bool MouseSettings::writeClickCounts(const QString& path, int left, int right) {
+    ProfileFile file(path);
+    file.beginGroup();
+    file.WriteInt(kSetting, QStringLiteral("LeftCount"), left);
+    file.WriteInt(kSetting, QStringLiteral("RightCount"), right);
+    return file.endGroup();
+}
+
+void MouseSettings::readScrollAndTray(const QString& path) {
+    ProfileFile file(path);
+    file.beginGroup();
+    universalScrollEnabled = file.GetInt(kSetting, QStringLiteral("UniversalScrollEnabled"), -1);
+    trayEnabled = file.GetInt(kSetting, QStringLiteral("TrayEnabled"), -1);
+    file.endGroup();
+}
+
+bool MouseSettings::writePollingRate(const QString& path, int rate) {
+    return ProfileFile(path).WriteInt(kSetting, QStringLiteral("PollingRate"), rate);
+}
+
+void MouseSettings::readDpiStages(const QString& path) {
+    ProfileFile file(path);
+    file.beginGroup();
+    readDpiRecords(*this, file);
+    file.endGroup();
+}
+
+int MouseSettings::readDevice(const QString& path) {
+    return ProfileFile(path).GetInt(kSetting, QStringLiteral("Device"), 0);
+}
+
+}  // namespace tx::common

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/DpiStageInfo.h"
+#include "common/LedModeInfo.h"
+#include "common/ProfileGroup.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace tx::common {
+
+// The in-memory mirror of Mouse.ini (field order and sizes as the design
+// fixes them; all integers signed 32-bit, -1 meaning "not set" until
+// validation). Each program keeps its own copy, rebuilt from the file.
+struct MouseSettings {
+    static constexpr int kProfiles = 5;
+    static constexpr int kDpiStages = 6;
+    static constexpr int kLedModes = 6;
+
+    int32_t reserved;
+    int32_t leftCount;                   // "LeftCount"
+    int32_t rightCount;                  // "RightCount"
+    int32_t buttonCount;                 // "MouseButtons"
+    int32_t profile;                     // "Profile": current profile 0-4
+    int32_t trayEnabled;                 // "TrayEnabled"
+    ProfileGroup groups[kProfiles];      // "GROUP", "GROUP1" .. "GROUP4"
+    int32_t universalScrollEnabled;      // "UniversalScrollEnabled"
+    int32_t mouseSensitivity;            // "MouseSensitivity"
+    int32_t accelerationEnabled;         // "AccelerationEnabled"
+    int32_t ledStateOn;                  // "LedStateOn"
+    int32_t ledColor;                    // "LedColor": byte 0 is the first colour byte sent
+    int32_t dpi;                         // "DPI": current DPI stage index
+    DpiStageInfo dpiStages[kDpiStages];  // "DPI_INFO1" .. "DPI_INFO6"
+    int32_t pollingRate;                 // "PollingRate": report-rate code 1-8
+    int32_t doubleClickSpeed;            // "DoubleClickSpeed"
+    int32_t wheelScrollLines;            // "WheelScrollLines"
+    int32_t ledMode;                     // "LedMode": 1-4
+    LedModeInfo ledModes[kLedModes];     // "LED_MODE_INFO1" .. "LED_MODE_INFO6"
+    int32_t acceleration;                // "Acceleration": preset 1-13
+
+    // The user's settings file: <user folder>/Mouse.ini.
+    static QString userFilePath();
+    // The section of a profile: "GROUP" for 0, "GROUP%d" for 1-4.
+    static QString groupSection(int profile);
+
+    // Zeroes the groups, sets every "Setting" integer, record field and group
+    // "DPI" to -1 and every button to (number, 0xFF, 1, 0).
+    void setDefaults();
+    // Fills the record from the file (missing keys keep their defaults; a
+    // missing or damaged button record reads as zeros). With profile -1 the
+    // current profile is the file's "Profile", else the argument; -1 -> 0.
+    void load(const QString& path, int profile = -1);
+    // Writes every value (not "Name"/"Exe") as one replacement of the file.
+    bool save(const QString& path) const;
+    // Writes one group's "DPI" and its eleven button records.
+    static bool saveProfileGroup(const ProfileGroup& group, int index, const QString& path);
+    // Corrects out-of-range values in memory (not written back).
+    void validate();
+    // Defaults, load, save (so every key is in the file), validate. Returns
+    // the result of the save.
+    bool reload(const QString& path, int profile = -1);
+    // The factory values of the shared settings and of profile p.
+    void resetProfileDefaults(int p);
+
+    // Single keys of the service: "Profile", "Device", the two click counters;
+    // reads "UniversalScrollEnabled" and "TrayEnabled" into the record.
+    static bool writeProfile(const QString& path, int profile);
+    static bool writeDevice(const QString& path, int open);
+    static bool writeClickCounts(const QString& path, int left, int right);
+    void readScrollAndTray(const QString& path);
+    // Single keys of the configuration program: "PollingRate", the six DPI
+    // stages into the record, and "Device" (default 0).
+    static bool writePollingRate(const QString& path, int rate);
+    void readDpiStages(const QString& path);
+    static int readDevice(const QString& path);
+};
+static_assert(sizeof(MouseSettings) == 40876);
+
+}  // namespace tx::common

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/IniDocument.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tx::common {
+
+// File access behind ProfileFile: parsed copies kept while a file is
+// unchanged, and atomic replacement under an exclusive lock.
+class ProfileStore {
+public:
+    // The file as it is now; an empty document when it is missing or
+    // unreadable.
+    static std::shared_ptr<const IniDocument> read(const QString& path);
+    // Locks the file's folder, re-reads the file, applies the change and
+    // replaces the file with a temporary one by rename (flushed first). The
+    // file is not touched when its bytes would not change, nor when it exists
+    // but cannot be read. False when the file could not be written.
+    static bool commit(const QString& path, const std::function<void(IniDocument&)>& change);
+    static void setCacheEnabled(bool enabled);
+};
+
+}  // namespace tx::common

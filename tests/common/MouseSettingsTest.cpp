@@ -1,0 +1,283 @@
+// The settings record: reload on empty and damaged files, validation, the
+// save order and the byte layout of the records in the file.
+#include "common/ButtonFunction.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
+#include <cstring>
+#include <memory>
+
+using namespace tx::common;
+
+namespace {
+
+class MouseSettingsTest : public ::testing::Test {
+protected:
+    QString path() const { return folders_.scratch() + QStringLiteral("/Mouse.ini"); }
+    QByteArray fileText() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // 40 KB records live on the heap.
+    static std::unique_ptr<MouseSettings> record() {
+        auto s = std::make_unique<MouseSettings>();
+        std::memset(s.get(), 0, sizeof(MouseSettings));
+        return s;
+    }
+
+    tx::test::TestFolders folders_;
+};
+
+const uint8_t kDefaults[] = {1, 2, 3, 10, 11, 12, 13, 100, 99, 0, 0};
+
+TEST_F(MouseSettingsTest, ReloadOfAMissingFileValidatesInMemoryOnly) {
+    auto s = record();
+    ASSERT_TRUE(s->reload(path()));
+    EXPECT_EQ(s->profile, 0);
+    EXPECT_EQ(s->buttonCount, 11);
+    EXPECT_EQ(s->trayEnabled, 1);
+    EXPECT_EQ(s->pollingRate, 2);
+    EXPECT_EQ(s->leftCount, 0);
+    EXPECT_EQ(s->acceleration, -1);
+    EXPECT_EQ(s->dpiStages[5].y, -1);
+    for (const ProfileGroup& g : s->groups) {
+        EXPECT_EQ(g.dpi, -1);
+        for (int b = 0; b < 11; ++b) {
+            EXPECT_EQ(g.buttons[b].code, kDefaults[b]) << "button " << b + 1;
+            EXPECT_EQ(g.buttons[b].paramA, 1);
+        }
+    }
+    // The file holds what was loaded, before validation.
+    ProfileFile file(path());
+    EXPECT_EQ(file.GetInt("Setting", "Profile", 9), 0);
+    EXPECT_EQ(file.GetInt("Setting", "MouseButtons", 9), -1);
+    EXPECT_EQ(file.GetInt("Setting", "LeftCount", 9), 0);
+    EXPECT_EQ(file.GetString("Setting", "DPI_INFO1"),
+              QString(32, u'F') + QStringLiteral("F0"));  // 16 x 0xFF, sum 0xFF0
+    EXPECT_EQ(file.GetString("GROUP4", "ButtonAssigned11"), QString(1290, u'0'));
+    EXPECT_TRUE(fileText().contains("\r\nTrayEnabled=-1\r\n"));
+    EXPECT_EQ(file.sectionNames(),
+              (QStringList{"Setting", "GROUP", "GROUP1", "GROUP2", "GROUP3", "GROUP4"}));
+}
+
+TEST_F(MouseSettingsTest, ValidationCorrectsOutOfRangeValues) {
+    struct Case {
+        const char* key;
+        int stored;
+        int32_t MouseSettings::*field;
+        int loaded;
+        int validated;
+    } cases[] = {
+        {"Profile", 7, &MouseSettings::profile, 7, 0},
+        {"Profile", 4, &MouseSettings::profile, 4, 4},
+        {"Profile", -2, &MouseSettings::profile, -2, 0},
+        {"PollingRate", 9, &MouseSettings::pollingRate, 9, 2},
+        {"PollingRate", 8, &MouseSettings::pollingRate, 8, 8},
+        {"PollingRate", 0, &MouseSettings::pollingRate, 0, 2},
+        {"MouseButtons", 12, &MouseSettings::buttonCount, 12, 11},
+        {"MouseButtons", 9, &MouseSettings::buttonCount, 9, 9},
+        {"TrayEnabled", 0, &MouseSettings::trayEnabled, 0, 0},
+        {"TrayEnabled", 2, &MouseSettings::trayEnabled, 2, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ProfileFile(path()).WriteInt("Setting", c.key, c.stored));
+        auto s = record();
+        s->setDefaults();
+        s->load(path());
+        EXPECT_EQ(s.get()->*(c.field), c.loaded) << c.key << "=" << c.stored;
+        s->validate();
+        EXPECT_EQ(s.get()->*(c.field), c.validated) << c.key << "=" << c.stored;
+    }
+}
+
+TEST_F(MouseSettingsTest, DamagedOrInvalidButtonRecordsFallBackToTheButtonDefault) {
+    auto s = record();
+    s->setDefaults();
+    ButtonAssignment& b3 = s->groups[1].buttons[2];
+    b3.code = kCodeDpiShift;
+    b3.paramA = 3;
+    b3.keys[7] = 0x42;
+    ButtonAssignment& b5 = s->groups[1].buttons[4];
+    b5.code = kCodeDpiFun;  // shown by the program but not valid
+    b5.keys[0] = 0x84;
+    ASSERT_TRUE(s->save(path()));
+
+    // Break the checksum of GROUP1/ButtonAssigned3.
+    ProfileFile file(path());
+    QString text = file.GetString("GROUP1", "ButtonAssigned3");
+    text[text.size() - 1] = text.back() == u'0' ? u'1' : u'0';
+    ASSERT_TRUE(file.WriteString("GROUP1", "ButtonAssigned3", text));
+
+    auto t = record();
+    t->reload(path());
+    EXPECT_EQ(t->groups[1].buttons[2].code, 3);
+    EXPECT_EQ(t->groups[1].buttons[2].number, 0) << "a damaged record reads as zeros";
+    EXPECT_EQ(t->groups[1].buttons[2].keys[7], 0);
+    EXPECT_EQ(t->groups[1].buttons[4].code, 11) << "invalid code: default, no keys";
+    EXPECT_EQ(t->groups[1].buttons[4].keys[0], 0);
+    EXPECT_EQ(t->groups[1].buttons[4].number, 5);
+    EXPECT_EQ(t->groups[2].buttons[2].code, 3);
+}
+
+TEST_F(MouseSettingsTest, SaveAndLoadRoundTripEveryField) {
+    auto s = record();
+    s->setDefaults();
+    s->profile = 3;
+    s->trayEnabled = 0;
+    s->buttonCount = 9;
+    s->pollingRate = 4;
+    s->leftCount = 12345;
+    s->rightCount = -5;
+    s->ledColor = 0x00A0B0C0;
+    s->acceleration = 13;
+    for (int i = 0; i < 6; ++i) {
+        s->dpiStages[i] = {i % 2, i + 1, i + 2, i + 3};
+        s->ledModes[i] = {i, i * 2, i * 3};
+    }
+    for (int p = 0; p < 5; ++p) {
+        s->groups[p].dpi = p;
+        for (int b = 0; b < 11; ++b) {
+            ButtonAssignment& r = s->groups[p].buttons[b];
+            r.number = uint8_t(b + 1);
+            r.code = kCodeMacro;
+            r.paramA = uint8_t(p * 11 + b);
+            r.paramB = 0xC3;
+            for (int k = 0; k < 120; ++k) {
+                r.keys[k] = uint8_t(k * 7 + b);
+            }
+            r.setMacro(QStringLiteral("Macro \u00e9 %1-%2").arg(p).arg(b));
+        }
+    }
+    ASSERT_TRUE(s->save(path()));
+    auto t = record();
+    t->setDefaults();
+    t->load(path());
+    EXPECT_EQ(std::memcmp(s.get(), t.get(), sizeof(MouseSettings)), 0);
+
+    // The records are little-endian int32 in the file.
+    EXPECT_EQ(ProfileFile(path()).GetString("Setting", "DPI_INFO2"),
+              QStringLiteral("01000000020000000300000004000000") + QStringLiteral("0A"));
+}
+
+TEST_F(MouseSettingsTest, SaveWritesTheKeysInTheFileOrder) {
+    auto s = record();
+    s->reload(path());
+    QStringList keys;
+    const QRegularExpression keyLine(QStringLiteral("^([A-Za-z_0-9]+)="),
+                                     QRegularExpression::MultilineOption);
+    auto it = keyLine.globalMatch(QString::fromUtf8(fileText()));
+    while (it.hasNext()) {
+        keys += it.next().captured(1);
+    }
+    QStringList expected = {
+        "Profile",          "TrayEnabled",         "MouseButtons",     "PollingRate",
+        "LeftCount",        "RightCount",          "WheelScrollLines", "MouseSensitivity",
+        "DoubleClickSpeed", "AccelerationEnabled", "Acceleration",     "UniversalScrollEnabled"};
+    for (int i = 1; i <= 6; ++i) {
+        expected += QStringLiteral("DPI_INFO%1").arg(i);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        expected += QStringLiteral("LED_MODE_INFO%1").arg(i);
+    }
+    expected += {"DPI", "LedStateOn", "LedColor", "LedMode"};
+    for (int p = 0; p < 5; ++p) {
+        expected += "DPI";
+        for (int b = 1; b <= 11; ++b) {
+            expected += QStringLiteral("ButtonAssigned%1").arg(b);
+        }
+    }
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(MouseSettingsTest, NamesAndProgramPathsAreReadButNeverWritten) {
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteString("GROUP", "Name", "First"));
+    ASSERT_TRUE(file.WriteString("GROUP4", "Exe", "/usr/bin/game"));
+    auto s = record();
+    s->reload(path());
+    EXPECT_EQ(s->groups[0].nameText(), QStringLiteral("First"));
+    EXPECT_EQ(s->groups[4].exeText(), QStringLiteral("/usr/bin/game"));
+    setFieldText(s->groups[0].name, QStringLiteral("Changed"));
+    ASSERT_TRUE(s->save(path()));
+    EXPECT_EQ(file.GetString("GROUP", "Name"), QStringLiteral("First"));
+    EXPECT_FALSE(file.keyNames("GROUP0").size());
+}
+
+TEST_F(MouseSettingsTest, ProfileArgumentOverridesTheFile) {
+    ASSERT_TRUE(MouseSettings::writeProfile(path(), 3));
+    auto s = record();
+    s->setDefaults();
+    s->load(path(), 2);
+    EXPECT_EQ(s->profile, 2);
+    s->load(path(), -1);
+    EXPECT_EQ(s->profile, 3);
+    ASSERT_TRUE(MouseSettings::writeProfile(path(), -1));
+    s->load(path(), -1);
+    EXPECT_EQ(s->profile, 0);
+}
+
+TEST_F(MouseSettingsTest, SingleKeyRoutines) {
+    auto s = record();
+    s->reload(path());
+    EXPECT_EQ(MouseSettings::readDevice(path()), 0);
+    ASSERT_TRUE(MouseSettings::writeDevice(path(), 1));
+    EXPECT_EQ(MouseSettings::readDevice(path()), 1);
+    ASSERT_TRUE(MouseSettings::writeClickCounts(path(), 10, 20));
+    ASSERT_TRUE(MouseSettings::writePollingRate(path(), 6));
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteInt("Setting", "UniversalScrollEnabled", 1));
+    ASSERT_TRUE(file.WriteInt("Setting", "TrayEnabled", 0));
+    const DpiStageInfo stage{1, 2, 3, 4};
+    ASSERT_TRUE(file.WriteStruct("Setting", "DPI_INFO4", &stage, sizeof stage));
+
+    s->readScrollAndTray(path());
+    EXPECT_EQ(s->universalScrollEnabled, 1);
+    EXPECT_EQ(s->trayEnabled, 0);
+    s->readDpiStages(path());
+    EXPECT_EQ(s->dpiStages[3].y, 4);
+    s->reload(path());
+    EXPECT_EQ(s->leftCount, 10);
+    EXPECT_EQ(s->rightCount, 20);
+    EXPECT_EQ(s->pollingRate, 6);
+}
+
+TEST_F(MouseSettingsTest, SaveProfileGroupWritesOnlyThatGroup) {
+    auto s = record();
+    s->reload(path());
+    s->groups[2].dpi = 4;
+    s->groups[2].buttons[0].code = kCodeLedSwitch;
+    s->groups[3].dpi = 5;
+    ASSERT_TRUE(MouseSettings::saveProfileGroup(s->groups[2], 2, path()));
+    EXPECT_FALSE(MouseSettings::saveProfileGroup(s->groups[2], 5, path()));
+    auto t = record();
+    t->reload(path());
+    EXPECT_EQ(t->groups[2].dpi, 4);
+    EXPECT_EQ(t->groups[2].buttons[0].code, kCodeLedSwitch);
+    EXPECT_EQ(t->groups[3].dpi, -1);
+}
+
+TEST_F(MouseSettingsTest, FactoryDefaults) {
+    auto s = record();
+    s->setDefaults();
+    for (int p = 0; p < 5; ++p) {
+        s->resetProfileDefaults(p);
+    }
+    EXPECT_EQ(s->groups[3].buttons[7].code, kCodeLedSwitch);
+    EXPECT_EQ(s->groups[3].buttons[7].number, 8);
+    const int levels[] = {3, 5, 7, 8, 10, 12};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(s->dpiStages[i].level, levels[i]);
+        EXPECT_EQ(s->dpiStages[i].split, 0);
+    }
+    EXPECT_EQ(s->ledModes[1].first, 1);
+    EXPECT_EQ(s->ledModes[4].first, 3);
+    EXPECT_EQ(s->ledModes[0].speed, 9);
+    EXPECT_EQ(s->ledColor, 0xFF);
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The private-profile reader and writer: byte-exact struct text, the INI
+// rules of the Windows side, encodings kept on rewrite, grouped writes.
+#include "common/ProfileFile.h"
+
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdint>
+#include <vector>
+
+using tx::common::ProfileFile;
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("test.ini")) const {
+        return folders_.scratch() + u'/' + name;
+    }
+    static void put(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray get(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray utf16le(const QString& text) {
+        QByteArray out("\xFF\xFE", 2);
+        for (QChar c : text) {
+            out += char(c.unicode() & 0xFF);
+            out += char(c.unicode() >> 8);
+        }
+        return out;
+    }
+
+    tx::test::TestFolders folders_;
+};
+
+TEST_F(ProfileFileTest, StructTextIsUpperCaseHexPlusChecksum) {
+    const uint8_t bytes[] = {0x01, 0xAB, 0xFF, 0x00, 0x7F};
+    // 0x01 + 0xAB + 0xFF + 0x7F = 0x22A -> checksum 0x2A
+    EXPECT_EQ(ProfileFile::encodeStruct(bytes, sizeof bytes), QStringLiteral("01ABFF007F2A"));
+    EXPECT_EQ(ProfileFile::encodeStruct(bytes, 0), QStringLiteral("00"));
+
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteStruct("S", "K", bytes, sizeof bytes));
+    EXPECT_EQ(get(path()), QByteArray("[S]\r\nK=01ABFF007F2A\r\n"));
+}
+
+TEST_F(ProfileFileTest, StructReadNeedsExactLengthAndChecksum) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"01ABFF007F2A", true},
+        {"01abff007f2a", true},   // lower case is read too
+        {"01ABFF007F2B", false},  // checksum
+        {"01ABFF007F", false},    // no checksum
+        {"01ABFF007F2A00", false},
+        {"01ABFG007F2A", false},  // not hex
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        uint8_t buffer[5] = {9, 9, 9, 9, 9};
+        EXPECT_EQ(ProfileFile::decodeStruct(QString::fromLatin1(c.text), buffer, 5), c.ok)
+            << c.text;
+        if (c.ok) {
+            EXPECT_EQ(buffer[1], 0xAB);
+        } else {
+            EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 5), std::vector<uint8_t>(5, 9))
+                << "a failed read must leave the buffer: " << c.text;
+        }
+    }
+}
+
+TEST_F(ProfileFileTest, IntegersReadLikeTheWindowsSide) {
+    put(path(),
+        "[S]\r\na=-1\r\nb= 42 \r\nc=0x1F\r\nd=abc\r\ne=12abc\r\nf=\r\ng=4294967295\r\n"
+        "h=\"7\"\r\ni=+3\r\n");
+    ProfileFile file(path());
+    struct Case {
+        const char* key;
+        int expected;
+    } cases[] = {{"a", -1}, {"b", 42}, {"c", 31}, {"d", 0}, {"e", 12},
+                 {"f", 55}, {"g", -1}, {"h", 7},  {"i", 3}, {"missing", 55}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(file.GetInt("S", c.key, 55), c.expected) << c.key;
+    }
+    EXPECT_EQ(file.GetInt("Nope", "a", -7), -7);
+    ASSERT_TRUE(file.WriteInt("S", "n", -1));
+    EXPECT_TRUE(get(path()).contains("\r\nn=-1\r\n"));
+}
+
+TEST_F(ProfileFileTest, NamesValuesAndCommentsFollowTheIniRules) {
+    put(path(),
+        "; leading comment\n"
+        "[Setting]\n"
+        "  Name  =  \"  quoted  \"  \n"
+        "; Count=99\n"
+        "Count=3\n"
+        "count=4\n"
+        "NoValue\n"
+        "\n"
+        "[setting]\n"
+        "Other=1\n");
+    ProfileFile file(path());
+    EXPECT_EQ(file.GetString("SETTING", "name"), QStringLiteral("  quoted  "));
+    EXPECT_EQ(file.GetInt("setting", "COUNT", 0), 3) << "first of duplicate keys wins";
+    EXPECT_EQ(file.GetString("Setting", "NoValue", "x"), QString());
+    EXPECT_EQ(file.GetInt("Setting", "Other", 0), 0) << "only the first section is searched";
+    EXPECT_EQ(file.sectionNames(), (QStringList{"Setting", "setting"}));
+    EXPECT_EQ(file.keyNames("setting"), (QStringList{"Name", "Count", "count", "NoValue"}));
+    EXPECT_EQ(file.GetString("Setting", "missing", "def"), QStringLiteral("def"));
+
+    // An existing key is replaced in place, a new key goes after the section's
+    // last key, a new section at the end; everything else stays.
+    ASSERT_TRUE(file.WriteInt("SETTING", "count", 8));
+    ASSERT_TRUE(file.WriteString("Setting", "Added", "v"));
+    ASSERT_TRUE(file.WriteString("New", "k", "w"));
+    EXPECT_EQ(get(path()), QByteArray("; leading comment\n"
+                                      "[Setting]\n"
+                                      "  Name  =  \"  quoted  \"  \n"
+                                      "; Count=99\n"
+                                      "Count=8\n"
+                                      "count=4\n"
+                                      "NoValue\n"
+                                      "Added=v\n"
+                                      "\n"
+                                      "[setting]\n"
+                                      "Other=1\n"
+                                      "[New]\n"
+                                      "k=w\n"));
+}
+
+TEST_F(ProfileFileTest, LongStringsAreCutAt4095Characters) {
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteString("S", "long", QString(5000, u'x')));
+    EXPECT_EQ(file.GetString("S", "long").size(), 4095);
+}
+
+TEST_F(ProfileFileTest, WritesThatWouldChangeOtherKeysAreRefused) {
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteString("S", "a", "1"));
+    const QByteArray before = get(path());
+    EXPECT_FALSE(file.WriteString("S", "a", "x\r\n[S]\r\nb=2"));
+    EXPECT_FALSE(file.WriteString("S", "b=c", "1"));
+    EXPECT_FALSE(file.WriteString("S]x", "b", "1"));
+    EXPECT_FALSE(file.WriteString("S", "[T]", "1"));
+    EXPECT_FALSE(file.WriteString("", "b", "1"));
+    EXPECT_EQ(get(path()), before);
+}
+
+TEST_F(ProfileFileTest, Utf16FileWithOddSpacingLoadsAndKeepsItsEncoding) {
+    const QString text = QStringLiteral(
+        "[setting]\r\n"
+        "   profile   =   2   \r\n"
+        "NAME= Caf\u00e9 \u4e2d\u6587 \r\n"
+        "\r\n"
+        "[Group1]\r\n"
+        "  dpi=4\r\n");
+    put(path(), utf16le(text));
+    ProfileFile file(path());
+    EXPECT_EQ(file.GetInt("Setting", "Profile", -1), 2);
+    EXPECT_EQ(file.GetString("SETTING", "name"), QStringLiteral("Caf\u00e9 \u4e2d\u6587"));
+    EXPECT_EQ(file.GetInt("GROUP1", "DPI", -1), 4);
+
+    ASSERT_TRUE(file.WriteInt("Setting", "Profile", 3));
+    QString expected = text;
+    expected.replace(QStringLiteral("   profile   =   2   "), QStringLiteral("profile=3"));
+    EXPECT_EQ(get(path()), utf16le(expected));
+}
+
+TEST_F(ProfileFileTest, EncodingsAndLineEndingsAreKept) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"new file: UTF-8, CRLF", QByteArray(), QByteArray("[S]\r\nk=\xC3\xA9\r\n")},
+        {"UTF-8 with BOM, LF", QByteArray("\xEF\xBB\xBF[S]\nk=1\n"),
+         QByteArray("\xEF\xBB\xBF[S]\nk=\xC3\xA9\n")},
+        {"code page", QByteArray("[S]\r\nx=\xE9\x80\r\nk=1\r\n"),
+         QByteArray("[S]\r\nx=\xE9\x80\r\nk=\xE9\r\n")},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString::fromLatin1(c.name).left(4) + ".ini");
+        if (!c.before.isNull()) {
+            put(file, c.before);
+        }
+        ASSERT_TRUE(ProfileFile(file).WriteString("S", "k", QStringLiteral("\u00e9"))) << c.name;
+        EXPECT_EQ(get(file), c.after) << c.name;
+    }
+    // The code page value read back as the Windows side would.
+    EXPECT_EQ(ProfileFile(path("code.ini")).GetString("S", "x"), QStringLiteral("\u00e9\u20ac"));
+}
+
+TEST_F(ProfileFileTest, CodePageFileBecomesUtf16RatherThanLoseCharacters) {
+    put(path(), QByteArray("[S]\r\na=\xE9\r\n"));
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteString("S", "name", QStringLiteral("\u4e2d")));
+    EXPECT_EQ(get(path()), utf16le(QStringLiteral("[S]\r\na=\u00e9\r\nname=\u4e2d\r\n")));
+    EXPECT_EQ(file.GetString("S", "a"), QStringLiteral("\u00e9"));
+}
+
+TEST_F(ProfileFileTest, GroupCommitsOnceAndReadsItsOwnWrites) {
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteInt("S", "a", 1));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+
+    file.beginGroup();
+    for (int i = 0; i < 50; ++i) {
+        file.WriteInt("S", QString::number(i), i);
+    }
+    EXPECT_EQ(file.GetInt("S", "49", -1), 49);
+    EXPECT_EQ(ProfileFile(path()).GetInt("S", "49", -1), -1) << "nothing written before the end";
+    // Another writer meanwhile: its key must survive the group's commit.
+    ASSERT_TRUE(ProfileFile(path()).WriteInt("S", "other", 7));
+    ASSERT_TRUE(file.endGroup());
+
+    ProfileFile reader(path());
+    EXPECT_EQ(reader.GetInt("S", "other", -1), 7);
+    EXPECT_EQ(reader.GetInt("S", "0", -1), 0);
+    EXPECT_EQ(reader.keyNames("S").size(), 52);
+}
+
+TEST_F(ProfileFileTest, UnchangedContentIsNotRewritten) {
+    ProfileFile file(path());
+    ASSERT_TRUE(file.WriteInt("S", "a", 1));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    ASSERT_TRUE(file.WriteInt("S", "a", 1));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(ProfileFileTest, ChangedFileIsSeenByTheNextRead) {
+    put(path(), "[S]\nk=1\n");
+    ProfileFile file(path());
+    EXPECT_EQ(file.GetInt("S", "k", 0), 1);
+    put(path(), "[S]\nk=22\n");  // same inode, new size
+    EXPECT_EQ(file.GetInt("S", "k", 0), 22);
+    ::unlink(QFile::encodeName(path()).constData());
+    EXPECT_EQ(file.GetInt("S", "k", 0), 0);
+}
+
+TEST_F(ProfileFileTest, FailuresAreQuietAndLoseNothing) {
+    ProfileFile missingFolder(path("no/such/folder.ini"));
+    EXPECT_FALSE(missingFolder.WriteInt("S", "k", 1));
+    EXPECT_EQ(missingFolder.GetInt("S", "k", 5), 5);
+
+    // A symbolic link keeps pointing at the file it names.
+    put(path("real.ini"), "[S]\nk=1\n");
+    ASSERT_EQ(::symlink(QFile::encodeName(path("real.ini")).constData(),
+                        QFile::encodeName(path("link.ini")).constData()),
+              0);
+    ASSERT_TRUE(ProfileFile(path("link.ini")).WriteInt("S", "k", 2));
+    EXPECT_EQ(get(path("real.ini")), QByteArray("[S]\nk=2\n"));
+    EXPECT_EQ(QFileInfo(path("link.ini")).isSymLink(), true);
+
+    if (::geteuid() != 0) {  // root reads anything
+        put(path("locked.ini"), "[S]\nk=1\n");
+        ::chmod(QFile::encodeName(path("locked.ini")).constData(), 0);
+        EXPECT_FALSE(ProfileFile(path("locked.ini")).WriteInt("S", "j", 2));
+        ::chmod(QFile::encodeName(path("locked.ini")).constData(), 0600);
+        EXPECT_EQ(get(path("locked.ini")), QByteArray("[S]\nk=1\n"));
+    }
+}
+
+}  // namespace
