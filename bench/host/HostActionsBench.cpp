@@ -2,6 +2,7 @@
 // total time of a chord (prescribed: 150 ms, kept as deadlines). Keys go
 // through XTest into a private Xvfb that this benchmark starts, so the figure
 // includes the real injection; without Xvfb they go to the recording backend.
+#include "common/ButtonFunction.h"
 #include "service/host/CBasicFunction.h"
 #include "service/host/RecordingKeyInjector.h"
 #include "service/host/SteadyHostClock.h"
@@ -94,7 +95,7 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         TimingInjector keys(inner);
         const Clock::time_point request = Clock::now();
-        CBasicFunction(keys, clock).perform(CBasicFunction::kSelectAll);
+        CBasicFunction(keys, clock).perform(tx::common::kCodeSelectAll);
         firstKeyUs.push_back(ms(keys.stamps.front() - request) * 1000.0);
         totalMs.push_back(ms(keys.stamps.back() - request));
     }

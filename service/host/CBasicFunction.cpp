@@ -1,5 +1,6 @@
 #include "service/host/CBasicFunction.h"
 
+#include "common/ButtonFunction.h"
 #include "service/host/SessionLock.h"
 
 namespace tx::service {
@@ -27,21 +28,21 @@ bool CBasicFunction::perform(uint8_t code) {
         void (CBasicFunction::*run)();
     };
     static constexpr Action kActions[] = {
-        {kCut, &CBasicFunction::cut},
-        {kCopy, &CBasicFunction::copy},
-        {kPaste, &CBasicFunction::paste},
-        {kUndo, &CBasicFunction::undo},
-        {kSelectAll, &CBasicFunction::selectAll},
-        {kFind, &CBasicFunction::find},
-        {kNew, &CBasicFunction::newItem},
-        {kPrint, &CBasicFunction::print},
-        {kSave, &CBasicFunction::save},
-        {kSwapWindows, &CBasicFunction::swapWindows},
-        {kCloseWindows, &CBasicFunction::closeWindows},
-        {kLockPc, &CBasicFunction::lockPc},
-        {kOpenExplorer, &CBasicFunction::openExplorer},
-        {kRun, &CBasicFunction::run},
-        {kShowDesktop, &CBasicFunction::showDesktop},
+        {tx::common::kCodeCut, &CBasicFunction::cut},
+        {tx::common::kCodeCopy, &CBasicFunction::copy},
+        {tx::common::kCodePaste, &CBasicFunction::paste},
+        {tx::common::kCodeUndo, &CBasicFunction::undo},
+        {tx::common::kCodeSelectAll, &CBasicFunction::selectAll},
+        {tx::common::kCodeFind, &CBasicFunction::find},
+        {tx::common::kCodeNew, &CBasicFunction::newItem},
+        {tx::common::kCodePrint, &CBasicFunction::print},
+        {tx::common::kCodeSave, &CBasicFunction::save},
+        {tx::common::kCodeSwapWindows, &CBasicFunction::swapWindows},
+        {tx::common::kCodeCloseWindow, &CBasicFunction::closeWindows},
+        {tx::common::kCodeLockPc, &CBasicFunction::lockPc},
+        {tx::common::kCodeOpenExplorer, &CBasicFunction::openExplorer},
+        {tx::common::kCodeRun, &CBasicFunction::run},
+        {tx::common::kCodeShowDesktop, &CBasicFunction::showDesktop},
     };
     for (const Action& action : kActions) {
         if (action.code == code) {

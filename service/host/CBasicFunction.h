@@ -15,31 +15,13 @@ namespace tx::service {
 // blocks that thread for its 150 ms).
 class CBasicFunction {
 public:
-    // Host function codes as the input report carries them.
-    enum Code : uint8_t {
-        kCut = 0x40,
-        kCopy = 0x41,
-        kPaste = 0x42,
-        kUndo = 0x43,
-        kSelectAll = 0x44,
-        kFind = 0x45,
-        kNew = 0x46,
-        kPrint = 0x47,
-        kSave = 0x48,
-        kSwapWindows = 0x50,
-        kCloseWindows = 0x51,
-        kLockPc = 0x52,
-        kOpenExplorer = 0x53,
-        kRun = 0x54,
-        kShowDesktop = 0x55,
-    };
-
     static constexpr std::chrono::milliseconds kPause{50};
 
     CBasicFunction(KeyInjector& keys, HostClock& clock) : keys_(keys), clock_(clock) {}
 
-    // Runs the action of a host function code; false, with nothing done, for
-    // a code that names none (0x17 and 0x18 are profile steps, not actions).
+    // Runs the action of a host function code (the button function codes
+    // kCodeCut..kCodeShowDesktop); false, with nothing done, for a code that
+    // names none (0x17 and 0x18 are profile steps, not actions).
     bool perform(uint8_t code);
 
     void cut();

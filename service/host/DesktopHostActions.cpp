@@ -1,5 +1,6 @@
 #include "service/host/DesktopHostActions.h"
 
+#include "common/ButtonFunction.h"
 #include "service/host/CBasicFunction.h"
 #include "service/host/SessionLock.h"
 
@@ -13,7 +14,7 @@ DesktopHostActions::DesktopHostActions(std::unique_ptr<KeyInjector> keys,
 void DesktopHostActions::perform(uint8_t code) {
     if (keys_) {
         CBasicFunction(*keys_, *clock_).perform(code);
-    } else if (code == CBasicFunction::kLockPc) {
+    } else if (code == tx::common::kCodeLockPc) {
         SessionLock::start();  // needs no keys; chords have nothing to pause for
     }
 }
