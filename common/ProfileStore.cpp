@@ -1,5 +1,7 @@
 #include "common/ProfileStore.h"
 
+#include "platform/FileCache.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,69 +9,20 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
-#include <list>
-#include <mutex>
 #include <random>
 
 namespace tx::common {
 
 namespace {
 
-// What identifies one version of a file: a rewrite by rename changes the
-// inode, an edit in place changes size or times.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
+using platform::FileIdentity;
 
-    bool operator==(const Identity& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-Identity identityOf(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-struct CacheEntry {
-    QString path;
-    Identity identity;
-    std::shared_ptr<const IniDocument> document;
-};
-
-constexpr size_t kCacheSize = 16;
-std::mutex cacheMutex;
-std::list<CacheEntry> cache;  // most recently used first
+platform::FileCache<IniDocument> cache(16);
 std::atomic<bool> cacheEnabled{true};
 
-std::shared_ptr<const IniDocument> cached(const QString& path, const Identity& id) {
-    std::lock_guard lock(cacheMutex);
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->path == path) {
-            if (!(it->identity == id)) {
-                cache.erase(it);
-                return nullptr;
-            }
-            cache.splice(cache.begin(), cache, it);
-            return it->document;
-        }
-    }
-    return nullptr;
-}
-
-void remember(const QString& path, const Identity& id, std::shared_ptr<const IniDocument> doc) {
-    if (!cacheEnabled) {
-        return;
-    }
-    std::lock_guard lock(cacheMutex);
-    cache.remove_if([&](const CacheEntry& e) { return e.path == path; });
-    cache.push_front({path, id, std::move(doc)});
-    if (cache.size() > kCacheSize) {
-        cache.pop_back();
+void remember(const QString& path, const FileIdentity& id, std::shared_ptr<const IniDocument> doc) {
+    if (cacheEnabled) {
+        cache.store(path, id, std::move(doc));
     }
 }
 
@@ -105,7 +58,7 @@ bool readAll(int fd, off_t sizeHint, QByteArray* bytes) {
 enum class ReadResult { Ok, Missing, Failed };
 
 // Opens and parses the file; *id is its identity when Ok.
-ReadResult readFile(const QByteArray& native, QByteArray* bytes, Identity* id) {
+ReadResult readFile(const QByteArray& native, QByteArray* bytes, FileIdentity* id) {
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
@@ -113,7 +66,7 @@ ReadResult readFile(const QByteArray& native, QByteArray* bytes, Identity* id) {
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, st.st_size, bytes);
     ::close(fd);
-    *id = identityOf(st);
+    *id = FileIdentity::of(st);
     return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
@@ -197,12 +150,12 @@ std::shared_ptr<const IniDocument> ProfileStore::read(const QString& path) {
         return emptyDocument();
     }
     if (cacheEnabled) {
-        if (auto doc = cached(path, identityOf(st))) {
+        if (auto doc = cache.find(path, FileIdentity::of(st))) {
             return doc;
         }
     }
     QByteArray bytes;
-    Identity id;
+    FileIdentity id;
     if (readFile(native, &bytes, &id) != ReadResult::Ok) {
         return emptyDocument();
     }
@@ -216,7 +169,7 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
     FolderLock lock(target);
 
     QByteArray old;
-    Identity oldId;
+    FileIdentity oldId;
     const ReadResult state = readFile(target, &old, &oldId);
     if (state == ReadResult::Failed) {
         return false;  // never replace a file we could not read: its keys would be lost
@@ -246,7 +199,7 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
     }
     struct stat written {};
     if (::stat(target.constData(), &written) == 0 && target == QFile::encodeName(path)) {
-        remember(path, identityOf(written), std::move(doc));
+        remember(path, FileIdentity::of(written), std::move(doc));
     }
     return true;
 }
@@ -254,7 +207,6 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
 void ProfileStore::setCacheEnabled(bool enabled) {
     cacheEnabled = enabled;
     if (!enabled) {
-        std::lock_guard lock(cacheMutex);
         cache.clear();
     }
 }
