@@ -16,6 +16,7 @@ namespace {
 std::mutex gMutex;
 std::map<Display*, bool> gRefused;
 XErrorHandler gPrevious = nullptr;
+bool gInstalled = false;
 
 int noteError(Display* display, XErrorEvent* event) {
     {
@@ -34,16 +35,18 @@ int noteError(Display* display, XErrorEvent* event) {
 }  // namespace
 
 std::unique_ptr<XDisplayConnection> XDisplayConnection::open() {
+    // Keys come from the input-report thread(s), presets from the UI thread.
+    // libX11 1.8 and later does this on its own; older ones need it asked.
+    XInitThreads();
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         return nullptr;
     }
     std::lock_guard lock(gMutex);
-    static const bool installed = [] {
+    if (!gInstalled) {
         gPrevious = XSetErrorHandler(noteError);
-        return true;
-    }();
-    (void)installed;
+        gInstalled = true;
+    }
     gRefused[display] = false;
     return std::unique_ptr<XDisplayConnection>(new XDisplayConnection(display));
 }

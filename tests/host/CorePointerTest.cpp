@@ -71,3 +71,14 @@ TEST_F(CorePointerTest, TheServiceFactoryAppliesPresetsToThisDisplay) {
 }
 
 }  // namespace
+
+// Xlib's default answer to a refused request ends the process; the service
+// must survive a device that vanishes between being listed and being set.
+TEST(XDisplayConnection, RefusedRequestIsNotedAndNotFatal) {
+    auto connection = tx::service::XDisplayConnection::open();
+    ASSERT_TRUE(connection);
+    EXPECT_TRUE(connection->sync());
+    XChangePointerControl(connection->get(), True, False, 1, 0, 0);  // denominator 0: BadValue
+    EXPECT_FALSE(connection->sync());
+    EXPECT_TRUE(connection->sync());  // noted once
+}
