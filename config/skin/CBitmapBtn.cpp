@@ -1,0 +1,264 @@
+#include "config/skin/CBitmapBtn.h"
+
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinGlobals.h"
+#include "config/skin/SkinImage.h"
+#include "platform/MessageReceiver.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tx::skin {
+
+namespace {
+
+// Windows text colours 0x00BBGGRR of the design, as RGB.
+const QColor kNormalText(255, 255, 255);
+const QColor kHoverText(200, 200, 0);
+const QColor kPressedText(255, 255, 0);
+const QColor kDisabledText(100, 100, 100);
+
+int64_t packScreenPoint(const QPoint& p) {
+    return msg::makeLong(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+}
+
+}  // namespace
+
+CBitmapBtn::CBitmapBtn(QWidget* parent)
+    : QWidget(parent), colours_{kNormalText, kHoverText, kPressedText, kDisabledText} {
+    setMouseTracking(true);
+    // Skinned buttons never take the focus by tabbing.
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+CBitmapBtn::~CBitmapBtn() = default;
+
+void CBitmapBtn::Create(const QRect& rect, QWidget* parent, int id) {
+    id_ = id;
+    if (parent != parentWidget()) {
+        setParent(parent);
+    }
+    setGeometry(rect);
+    show();
+}
+
+void CBitmapBtn::SetImages(int x, int y, int width, int height, const QImage& normal,
+                           const QImage& hover, const QImage& pressed, const QImage& disabled) {
+    pictures_[0] = SkinImage::CropImage(normal, x, y, width, height);
+    pictures_[1] = SkinImage::CropImage(hover, x, y, width, height);
+    pictures_[2] = SkinImage::CropImage(pressed, x, y, width, height);
+    pictures_[3] = SkinImage::CropImage(disabled, x, y, width, height);
+    update();
+}
+
+void CBitmapBtn::SetText(const QString& caption, int xOffset, int orientation) {
+    caption_ = caption;
+    xOffset_ = xOffset;
+    orientation_ = orientation;
+    update();
+}
+
+void CBitmapBtn::SetCheck(bool checked) {
+    if (checked_ != checked) {
+        checked_ = checked;
+        update();
+    }
+}
+
+void CBitmapBtn::SetTextRectCentred(int left, int top, int right, int bottom) {
+    textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    textMode_ = TextMode::WrappedCentred;
+}
+
+void CBitmapBtn::SetTextRectLeft(int left, int top, int right, int bottom) {
+    textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (textMode_ != TextMode::WrappedCentred) {
+        textMode_ = TextMode::WrappedLeft;
+    }
+}
+
+void CBitmapBtn::SetTextRectSingleLine(int left, int top, int right, int bottom) {
+    textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (textMode_ == TextMode::Plain) {
+        textMode_ = TextMode::SingleLine;
+    }
+}
+
+void CBitmapBtn::SetTextColours(QColor normal, QColor hover, QColor pressed, QColor disabled) {
+    colours_[0] = normal;
+    colours_[1] = hover;
+    colours_[2] = pressed;
+    colours_[3] = disabled;
+    update();
+}
+
+CBitmapBtn::Look CBitmapBtn::look() const {
+    const bool disabled = !isEnabled();
+    if (toggle_) {
+        // A toggle shows only normal, checked (pressed) and disabled.
+        if (disabled) {
+            return Look::Disabled;
+        }
+        return checked_ ? Look::Pressed : Look::Normal;
+    }
+    if (checked_ || pressed_) {
+        return Look::Pressed;
+    }
+    if (hover_) {
+        return Look::Hover;
+    }
+    return disabled ? Look::Disabled : Look::Normal;
+}
+
+const QImage& CBitmapBtn::currentPicture() const {
+    return pictures_[static_cast<int>(look())];
+}
+
+QColor CBitmapBtn::currentTextColour() const {
+    return colours_[static_cast<int>(look())];
+}
+
+void CBitmapBtn::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& picture = currentPicture();
+    if (!picture.isNull()) {
+        painter.drawImage(rect(), picture);
+    }
+    if (!caption_.isEmpty()) {
+        drawCaption(painter, currentTextColour());
+    }
+}
+
+void CBitmapBtn::drawCaption(QPainter& painter, const QColor& colour) const {
+    QFont font(SkinGlobals::InterfaceFontFace());
+    font.setPixelSize(std::max(1, fontHeight_));
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(colour);
+    QString text = caption_;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QFontMetrics metrics(font);
+    switch (textMode_) {
+        case TextMode::WrappedLeft:
+            painter.drawText(textRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+            return;
+        case TextMode::WrappedCentred:
+            painter.drawText(textRect_, Qt::AlignCenter | Qt::TextWordWrap, text);
+            return;
+        case TextMode::SingleLine:
+            painter.drawText(textRect_, Qt::AlignCenter | Qt::TextSingleLine,
+                             metrics.elidedText(text, Qt::ElideRight, textRect_.width()));
+            return;
+        case TextMode::Plain:
+            break;
+    }
+    const int cx = metrics.horizontalAdvance(text);
+    const int cy = metrics.height();
+    const int w = width(), h = height();
+    if (orientation_ == 2 || orientation_ == 3) {
+        // Turned text: the text's own origin moves to (x, y), then turns.
+        const bool up = orientation_ == 2;
+        const int x = up ? w / 2 - cy / 2 : w / 2 + cy / 2;
+        const int y = up ? h / 2 + cx / 2 : h / 2 - cx / 2;
+        painter.save();
+        painter.translate(x, y);
+        painter.rotate(up ? -90 : 90);
+        painter.drawText(QPoint(0, metrics.ascent()), text);
+        painter.restore();
+        return;
+    }
+    int x = w / 2 - cx / 2;
+    const int y = h / 2 - cy / 2;
+    if (xOffset_ != 0) {
+        x = xOffset_;
+    }
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+}
+
+void CBitmapBtn::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+}
+
+void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (toggle_) {
+        checked_ = !checked_;
+        repaint();
+        notifyClick();
+        return;
+    }
+    update();
+    if (wasPressed && rect().contains(event->position().toPoint())) {
+        notifyClick();
+    }
+}
+
+void CBitmapBtn::notifyClick() {
+    platform::sendMessage(parentWidget(), msg::WM_COMMAND,
+                          msg::makeLong(id_, static_cast<int>(msg::BN_CLICKED)),
+                          reinterpret_cast<int64_t>(static_cast<QWidget*>(this)));
+}
+
+void CBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
+    track(event->position().toPoint(), event->globalPosition().toPoint(), event->buttons());
+}
+
+void CBitmapBtn::enterEvent(QEnterEvent* event) {
+    track(event->position().toPoint(), event->globalPosition().toPoint(),
+          QGuiApplication::mouseButtons());
+}
+
+void CBitmapBtn::track(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons) {
+    const bool leftHeld = buttons & Qt::LeftButton;
+    // Dragged in from elsewhere with the button held: neither hover nor
+    // forwarding.
+    if (leftHeld && !hover_ && !pressed_) {
+        return;
+    }
+    if (rect().contains(local)) {
+        if (!hover_ && QApplication::activeWindow() && parentWidget()) {
+            setHover(true);
+        }
+    } else {
+        setHover(false);
+    }
+    if (QWidget* parent = parentWidget()) {
+        platform::postMessage(parent, msg::WM_MOUSEMOVE, leftHeld ? msg::MK_LBUTTON : 0,
+                              packScreenPoint(global));
+    }
+}
+
+void CBitmapBtn::leaveEvent(QEvent*) {
+    setHover(false);
+}
+
+void CBitmapBtn::focusOutEvent(QFocusEvent*) {
+    hover_ = false;
+    update();
+}
+
+void CBitmapBtn::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        pressed_ = false;
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void CBitmapBtn::setHover(bool hover) {
+    if (hover_ != hover) {
+        hover_ = hover;
+        update();
+    }
+}
+
+}  // namespace tx::skin

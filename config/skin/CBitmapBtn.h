@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+namespace tx::skin {
+
+// The configuration program's only push button: paints one of four
+// pictures cut from its window's skin images (normal, hover, pressed,
+// disabled) with its caption on top in a colour that follows the state.
+// Works as a push button or, in toggle mode, as a two-state button. Clicks
+// reach the parent as WM_COMMAND (id, BN_CLICKED, the button itself);
+// pointer moves are posted on to the parent in screen coordinates so image
+// menus can open sub-menus.
+class CBitmapBtn : public QWidget {
+public:
+    explicit CBitmapBtn(QWidget* parent = nullptr);
+    ~CBitmapBtn() override;
+
+    // Places the button on its parent with a control id and shows it.
+    void Create(const QRect& rect, QWidget* parent, int id = 0);
+    int controlId() const { return id_; }
+
+    // New cut-outs of the four images at (x, y, width, height).
+    void SetImages(int x, int y, int width, int height, const QImage& normal, const QImage& hover,
+                   const QImage& pressed, const QImage& disabled);
+    // Caption, x offset (0: centred) and orientation (2: 90°, 3: 270°,
+    // otherwise horizontal); repaints.
+    void SetText(const QString& caption, int xOffset = 0, int orientation = 1);
+    QString GetText() const { return caption_; }
+    // Repaints only when the value changes.
+    void SetCheck(bool checked);
+    bool GetCheck() const { return checked_; }
+    void SetToggle(bool on) { toggle_ = on; }
+    bool isToggle() const { return toggle_; }
+    void SetFontSize(int height) { fontHeight_ = height; }
+    int fontSize() const { return fontHeight_; }
+    void SetTextRectCentred(int left, int top, int right, int bottom);
+    void SetTextRectLeft(int left, int top, int right, int bottom);
+    void SetTextRectSingleLine(int left, int top, int right, int bottom);
+    void SetTextColours(QColor normal, QColor hover, QColor pressed, QColor disabled);
+
+    bool isHovered() const { return hover_; }
+    bool isPressedDown() const { return pressed_; }
+    // The picture the button shows now (for tests and screenshots).
+    const QImage& currentPicture() const;
+    QColor currentTextColour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class TextMode { Plain, WrappedCentred, WrappedLeft, SingleLine };
+    enum class Look { Normal, Hover, Pressed, Disabled };
+
+    Look look() const;
+    void track(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons);
+    void setHover(bool hover);
+    void notifyClick();
+    void drawCaption(class QPainter& painter, const QColor& colour) const;
+
+    bool checked_ = false;
+    bool toggle_ = false;
+    bool hover_ = false;
+    bool pressed_ = false;
+    QImage pictures_[4];
+    TextMode textMode_ = TextMode::Plain;
+    QRect textRect_;
+    QString caption_;
+    int fontHeight_ = 15;
+    int xOffset_ = 0;
+    int orientation_ = 1;
+    QColor colours_[4];
+    int id_ = 0;
+};
+
+}  // namespace tx::skin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace tx::skin {
+
+// The program-wide values every skinned window reads: the program folder
+// (with a trailing '/'), the skin folder inside it and the interface font
+// face. The main window sets them while it is created.
+class SkinGlobals {
+public:
+    // Until set: the folder of the running executable.
+    static QString ProgramFolder();
+    static void setProgramFolder(const QString& folder);
+    // ProgramFolder() + "skins/".
+    static QString SkinFolder();
+    // Empty lets the system choose its default face.
+    static QString InterfaceFontFace();
+    static void setInterfaceFontFace(const QString& face);
+};
+
+}  // namespace tx::skin
