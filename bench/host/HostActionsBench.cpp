@@ -1,9 +1,10 @@
-// Latency from an action request to its first injected key event, and the
-// total time of a chord (prescribed: 150 ms, kept as deadlines). Keys go
-// through XTest into a private Xvfb that this benchmark starts, so the figure
-// includes the real injection; without Xvfb they go to the recording backend.
+// Latency from an action request (HostActions::perform, what the service's
+// input-report callback calls) to its first injected key event, and the total
+// time of a chord (prescribed: 150 ms, kept as deadlines). Keys go through
+// XTest into a private Xvfb that this benchmark starts, so the figure includes
+// the real injection; without Xvfb they go to the recording backend.
 #include "common/ButtonFunction.h"
-#include "service/host/CBasicFunction.h"
+#include "service/host/DesktopHostActions.h"
 #include "service/host/RecordingKeyInjector.h"
 #include "service/host/SteadyHostClock.h"
 #include "service/host/XTestKeyInjector.h"
@@ -30,15 +31,16 @@ constexpr double kPrescribedMs = 150.0;
 // Stamps the moment each event has been handed over by the real injector.
 class TimingInjector : public KeyInjector {
 public:
-    explicit TimingInjector(KeyInjector& inner) : inner_(inner) {}
+    explicit TimingInjector(KeyInjector& inner, std::vector<Clock::time_point>& stamps)
+        : inner_(inner), stamps_(stamps) {}
     void keybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override {
         inner_.keybdEvent(vk, scan, flags, extra);
-        stamps.push_back(Clock::now());
+        stamps_.push_back(Clock::now());
     }
-    std::vector<Clock::time_point> stamps;
 
 private:
     KeyInjector& inner_;
+    std::vector<Clock::time_point>& stamps_;
 };
 
 // A private Xvfb for the XTest backend; pid 0 when none could be started.
@@ -86,18 +88,21 @@ int main() {
     unsetenv("DISPLAY");
     const pid_t xvfb = startXvfb();
     std::unique_ptr<KeyInjector> real = xvfb ? XTestKeyInjector::create() : nullptr;
-    SteadyHostClock clock;
-    RecordingKeyInjector recording(clock);
+    SteadyHostClock recordingClock;
+    RecordingKeyInjector recording(recordingClock);
     KeyInjector& inner = real ? *real : recording;
     std::printf("keys through %s\n", real ? "XTest (private Xvfb)" : "the recording backend");
+    std::vector<Clock::time_point> stamps;
+    DesktopHostActions actions(std::make_unique<TimingInjector>(inner, stamps),
+                               std::make_unique<SteadyHostClock>(), nullptr);
 
     std::vector<double> firstKeyUs, totalMs;
     for (int round = 0; round < kRounds; ++round) {
-        TimingInjector keys(inner);
+        stamps.clear();
         const Clock::time_point request = Clock::now();
-        CBasicFunction(keys, clock).perform(tx::common::kCodeSelectAll);
-        firstKeyUs.push_back(ms(keys.stamps.front() - request) * 1000.0);
-        totalMs.push_back(ms(keys.stamps.back() - request));
+        actions.perform(tx::common::kCodeSelectAll);
+        firstKeyUs.push_back(ms(stamps.front() - request) * 1000.0);
+        totalMs.push_back(ms(stamps.back() - request));
     }
     const double worstMs = *std::max_element(totalMs.begin(), totalMs.end());
     const double worstDeviation = std::max(
