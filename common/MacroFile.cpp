@@ -1,0 +1,103 @@
+#include "common/MacroFile.h"
+
+#include "common/ProfileFile.h"
+#include "platform/Folders.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tx::common {
+
+namespace {
+
+const QString kSetting = QStringLiteral("Setting");
+constexpr int kMaxNewNameTries = 100000;
+
+}  // namespace
+
+QString MacroFile::folder() {
+    return platform::Folders::user() + QStringLiteral("Macro/");
+}
+
+MacroFile::NameCheck MacroFile::checkName(const QString& name) {
+    if (name.isEmpty()) {
+        return NameCheck::Empty;
+    }
+    if (name == u"." || name == u"..") {
+        return NameCheck::DotName;
+    }
+    for (QChar c : name) {
+        if (c == u'/' || c == u'\\') {
+            return NameCheck::PathSeparator;
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return NameCheck::ControlCharacter;
+        }
+    }
+    return NameCheck::Ok;
+}
+
+QString MacroFile::describe(NameCheck check) {
+    switch (check) {
+        case NameCheck::Ok:
+            return {};
+        case NameCheck::Empty:
+            return QStringLiteral("the macro name is empty");
+        case NameCheck::PathSeparator:
+            return QStringLiteral("a macro name cannot contain '/' or '\\'");
+        case NameCheck::DotName:
+            return QStringLiteral("a macro name cannot be '.' or '..'");
+        case NameCheck::ControlCharacter:
+            return QStringLiteral("a macro name cannot contain control characters");
+    }
+    return {};
+}
+
+QString MacroFile::path(const QString& folder, const QString& name) {
+    if (checkName(name) != NameCheck::Ok) {
+        return {};
+    }
+    return folder + name + QStringLiteral(".macro");
+}
+
+bool MacroFile::write(const QString& path, int count, int loopTime, const MacroBlock& block) {
+    ProfileFile file(path);
+    file.beginGroup();
+    file.WriteString(kSetting, QStringLiteral("MacroFilePath"), path);
+    file.WriteInt(kSetting, QStringLiteral("Count"), count);
+    file.WriteInt(kSetting, QStringLiteral("LoopTime"), loopTime);
+    file.WriteStruct(kSetting, QStringLiteral("MacroSetting_0"), &block, sizeof block);
+    return file.endGroup();
+}
+
+bool MacroFile::read(const QString& path, int* count, int* loopTime, MacroBlock* block) {
+    ProfileFile file(path);
+    file.beginGroup();
+    if (count) {
+        *count = std::clamp(file.GetInt(kSetting, QStringLiteral("Count"), 0), 0,
+                            int(MacroBlock::kEvents));
+    }
+    if (loopTime) {
+        *loopTime = file.GetInt(kSetting, QStringLiteral("LoopTime"), 0);
+    }
+    const bool ok =
+        block && file.GetStruct(kSetting, QStringLiteral("MacroSetting_0"), block, sizeof *block);
+    file.endGroup();
+    return ok;
+}
+
+QString MacroFile::newName(const QString& folder, const QString& base) {
+    for (int n = 1; n <= kMaxNewNameTries; ++n) {
+        const QString name = base + QString::number(n);
+        const QString file = path(folder, name);
+        if (file.isEmpty()) {
+            return {};
+        }
+        if (!QFileInfo::exists(file)) {
+            return name;
+        }
+    }
+    return {};
+}
+
+}  // namespace tx::common

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/MacroEvent.h"
+
+#include <QString>
+
+namespace tx::common {
+
+// Macro files: "<macro folder>/<name>.macro", section "Setting" with
+// "MacroFilePath", "Count", "LoopTime" and the event block "MacroSetting_0".
+class MacroFile {
+public:
+    // Why a macro name cannot name a file in the macro folder.
+    enum class NameCheck {
+        Ok,
+        Empty,
+        PathSeparator,     // '/' or '\'
+        DotName,           // "." or "..": would leave the folder
+        ControlCharacter,  // line breaks and the like would corrupt the name list
+    };
+
+    // <user folder>/Macro/ (trailing '/'; not created here).
+    static QString folder();
+    static NameCheck checkName(const QString& name);
+    // A short English reason for a refused name (empty for Ok).
+    static QString describe(NameCheck check);
+    // "<folder><name>.macro", or empty when the name is refused.
+    static QString path(const QString& folder, const QString& name);
+
+    // Writes "MacroFilePath" (the path), "Count", "LoopTime" and the block,
+    // in that order, as one replacement; other keys stay.
+    static bool write(const QString& path, int count, int loopTime, const MacroBlock& block);
+    // Reads "Count" (kept within 0-60) and "LoopTime" (default 0), and the
+    // block; false, with *block unchanged, when the block is missing or
+    // damaged. count and loopTime may be null.
+    static bool read(const QString& path, int* count, int* loopTime, MacroBlock* block);
+
+    // The first name "<base><n>" (n = 1, 2, ...) whose file does not exist in
+    // folder; empty when base is not a valid name.
+    static QString newName(const QString& folder, const QString& base);
+};
+
+}  // namespace tx::common
