@@ -1,0 +1,371 @@
+#include "service/CVelmorhidDlg.h"
+
+#include "common/WindowMessages.h"
+#include "platform/Folders.h"
+#include "platform/Launcher.h"
+#include "platform/Log.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowEndpoint.h"
+#include "platform/WindowLink.h"
+#include "service/HidLink.h"
+#include "service/ServiceLog.h"
+#include "service/WaitClock.h"
+#include "service/host/HostActions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tx::service {
+
+namespace {
+
+namespace msg = tx::msg;
+
+constexpr int kProfiles = common::MouseSettings::kProfiles;
+constexpr int kStages = common::MouseSettings::kDpiStages;
+constexpr int kMessageButtons = 9;  // 0x513 addresses buttons 0-8
+
+CVelmorhidDlg::Environment normalised(CVelmorhidDlg::Environment env) {
+    if (!env.clock) {
+        env.clock = &WaitClock::steady();
+    }
+    if (env.programFolder.isEmpty()) {
+        env.programFolder = platform::Folders::program();
+    }
+    if (env.configHome.isEmpty()) {
+        env.configHome = platform::Folders::configHome();
+    }
+    if (!env.startTray) {
+        env.startTray = [] { platform::Launcher::startSuiteProgram(QStringLiteral("lumet")); };
+    }
+    return env;
+}
+
+QString userFolder(const QString& configHome) {
+    return configHome + QStringLiteral("/TX90R4/GamingMouse/");
+}
+
+bool isHostAction(uint8_t code) {
+    return (code >= 0x40 && code <= 0x48) || (code >= 0x50 && code <= 0x55);
+}
+
+}  // namespace
+
+CVelmorhidDlg::CVelmorhidDlg(Environment environment)
+    : MessageReceiver(this),
+      env_(normalised(std::move(environment))),
+      clock_(*env_.clock),
+      languagePath_(env_.programFolder + QStringLiteral("Strings.xml")),
+      settingsPath_(userFolder(env_.configHome) + QStringLiteral("Mouse.ini")),
+      channel_(*env_.link, devices_),
+      encipher_(env_.programFolder),
+      protocol_(channel_, clock_, encipher_),
+      macros_(protocol_, settingsPath_, userFolder(env_.configHome) + QStringLiteral("Macro/"),
+              env_.newMacroBase),
+      transfer_(protocol_, macros_) {
+    endMarkerTimer_.setSingleShot(true);
+    endMarkerTimer_.setInterval(kEndMarkerDelayMs);
+    QObject::connect(&endMarkerTimer_, &QTimer::timeout, this,
+                     [this] { windowProc(platform::WM_TIMER, kEndMarkerTimer, 0); });
+    bindMessages();
+}
+
+CVelmorhidDlg::~CVelmorhidDlg() {
+    // No input report or notification may reach a half-destroyed window.
+    env_.link->close();
+}
+
+int CVelmorhidDlg::create() {
+    deviceOpen_ = 0;
+    prepareSettingsFile();
+    reloadSettings();
+    const bool registered = openLink();
+    startTray();
+    writeDevice(registered ? 1 : 0);
+    if (env_.listen) {
+        endpoint_ = std::make_unique<platform::WindowEndpoint>(msg::kServiceTitle, this);
+        if (!endpoint_->listen()) {
+            qCWarning(lcService).noquote() << endpoint_->error();
+            env_.link->close();
+            return -1;
+        }
+    }
+    endMarkerTimer_.start();
+    return 0;
+}
+
+void CVelmorhidDlg::destroy() {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    platform::WindowLink::post(msg::kConfigTitle, platform::WM_CLOSE);
+    platform::WindowLink::post(msg::kTrayTitle, platform::WM_CLOSE);
+    pause(kCloseWait);
+    endMarkerTimer_.stop();
+    env_.link->close();
+    if (endpoint_) {
+        endpoint_->close();
+    }
+}
+
+void CVelmorhidDlg::prepareSettingsFile() {
+    if (QFileInfo::exists(settingsPath_)) {
+        debugf("file exit");
+        return;
+    }
+    // The folder of the application data exists on Windows; here the
+    // config home may not yet.
+    QDir().mkpath(env_.configHome);
+    const QString top = env_.configHome + QStringLiteral("/TX90R4");
+    if (!QFileInfo::exists(top) && !QDir().mkdir(top)) {
+        return;
+    }
+    QDir().mkdir(top + QStringLiteral("/GamingMouse"));
+    QFile::copy(env_.programFolder + QStringLiteral("Mouse.ini"), settingsPath_);
+}
+
+bool CVelmorhidDlg::openLink() {
+    HidLink& link = *env_.link;
+    if (deviceOpen_) {
+        link.close();
+    }
+    link.setFilter(DeviceFilter::mouse());
+    link.setInputCallback(
+        [this](int id, const uint8_t* data, int length) { onInputReport(id, data, length); });
+    deviceOpen_ = link.registerWindow(this, msg::kDeviceState) ? 1 : 0;
+    return deviceOpen_ != 0;
+}
+
+void CVelmorhidDlg::reloadSettings() {
+    working_.reload(settingsPath_, -1);
+    settings_ = working_;
+    profile_ = settings_.profile;
+}
+
+void CVelmorhidDlg::startTray() {
+    if (settings_.trayEnabled == 1) {
+        env_.startTray();
+    }
+}
+
+void CVelmorhidDlg::closeCompanions() {
+    for (const char* title : {msg::kTrayTitle, msg::kConfigTitle}) {
+        platform::WindowLink::post(title, platform::WM_CLOSE);
+        platform::WindowLink::post(title, platform::WM_QUIT);
+    }
+}
+
+void CVelmorhidDlg::notifyUnplug() {
+    platform::WindowLink::post(msg::kConfigTitle, msg::kMouseUnplugged);
+}
+
+void CVelmorhidDlg::writeDevice(int open) {
+    common::MouseSettings::writeDevice(settingsPath_, open);
+}
+
+void CVelmorhidDlg::pause(std::chrono::milliseconds duration) {
+    clock_.sleepUntil(clock_.now() + duration);
+}
+
+void CVelmorhidDlg::bracketed(const std::function<void()>& op, bool evenWhenClosed) {
+    if (!deviceOpen_ && !evenWhenClosed) {
+        return;
+    }
+    protocol_.beginBracket();
+    op();
+    protocol_.endBracket();
+}
+
+void CVelmorhidDlg::bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op) {
+    messageMap().bind(message, [this, op = std::move(op)](int64_t w, int64_t l) -> int64_t {
+        reloadSettings();
+        bracketed([&] { op(w, l); });
+        return 0;
+    });
+}
+
+void CVelmorhidDlg::bindMessages() {
+    using platform::WM_CLOSE;
+    using platform::WM_TIMER;
+    auto& map = messageMap();
+    map.bind(msg::kDeviceState, [this](int64_t w, int64_t l) { return onDeviceState(w, l); });
+    map.bind(msg::kCountClick, [this](int64_t w, int64_t) { return onCountClick(w); });
+    map.bind(msg::kTrayEnabledChanged, [this](int64_t, int64_t) { return onTrayEnabled(); });
+    map.bind(msg::kMouseData, [this](int64_t w, int64_t) { return onMouseData(w); });
+    map.bind(WM_TIMER, [this](int64_t w, int64_t) { return onTimer(w); });
+    map.bind(WM_CLOSE, [this](int64_t, int64_t) -> int64_t {
+        destroy();
+        QCoreApplication::quit();
+        return 0;
+    });
+
+    bindRequest(msg::kWriteLighting,
+                [this](int64_t, int64_t) { transfer_.writeLighting(settings_); });
+    bindRequest(msg::kWriteDpiStage,
+                [this](int64_t, int64_t) { transfer_.writeDpiStage(settings_, true); });
+    bindRequest(msg::kWriteKeyTable,
+                [this](int64_t, int64_t) { transfer_.sendKeyTable(settings_); });
+    bindRequest(msg::kWriteReportRate,
+                [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, true); });
+    bindRequest(msg::kSendAllOther, [this](int64_t, int64_t) { transfer_.sendAll(settings_); });
+    bindRequest(msg::kSendAll, [this](int64_t, int64_t) { transfer_.sendAll(settings_); });
+    bindRequest(msg::kWriteWheel, [this](int64_t, int64_t) { transfer_.writeWheel(settings_); });
+    bindRequest(msg::kWriteDoubleClick,
+                [this](int64_t, int64_t) { transfer_.writeDoubleClick(settings_, true); });
+    bindRequest(msg::kWriteProfile, [this](int64_t, int64_t) {
+        transfer_.writeProfile(settings_.profile, true);
+        transfer_.writeEndMarkers(settings_.profile);
+    });
+    bindRequest(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) {
+        if (stage >= 0 && stage < kStages) {
+            transfer_.writeDpiStageEntry(settings_, static_cast<int>(stage), true);
+        }
+    });
+
+    map.bind(msg::kReadFlags, [this](int64_t, int64_t) -> int64_t {
+        settings_.readScrollAndTray(settingsPath_);
+        return 0;
+    });
+    map.bind(msg::kWriteDpiOrAcceleration, [this](int64_t w, int64_t l) -> int64_t {
+        reloadSettings();
+        if (w == msg::kAccelerationPreset && l == msg::kAccelerationPreset) {
+            if (env_.host) {
+                env_.host->applyAccelerationPreset(settings_.acceleration);
+            }
+            return 0;
+        }
+        bracketed([this] { transfer_.writeDpiStage(settings_, true); });
+        return 0;
+    });
+    map.bind(msg::kWriteButton, [this](int64_t profile, int64_t button) -> int64_t {
+        reloadSettings();
+        // Indexes from another program: outside the tables means nothing to do.
+        if (profile < 0 || profile >= kProfiles || button < 0 || button >= kMessageButtons) {
+            return 0;
+        }
+        bracketed(
+            [&] {
+                transfer_.writeButton(settings_, static_cast<int>(profile),
+                                      static_cast<int>(button));
+                transfer_.writeEndMarkers(ConfigTransfer::kAllProfiles);
+            },
+            true);
+        return 0;
+    });
+    map.bind(msg::kWriteMacro, [this](int64_t number, int64_t clear) -> int64_t {
+        bracketed([&] { macros_.writeByNumber(static_cast<int>(number), clear != 0); });
+        return 0;
+    });
+}
+
+int64_t CVelmorhidDlg::onDeviceState(int64_t wParam, int64_t lParam) {
+    DeviceState state{};
+    if (wParam != 1 || !env_.link->takeNotification(lParam, &state)) {
+        return 0;
+    }
+    if (state.state == 1) {
+        debugf("MONITOROPEN:dwDeviceID=%x\n", state.deviceId & 0xFFFF);
+        devices_.append(state);
+        const size_t count = devices_.size();
+        if (count != 0 && count % 2 == 0) {
+            deviceOpen_ = 1;
+            writeDevice(1);
+            transfer_.queryAll(settings_, settingsPath_);
+            profile_ = settings_.profile;
+            platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack,
+                                       0);
+            startTray();
+        }
+    } else if (state.state == 0) {
+        writeDevice(0);
+        debugf("MONITORCLOSE:dwDeviceID=%x\n", state.deviceId & 0xFFFF);
+    }
+    return 0;
+}
+
+int64_t CVelmorhidDlg::onCountClick(int64_t wParam) {
+    if (!deviceOpen_ || (wParam != platform::WM_LBUTTONUP && wParam != platform::WM_RBUTTONUP)) {
+        return 0;
+    }
+    (wParam == platform::WM_LBUTTONUP ? settings_.leftCount : settings_.rightCount) += 1;
+    common::MouseSettings::writeClickCounts(settingsPath_, settings_.leftCount,
+                                            settings_.rightCount);
+    platform::WindowLink::post(msg::kConfigTitle, msg::kClickCounts, settings_.leftCount,
+                               settings_.rightCount);
+    return 0;
+}
+
+int64_t CVelmorhidDlg::onTrayEnabled() {
+    reloadSettings();
+    if (settings_.trayEnabled != 0) {
+        startTray();
+    } else {
+        closeCompanions();
+    }
+    return 0;
+}
+
+int64_t CVelmorhidDlg::onMouseData(int64_t wParam) {
+    debugf("\t\tOnMouseData ReadData:%llX\n", static_cast<unsigned long long>(wParam));
+    if (wParam == msg::kMouseArrived) {
+        pause(kArrivalWait);
+        startTray();
+        writeDevice(1);
+        debugf("arrive new device");
+    } else if (wParam == msg::kMouseRemoved) {
+        closeCompanions();
+        notifyUnplug();
+        writeDevice(0);
+        debugf("remove usb mouse");
+    }
+    return 0;
+}
+
+int64_t CVelmorhidDlg::onTimer(int64_t id) {
+    if (id == kEndMarkerTimer) {
+        endMarkerTimer_.stop();
+        // Sent whether or not the mouse is open.
+        transfer_.writeEndMarkers(ConfigTransfer::kAllProfiles);
+    }
+    return 0;
+}
+
+void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length) {
+    debugf("ID:%x,pBuffer=%x , Length=%x\n", reportId,
+           static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)), length);
+    if (length < 9) {
+        return;
+    }
+    debugBytes(data);
+    if (data[0] == 8 && (data[1] == 2 || data[1] == 1 || data[1] == 9)) {
+        const int64_t kind = data[1] == 2   ? msg::kChangedDpiStage
+                             : data[1] == 1 ? msg::kChangedProfile
+                                            : msg::kChangedLighting;
+        platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, kind, data[2]);
+        return;
+    }
+    if (data[1] != 0xFF) {
+        return;
+    }
+    const uint8_t code = data[2];
+    if (code == 0x17 || code == 0x18) {
+        stepProfile(code == 0x17 ? 1 : -1);
+    } else if (isHostAction(code) && env_.host) {
+        env_.host->perform(code);
+    }
+}
+
+void CVelmorhidDlg::stepProfile(int delta) {
+    int profile = profile_.load();
+    int next;
+    do {
+        next = std::clamp(profile + delta, 0, kProfiles - 1);
+    } while (!profile_.compare_exchange_weak(profile, next));
+    transfer_.writeProfile(next, true);
+    platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
+}
+
+}  // namespace tx::service

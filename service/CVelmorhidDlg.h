@@ -1,0 +1,117 @@
+#pragma once
+
+#include "common/MouseSettings.h"
+#include "platform/MessageReceiver.h"
+#include "service/ConfigTransfer.h"
+#include "service/DeviceChannel.h"
+#include "service/DeviceList.h"
+#include "service/Encipher.h"
+#include "service/MacroTransfer.h"
+#include "service/ReportProtocol.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tx::platform {
+class WindowEndpoint;
+}
+
+namespace tx::service {
+
+class HidLink;
+class HostActions;
+class WaitClock;
+
+// The service's hidden main window: start-up, the messages of the other
+// programs and of the HID link, the input reports, and shutdown.
+class CVelmorhidDlg : public QObject, public platform::MessageReceiver {
+public:
+    struct Environment {
+        HidLink* link = nullptr;      // not owned; closed by the window's end
+        HostActions* host = nullptr;  // not owned
+        WaitClock* clock = nullptr;   // nullptr: the real clock
+        QString programFolder;        // with trailing '/'; empty: this executable's
+        QString configHome;           // empty: the user's config home
+        // Starts the tray companion; empty: lumet from the program folder.
+        std::function<void()> startTray;
+        // The "NEWMACRO" language text; empty: looked up in Strings.xml.
+        std::function<QString()> newMacroBase;
+        // Listen as the top-level window "TX90R4calvane".
+        bool listen = true;
+    };
+
+    static constexpr int kEndMarkerTimer = 10001;
+    static constexpr int kEndMarkerDelayMs = 15000;
+    static constexpr auto kCloseWait = std::chrono::milliseconds(1000);
+    static constexpr auto kArrivalWait = std::chrono::milliseconds(5000);
+
+    explicit CVelmorhidDlg(Environment environment);
+    ~CVelmorhidDlg() override;
+
+    // The start-up sequence; 0, or -1 when the window cannot be created (its
+    // title is taken).
+    int create();
+    // The end of the window: companions asked to close, then a 1 s pause.
+    // Runs once.
+    void destroy();
+
+    // The link's input-report callback (on the link's thread).
+    void onInputReport(int reportId, const uint8_t* data, int length);
+
+    bool deviceOpen() const { return deviceOpen_ != 0; }
+    const common::MouseSettings& settings() const { return settings_; }
+    const QString& settingsPath() const { return settingsPath_; }
+    const DeviceList& devices() const { return devices_; }
+    // The current profile as the input-report thread sees it.
+    int currentProfile() const { return profile_; }
+    bool endMarkerTimerActive() const { return endMarkerTimer_.isActive(); }
+
+private:
+    void bindMessages();
+    void prepareSettingsFile();
+    bool openLink();
+    void reloadSettings();
+    void startTray();
+    void closeCompanions();
+    void notifyUnplug();
+    void writeDevice(int open);
+    void pause(std::chrono::milliseconds duration);
+    // Runs op inside the write bracket when the mouse is open (or always).
+    void bracketed(const std::function<void()>& op, bool evenWhenClosed = false);
+    // Handlers of the table's common pattern: reload, then op in a bracket.
+    void bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op);
+
+    int64_t onDeviceState(int64_t wParam, int64_t lParam);
+    int64_t onCountClick(int64_t wParam);
+    int64_t onTrayEnabled();
+    int64_t onMouseData(int64_t wParam);
+    int64_t onTimer(int64_t id);
+    void stepProfile(int delta);
+
+    Environment env_;
+    WaitClock& clock_;
+    QString languagePath_;
+    QString settingsPath_;
+
+    common::MouseSettings settings_{};
+    common::MouseSettings working_{};  // reload works here, then replaces settings_
+    int deviceOpen_ = 0;
+    std::atomic<int> profile_{0};
+
+    DeviceList devices_;
+    DeviceChannel channel_;
+    Encipher encipher_;
+    ReportProtocol protocol_;
+    MacroTransfer macros_;
+    ConfigTransfer transfer_;
+
+    QTimer endMarkerTimer_;
+    std::unique_ptr<platform::WindowEndpoint> endpoint_;
+    bool destroyed_ = false;
+};
+
+}  // namespace tx::service

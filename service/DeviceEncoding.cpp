@@ -1,0 +1,84 @@
+#include "service/DeviceEncoding.h"
+
+#include <algorithm>
+
+namespace tx::service::encoding {
+
+uint8_t dpiLevelByte(int32_t level) {
+    const auto l = static_cast<uint32_t>(level);
+    return static_cast<uint8_t>(l <= 8 ? l : l + 28);
+}
+
+int32_t dpiLevelOf(uint8_t byte) {
+    return byte <= 32 ? byte : byte - 28;
+}
+
+int lightingIndex(int32_t ledMode, int32_t ledStateOn) {
+    if (ledStateOn == 0) {
+        return 4;
+    }
+    switch (ledMode) {
+        case 1:
+            return 3;
+        case 2:
+            return 2;
+        case 4:
+            return 1;
+        default:
+            return 0;  // mode 3 and anything unknown
+    }
+}
+
+Lighting lightingOf(uint8_t modeBit) {
+    switch (modeBit) {
+        case 1:
+            return {3, 1, 0};
+        case 2:
+            return {4, 1, 1};
+        case 4:
+            return {2, 1, 2};
+        case 16:
+            return {2, 0, 4};
+        default:
+            return {1, 1, 3};
+    }
+}
+
+uint8_t lightingFlags(int32_t ledMode, int32_t ledColor) {
+    if (ledMode == 3 || ledMode == 4) {
+        return 0x80;
+    }
+    uint8_t flags = 0x80;
+    for (int k = 0; k < 3; ++k) {
+        if ((ledColor >> (8 * k)) & 0xFF) {
+            flags |= static_cast<uint8_t>(1 << k);
+        }
+    }
+    return flags;
+}
+
+uint8_t lightingLevel(int32_t level) {
+    switch (level) {
+        case 2:
+        case 3:
+            return 1;
+        case 4:
+        case 5:
+            return 2;
+        case 6:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+int32_t lightingSpeed(int32_t speed) {
+    return static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(speed), 8));
+}
+
+uint16_t profileBase(int profile) {
+    static constexpr uint16_t kBases[kProfiles] = {64, 256, 432, 608, 784};
+    return kBases[std::clamp(profile, 0, kProfiles - 1)];
+}
+
+}  // namespace tx::service::encoding
