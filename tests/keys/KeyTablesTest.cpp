@@ -1,0 +1,101 @@
+// The key tables: usages, long names (with the mouse buttons from the
+// language file) and short names with the US layout fallback.
+#include "config/macro/KeyTables.h"
+
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <cstdlib>
+
+using tx::keys::KeyTables;
+
+namespace {
+
+TEST(KeyTablesTest, UsagesAndLongNames) {
+    struct Case {
+        int key;
+        int usage;
+        const char* longName;
+    } cases[] = {
+        {0xA2, 0xE0, "Ctrl"},
+        {0x2C, 0, "PrtScr"},
+        {0x2A, 0x46, ""},
+        {0x5B, 0xE3, "Win"},
+        {0x5C, 0xE7, "Win"},
+        {0x01, 0xF0, ""},
+        {0x30, 0x27, "0"},
+        {0x31, 0x1E, "1"},
+        {0x5A, 0x1D, "Z"},
+        {0x60, 0x62, "Num 0"},
+        {0x6C, 0x58, "Num Enter"},
+        {0x7B, 0x45, "F12"},
+        {0xAD, 0, "Mute"},
+        {0xAC, 0, ""},
+        {0xC0, 0x35, "~"},
+        {0xDC, 0x31, "\\"},
+        {0xFB, 0, "DPad NW"},
+        {0xF4, 0, ""},
+        {0x07, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyTables::Usage(c.key), c.usage) << std::hex << c.key;
+        EXPECT_EQ(KeyTables::KeyLongName(c.key), QString::fromLatin1(c.longName))
+            << std::hex << c.key;
+    }
+    EXPECT_EQ(KeyTables::UsageName(0xE0), QStringLiteral("Ctrl"));
+    EXPECT_EQ(KeyTables::UsageName(0x46), QString()) << "key 0x2A has no name id";
+    EXPECT_EQ(KeyTables::KeyOfUsage(0x58), 0x6C);
+    EXPECT_EQ(KeyTables::KeyOfUsage(0x99), 0);
+    EXPECT_EQ(KeyTables::NameId(0x5B), KeyTables::NameId(0x5C));
+    EXPECT_NE(KeyTables::NameId(0xAC), 0) << "has an id, with no text";
+    EXPECT_EQ(KeyTables::NameId(0x01), 0);
+    EXPECT_EQ(KeyTables::LongName(3), QString());
+    EXPECT_EQ(KeyTables::LongName(0), QString());
+    EXPECT_EQ(KeyTables::LongName(246), QString());
+    EXPECT_EQ(KeyTables::LongName(KeyTables::kLeftWindowsName), QStringLiteral("Left Windows"));
+    EXPECT_EQ(KeyTables::LongName(KeyTables::kRightWindowsName), QStringLiteral("Right Windows"));
+    // Every usage in the table maps back to a key that has it.
+    for (int usage = 1; usage < 256; ++usage) {
+        const int key = KeyTables::KeyOfUsage(usage);
+        if (key) {
+            EXPECT_EQ(KeyTables::Usage(key), usage) << std::hex << usage;
+        }
+    }
+}
+
+TEST(KeyTablesTest, MouseButtonNamesComeFromTheLanguageFile) {
+    tx::test::TestFolders folders;
+    const QString file = folders.scratch() + "/Strings.xml";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<BUTTONPAGE><CLICK>Left</CLICK><MENU>Right</MENU><MIDDLE>Mid</MIDDLE></BUTTONPAGE>");
+    f.close();
+    EXPECT_EQ(KeyTables::LongName(1, file), QStringLiteral("Left"));
+    EXPECT_EQ(KeyTables::LongName(2, file), QStringLiteral("Right"));
+    EXPECT_EQ(KeyTables::LongName(4, file), QStringLiteral("Mid"));
+    EXPECT_EQ(KeyTables::LongName(1, folders.scratch() + "/none.xml"), QString());
+}
+
+TEST(KeyTablesTest, ShortNamesFallBackToTheUsLayoutWithoutADisplay) {
+    struct Case {
+        int key;
+        const char* name;
+    } cases[] = {
+        {0x41, "A"},    {0xBA, ";"},        {0x31, "1"},    {0xDE, "'"}, {0x10, "Shift"},
+        {0x6E, "Num."}, {0x2C, "Snapshot"}, {0xA5, "RAlt"}, {0x5B, ""},  {0xFB, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyTables::ShortName(c.key), QString::fromLatin1(c.name)) << std::hex << c.key;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::unsetenv("DISPLAY");  // the layout fallback without a display
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
