@@ -1,0 +1,77 @@
+#include "TrayFixture.h"
+
+#include "common/WindowMessages.h"
+#include "platform/WindowLink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace tx::test {
+
+TrayFixture::TrayFixture()
+    : programFolder_(folders_.scratch() + QStringLiteral("/program/")),
+      logPath_(folders_.scratch() + QStringLiteral("/standin.log")) {
+    QDir().mkpath(programFolder_);
+    EXPECT_TRUE(QFile::copy(binDir() + QStringLiteral("/lumet"), programFolder_ + "lumet"));
+    EXPECT_TRUE(QFile::copy(testBinDir() + QStringLiteral("/tx_standin_config"),
+                            programFolder_ + "TX90R4"));
+    qputenv("TX90R4_STANDIN_LOG", QFile::encodeName(logPath_));
+}
+
+TrayFixture::~TrayFixture() {
+    qunsetenv("TX90R4_STANDIN_LOG");
+}
+
+std::unique_ptr<ProgramRunner> TrayFixture::startTray() {
+    auto tray = std::make_unique<ProgramRunner>(programFolder_ + "lumet");
+    EXPECT_TRUE(tray->start());
+    EXPECT_TRUE(tray->waitForWindow(QString::fromLatin1(msg::kTrayTitle)));
+    return tray;
+}
+
+std::unique_ptr<ProgramRunner> TrayFixture::startConfigWindow() {
+    auto config = std::make_unique<ProgramRunner>(testBinDir() + "/tx_standin_config");
+    EXPECT_TRUE(config->start());
+    EXPECT_TRUE(config->waitForWindow(QString::fromLatin1(msg::kConfigTitle)));
+    return config;
+}
+
+void TrayFixture::writeStrings(const QByteArray& xml) {
+    QFile file(programFolder_ + "Strings.xml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+}
+
+void TrayFixture::removeStrings() {
+    QFile::remove(programFolder_ + "Strings.xml");
+}
+
+QStringList TrayFixture::standInLog() const {
+    QFile file(logPath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool TrayFixture::waitForLogLine(const QString& line, int count) const {
+    return waitPumping([&] { return standInLog().count(line) >= count; });
+}
+
+bool waitPumping(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (cond()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
+}
+
+}  // namespace tx::test

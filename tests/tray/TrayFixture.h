@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tx::test {
+
+// Each test gets private folders and a program folder of its own in which
+// the companion runs beside a stand-in "TX90R4" (tx_standin_config) that
+// logs what the configuration window receives.
+class TrayFixture : public ::testing::Test {
+protected:
+    TrayFixture();
+    ~TrayFixture() override;
+
+    QString programFolder() const { return programFolder_; }
+    // Starts the companion from the program folder and waits for its window.
+    std::unique_ptr<ProgramRunner> startTray();
+    // Starts a configuration window stand-in from outside the program folder.
+    std::unique_ptr<ProgramRunner> startConfigWindow();
+    // Writes Strings.xml into the program folder (UTF-8).
+    void writeStrings(const QByteArray& xml);
+    void removeStrings();
+    // The stand-ins' log: "started" and "<message> <wParam> <lParam>" lines.
+    QStringList standInLog() const;
+    // Waits until the log holds the line count times.
+    bool waitForLogLine(const QString& line, int count = 1) const;
+
+    TestFolders folders_;
+    QString programFolder_;
+    QString logPath_;
+};
+
+// Like waitUntil, but keeps this process's event loop going (for objects of
+// the test that others call, such as the stand-in watcher on the bus).
+bool waitPumping(const std::function<bool()>& cond,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+}  // namespace tx::test

@@ -1,0 +1,144 @@
+// The real notification icon: under Xvfb on a private session bus, where a
+// stand-in watcher plays the panel. It checks what the companion registers
+// and drives the icon and its menu as a panel would.
+#include "common/WindowMessages.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowLink.h"
+
+#include "StandInWatcher.h"
+#include "TrayFixture.h"
+#include "TrayItemClient.h"
+
+#include <optional>
+
+using namespace tx;
+using platform::WindowLink;
+using test::MenuNode;
+using test::TrayItemClient;
+using test::waitPumping;
+
+namespace {
+
+const QString kTray = QString::fromLatin1(msg::kTrayTitle);
+const QString kConfig = QString::fromLatin1(msg::kConfigTitle);
+
+QStringList labels(const MenuNode& menu) {
+    QStringList result;
+    for (const MenuNode& item : menu.children) {
+        result << (item.properties.value("type").toString() == "separator"
+                       ? QStringLiteral("--")
+                       : item.properties.value("label").toString());
+    }
+    return result;
+}
+
+QByteArray strings(const char* config, const char* close) {
+    return QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MAIN><FONT>Arial</FONT></MAIN>"
+               "<TRAY><CONFIG>") +
+           config + "</CONFIG><CLOSE>" + close + "</CLOSE></TRAY>\n";
+}
+
+class TrayIconTest : public test::TrayFixture {
+protected:
+    TrayIconTest() {
+        qputenv("TX90R4_TRAY_RETRY_MS", "50");
+        EXPECT_FALSE(qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()) << "run on a private bus";
+    }
+    ~TrayIconTest() override {
+        WindowLink::post(kConfig, platform::WM_CLOSE);
+        qunsetenv("TX90R4_TRAY_RETRY_MS");
+    }
+
+    // The companion's item once it has registered with the watcher.
+    std::optional<TrayItemClient> waitForItem() {
+        if (!waitPumping([&] { return !watcher_.registeredItems().isEmpty(); })) {
+            return std::nullopt;
+        }
+        return TrayItemClient(watcher_.registeredItems().constFirst());
+    }
+
+    test::StandInWatcher watcher_;
+};
+
+}  // namespace
+
+TEST_F(TrayIconTest, RegistersItsIconWithTitleAndToolTip) {
+    ASSERT_TRUE(watcher_.publish());
+    auto tray = startTray();
+    const auto item = waitForItem();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->stringProperty("Title"), "TX90R4");
+    EXPECT_EQ(item->stringProperty("Status"), "Active");
+    EXPECT_EQ(item->toolTip().title, "TX90R4");
+
+    const auto pixmaps = item->iconPixmaps();
+    ASSERT_FALSE(pixmaps.isEmpty());
+    for (const auto& pixmap : pixmaps) {
+        ASSERT_GT(pixmap.width, 0);
+        ASSERT_EQ(pixmap.argb.size(), pixmap.width * pixmap.height * 4);
+        // ARGB in network order: alpha first. Transparent corner, solid middle.
+        const auto alpha = [&](int x, int y) {
+            return static_cast<uchar>(pixmap.argb[(y * pixmap.width + x) * 4]);
+        };
+        EXPECT_EQ(alpha(0, 0), 0);
+        EXPECT_EQ(alpha(pixmap.width / 2, pixmap.height * 3 / 4), 255);
+    }
+}
+
+TEST_F(TrayIconTest, ClicksToggleTheConfigurationProgram) {
+    ASSERT_TRUE(watcher_.publish());
+    auto tray = startTray();
+    const auto item = waitForItem();
+    ASSERT_TRUE(item);
+
+    ASSERT_TRUE(item->activate());
+    EXPECT_TRUE(waitForLogLine("started"));
+    EXPECT_TRUE(waitPumping([] { return WindowLink::find(kConfig); }));
+
+    ASSERT_TRUE(item->activate());
+    EXPECT_TRUE(waitForLogLine(QStringLiteral("%1 0 0").arg(platform::WM_CLOSE)));
+    EXPECT_TRUE(waitPumping([] { return !WindowLink::find(kConfig); }));
+}
+
+TEST_F(TrayIconTest, MenuFollowsStringsXmlAndItsItemsWork) {
+    writeStrings(strings("Open", "Close"));
+    ASSERT_TRUE(watcher_.publish());
+    auto tray = startTray();
+    const auto item = waitForItem();
+    ASSERT_TRUE(item);
+
+    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Open", "--", "Close"}));
+    writeStrings(strings("Einstellungen", "Beenden"));
+    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Einstellungen", "--", "Beenden"}));
+    removeStrings();
+    const MenuNode menu = item->openMenu();
+    EXPECT_EQ(labels(menu), (QStringList{"", "--", ""}));
+    ASSERT_EQ(menu.children.size(), 3);
+
+    ASSERT_TRUE(item->clickMenuItem(menu.children.at(0).id));
+    EXPECT_TRUE(waitForLogLine("started"));
+
+    ASSERT_TRUE(item->clickMenuItem(menu.children.at(2).id));
+    EXPECT_EQ(tray->waitForExit(), 0);
+    EXPECT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
+}
+
+TEST_F(TrayIconTest, WmCloseRemovesTheIconAndEnds) {
+    ASSERT_TRUE(watcher_.publish());
+    auto tray = startTray();
+    ASSERT_TRUE(waitForItem());
+    ASSERT_TRUE(WindowLink::post(kTray, platform::WM_CLOSE));
+    EXPECT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
+    EXPECT_EQ(tray->waitForExit(), 0);
+}
+
+TEST_F(TrayIconTest, IconAppearsWhenThePanelStartsLate) {
+    auto tray = startTray();
+    WindowLink::send(kTray, 0);  // its first attempt found no panel
+    ASSERT_TRUE(tray->running());
+    ASSERT_TRUE(watcher_.publish());
+    const auto item = waitForItem();
+    ASSERT_TRUE(item) << "one of the retries registers the icon";
+    EXPECT_EQ(item->toolTip().title, "TX90R4");
+}

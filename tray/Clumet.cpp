@@ -1,0 +1,178 @@
+#include "tray/Clumet.h"
+
+#include "common/WindowMessages.h"
+#include "platform/Launcher.h"
+#include "platform/Log.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowLink.h"
+#include "tray/ProgramIcon.h"
+#include "tray/TrayHost.h"
+#include "tray/TrayMessages.h"
+#include "xml/LanguageStrings.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace tx::tray {
+
+namespace {
+
+using platform::WindowLink;
+
+const QString kConfigTitle = QString::fromLatin1(msg::kConfigTitle);
+const QString kConfigProgram = QStringLiteral("TX90R4");
+const QString kToolTip = QStringLiteral("TX90R4");
+
+}  // namespace
+
+Clumet::Clumet(QString programFolder, std::vector<std::chrono::milliseconds> iconRetryDelays,
+               QObject* parent)
+    : QObject(parent),
+      MessageReceiver(this),
+      programFolder_(std::move(programFolder)),
+      languageFile_(programFolder_ + QStringLiteral("Strings.xml")),
+      endpoint_(QString::fromLatin1(msg::kTrayTitle), this),
+      iconRetry_(std::move(iconRetryDelays), [this] { return addIcon(); }) {
+    buildMenu();
+    bindMessages();
+}
+
+Clumet::~Clumet() {
+    removeIcon();
+}
+
+bool Clumet::create() {
+    if (!endpoint_.listen()) {
+        qCWarning(lcTray).noquote() << endpoint_.error();
+        return false;
+    }
+    refreshMenuTexts();
+    iconRetry_.start();
+    return true;
+}
+
+void Clumet::bindMessages() {
+    messageMap().bind(kIconCallback, [this](int64_t, int64_t mouseMessage) {
+        onIconCallback(mouseMessage);
+        return 0;
+    });
+    messageMap().bind(WM_COMMAND, [this](int64_t command, int64_t) {
+        // The low word carries the command id, as from a menu.
+        switch (command & 0xFFFF) {
+            case kCommandOpenConfig:
+                openConfig();
+                break;
+            case kCommandCloseTray:
+                destroyWindow();
+                break;
+            default:
+                break;
+        }
+        return 0;
+    });
+    messageMap().bind(platform::WM_CLOSE, [this](int64_t, int64_t) {
+        destroyWindow();
+        return 0;
+    });
+}
+
+void Clumet::buildMenu() {
+    menu_ = std::make_unique<QMenu>();
+    configAction_ = menu_->addAction(QString());
+    menu_->addSeparator();
+    closeAction_ = menu_->addAction(QString());
+    menu_->setDefaultAction(configAction_);
+    // Posted, so the menu has closed before the command runs (6006 ends us).
+    connect(configAction_, &QAction::triggered, this,
+            [this] { platform::postMessage(this, WM_COMMAND, kCommandOpenConfig); });
+    connect(closeAction_, &QAction::triggered, this,
+            [this] { platform::postMessage(this, WM_COMMAND, kCommandCloseTray); });
+    // The texts are read anew whenever the menu is about to be shown, by
+    // Qt itself or by the panel through the bus.
+    connect(menu_.get(), &QMenu::aboutToShow, this, &Clumet::refreshMenuTexts);
+}
+
+void Clumet::refreshMenuTexts() {
+    configAction_->setText(
+        xml::GetLanguageString(languageFile_, QStringLiteral("TRAY"), QStringLiteral("CONFIG")));
+    closeAction_->setText(
+        xml::GetLanguageString(languageFile_, QStringLiteral("TRAY"), QStringLiteral("CLOSE")));
+}
+
+void Clumet::onIconCallback(int64_t mouseMessage) {
+    switch (mouseMessage) {
+        case WM_LBUTTONDOWN:
+            toggleConfig();
+            break;
+        case WM_LBUTTONDBLCLK:
+            openConfig();
+            break;
+        case WM_RBUTTONDOWN:
+            menu_->popup(QCursor::pos());
+            break;
+        default:
+            break;
+    }
+}
+
+void Clumet::toggleConfig() {
+    // Posting fails exactly when the window does not exist.
+    if (!WindowLink::post(kConfigTitle, platform::WM_CLOSE)) {
+        openConfig();
+    }
+}
+
+void Clumet::openConfig() {
+    if (WindowLink::post(kConfigTitle, msg::kBringToFront)) {
+        return;
+    }
+    platform::Launcher::start(programFolder_ + kConfigProgram);  // a failure changes nothing
+}
+
+bool Clumet::addIcon() {
+    if (icon_) {
+        return true;
+    }
+    if (!TrayHost::present() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        platform::debugLine(lcTray(), QStringLiteral("no notification area yet"));
+        return false;
+    }
+    icon_ = std::make_unique<QSystemTrayIcon>(programIcon(programFolder_));
+    icon_->setToolTip(kToolTip);
+    icon_->setContextMenu(menu_.get());
+    connect(icon_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                // The right button needs nothing here: the icon (or the panel)
+                // shows the attached menu itself.
+                if (reason == QSystemTrayIcon::Trigger) {
+                    platform::postMessage(this, kIconCallback, kIconId, WM_LBUTTONDOWN);
+                } else if (reason == QSystemTrayIcon::DoubleClick) {
+                    platform::postMessage(this, kIconCallback, kIconId, WM_LBUTTONDBLCLK);
+                }
+            });
+    icon_->show();
+    return true;
+}
+
+void Clumet::removeIcon() {
+    if (icon_) {
+        icon_->hide();
+        icon_.reset();
+    }
+}
+
+void Clumet::destroyWindow() {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    iconRetry_.stop();
+    removeIcon();
+    menu_->hide();
+    endpoint_.close();
+    emit windowDestroyed();
+}
+
+}  // namespace tx::tray
