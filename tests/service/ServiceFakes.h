@@ -1,0 +1,167 @@
+#pragma once
+
+// Stand-ins for the service's outside world: a HID link whose mouse is the
+// virtual mouse's memory, a clock that never sleeps, recording host actions
+// and a configuration window that records what reaches it.
+
+#include "VirtualMouse.h"
+#include "platform/MessageReceiver.h"
+#include "platform/WindowEndpoint.h"
+#include "service/HidLink.h"
+#include "service/WaitClock.h"
+#include "service/host/HostActions.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tx::test {
+
+// One call of the link, as the mouse would see it.
+struct LinkCall {
+    enum Op { Send, Read, Consumer } op;
+    int deviceId;
+    std::vector<uint8_t> bytes;  // Read: the answer
+
+    std::string hex() const { return vmouse::VirtualMouse::hex(bytes.data(), bytes.size()); }
+    bool operator==(const LinkCall&) const = default;
+};
+
+class FakeMouseLink : public service::HidLink {
+public:
+    static constexpr int kConsumerId = 0x21;
+    static constexpr int kVendorId = 0x22;
+
+    bool accept = true;  // what registration answers
+    vmouse::VirtualMouse mouse;
+    std::vector<LinkCall> calls;
+    InputCallback callback;
+    int closes = 0;
+
+    void setFilter(const service::DeviceFilter&) override {}
+    void setInputCallback(InputCallback cb) override { callback = std::move(cb); }
+    void close() override {
+        ++closes;
+        unregisterWindow();
+    }
+    void sendReport(int id, const uint8_t* report, int length) override {
+        std::lock_guard lock(mutex_);
+        calls.push_back({LinkCall::Send, id, {report, report + length}});
+        if (id == kVendorId) {
+            mouse.receiveReport(report, static_cast<size_t>(length));
+        }
+    }
+    void readAnswer(int id, uint8_t* buffer, int length) override {
+        std::lock_guard lock(mutex_);
+        if (id == kVendorId) {
+            const auto answer = mouse.answer(buffer, static_cast<size_t>(length));
+            std::copy(answer.begin(), answer.end(), buffer);
+        }
+        calls.push_back({LinkCall::Read, id, {buffer, buffer + length}});
+    }
+    void writeConsumer(int id, const uint8_t* data, int length) override {
+        std::lock_guard lock(mutex_);
+        calls.push_back({LinkCall::Consumer, id, {data, data + length}});
+        if (id == kConsumerId) {
+            mouse.receiveConsumer(data, static_cast<size_t>(length));
+        }
+    }
+
+    // Both collections announced as opened (consumer first), or closed.
+    void plug() {
+        announce({1, kConsumerId, 1, service::kConsumerUsagePage});
+        announce({1, kVendorId, 1, service::kVendorUsagePage});
+    }
+    void unplug() {
+        announce({0, kConsumerId, 1, service::kConsumerUsagePage});
+        announce({0, kVendorId, 1, service::kVendorUsagePage});
+    }
+    void announceOne(const service::DeviceState& state) { announce(state); }
+
+    std::vector<LinkCall> sends() const {
+        std::vector<LinkCall> out;
+        for (const auto& c : calls) {
+            if (c.op == LinkCall::Send) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+    // Hex of every report sent, in order.
+    std::vector<std::string> sentHex() const {
+        std::vector<std::string> out;
+        for (const auto& c : sends()) {
+            out.push_back(c.hex());
+        }
+        return out;
+    }
+
+protected:
+    bool start() override { return accept; }
+
+private:
+    std::mutex mutex_;
+};
+
+// Time passes only by waiting; every wait is recorded.
+class FakeClock : public service::WaitClock {
+public:
+    TimePoint now() override { return now_; }
+    void sleepUntil(TimePoint deadline) override {
+        waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now_));
+        if (deadline > now_) {
+            now_ = deadline;
+        }
+    }
+    std::chrono::milliseconds elapsed() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - TimePoint{});
+    }
+    std::vector<std::chrono::milliseconds> waits;
+
+private:
+    TimePoint now_{};
+};
+
+class RecordingHostActions : public service::HostActions {
+public:
+    void perform(uint8_t code) override {
+        std::lock_guard lock(mutex_);
+        performed.push_back(code);
+    }
+    void applyAccelerationPreset(int acceleration) override { presets.push_back(acceleration); }
+    std::vector<int> performed;
+    std::vector<int> presets;
+
+private:
+    std::mutex mutex_;
+};
+
+// A window with a title that records the messages it receives.
+class RecordingWindow : public QObject, public platform::MessageReceiver {
+public:
+    using Message = std::tuple<uint32_t, int64_t, int64_t>;
+
+    explicit RecordingWindow(const char* title) : MessageReceiver(this), endpoint_(title, this) {
+        endpoint_.listen();
+    }
+    int64_t windowProc(uint32_t message, int64_t wParam, int64_t lParam) override {
+        received.emplace_back(message, wParam, lParam);
+        return 0;
+    }
+    // What arrived so far (posted messages need the event loop).
+    const std::vector<Message>& messages() {
+        QCoreApplication::processEvents();
+        return received;
+    }
+    std::vector<Message> received;
+
+private:
+    platform::WindowEndpoint endpoint_;
+};
+
+}  // namespace tx::test
