@@ -1,0 +1,450 @@
+// The service's main window: start-up, the device notifications, every
+// message of the table with the device-open flag set and clear, the input
+// reports and the end.
+#include "ServiceFakes.h"
+#include "TestFolders.h"
+#include "TransferFixture.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "platform/StandardMessages.h"
+#include "service/CVelmorhidDlg.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+namespace tx::test {
+namespace {
+
+using common::MouseSettings;
+using service::CVelmorhidDlg;
+using Message = RecordingWindow::Message;
+namespace msg = tx::msg;
+
+class ServiceWindowTest : public ::testing::Test {
+protected:
+    ServiceWindowTest() : programFolder_(folders_.scratch() + "/program/") {
+        QDir().mkpath(programFolder_);
+        MouseSettings defaults{};
+        defaults.setDefaults();
+        for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+            defaults.resetProfileDefaults(p);
+        }
+        defaults.trayEnabled = 1;
+        defaults.leftCount = defaults.rightCount = 0;
+        defaults.save(programFolder_ + "Mouse.ini");
+    }
+
+    void createWindow() {
+        CVelmorhidDlg::Environment env;
+        env.link = &link_;
+        env.host = &host_;
+        env.clock = &clock_;
+        env.programFolder = programFolder_;
+        env.configHome = folders_.configHome();
+        env.startTray = [this] { ++trayStarts_; };
+        env.newMacroBase = [] { return QStringLiteral("Macro"); };
+        env.listen = false;
+        window_ = std::make_unique<CVelmorhidDlg>(env);
+        ASSERT_EQ(window_->create(), 0);
+    }
+    // Created, with both collections announced and the read-back done.
+    void createPlugged() {
+        createWindow();
+        link_.plug();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window_->deviceOpen());
+        link_.calls.clear();
+        config_.messages();
+        config_.received.clear();
+    }
+    int64_t send(uint32_t message, int64_t w = 0, int64_t l = 0) {
+        return platform::sendMessage(window_.get(), message, w, l);
+    }
+    QString userFile() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
+    int fileInt(const char* key, int def = -99) const {
+        return common::ProfileFile(userFile()).GetInt("Setting", key, def);
+    }
+    void setFileInt(const char* key, int value) {
+        common::ProfileFile(userFile()).WriteInt("Setting", key, value);
+    }
+
+    TestFolders folders_;
+    QString programFolder_;
+    FakeMouseLink link_;
+    FakeClock clock_;
+    RecordingHostActions host_;
+    RecordingWindow config_{msg::kConfigTitle};
+    RecordingWindow tray_{msg::kTrayTitle};
+    int trayStarts_ = 0;
+    std::unique_ptr<CVelmorhidDlg> window_;
+};
+
+TEST_F(ServiceWindowTest, FirstStartCopiesTheDefaultsAndStartsTheTray) {
+    createWindow();
+    ASSERT_TRUE(QFile::exists(userFile()));
+    EXPECT_EQ(fileInt("DoubleClickSpeed"), 12);
+    EXPECT_EQ(fileInt("Device"), 1);
+    EXPECT_TRUE(window_->deviceOpen());  // the registration result
+    EXPECT_EQ(trayStarts_, 1);
+    EXPECT_TRUE(window_->endMarkerTimerActive());
+    EXPECT_TRUE(link_.calls.empty());
+}
+
+TEST_F(ServiceWindowTest, ExistingUserFileIsKeptAndTrayOffIsRespected) {
+    QDir().mkpath(folders_.configHome() + "/TX90R4/GamingMouse");
+    common::ProfileFile(userFile()).WriteInt("Setting", "TrayEnabled", 0);
+    common::ProfileFile(userFile()).WriteInt("Setting", "DoubleClickSpeed", 40);
+    createWindow();
+    EXPECT_EQ(fileInt("DoubleClickSpeed"), 40);
+    EXPECT_EQ(trayStarts_, 0);
+}
+
+TEST_F(ServiceWindowTest, RefusedRegistrationSendsOnlyTheEndMarkersToDeviceZero) {
+    link_.accept = false;
+    createWindow();
+    EXPECT_FALSE(window_->deviceOpen());
+    EXPECT_EQ(fileInt("Device"), 0);
+    send(msg::kSendAll);
+    send(msg::kWriteLighting);
+    EXPECT_TRUE(link_.calls.empty());
+
+    send(platform::WM_TIMER, 1234);
+    EXPECT_TRUE(link_.calls.empty());
+    send(platform::WM_TIMER, CVelmorhidDlg::kEndMarkerTimer);
+    EXPECT_FALSE(window_->endMarkerTimerActive());
+    ASSERT_EQ(link_.calls.size(), 5u);
+    for (const auto& call : link_.calls) {
+        EXPECT_EQ(call.deviceId, 0);
+        EXPECT_EQ(call.hex().substr(16, 4), "FFFF");
+    }
+}
+
+TEST_F(ServiceWindowTest, BothCollectionsStartTheReadBack) {
+    createWindow();
+    setFileInt("Device", 7);
+    link_.plug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileInt("Device"), 1);
+    EXPECT_EQ(window_->devices().deviceIdFor(service::kSelectVendor), FakeMouseLink::kVendorId);
+    EXPECT_EQ(window_->devices().deviceIdFor(service::kSelectConsumer), FakeMouseLink::kConsumerId);
+    EXPECT_EQ(config_.messages(), (std::vector<Message>{{msg::kMouseChanged, 0, 0}}));
+    EXPECT_EQ(trayStarts_, 2);
+    // The read-back: the factory memory of the fake mouse lands in the file.
+    EXPECT_EQ(fileInt("PollingRate"), 2);
+    EXPECT_EQ(fileInt("LedMode"), 3);
+    EXPECT_GT(link_.calls.size(), 40u);
+
+    link_.unplug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileInt("Device"), 0);
+    EXPECT_EQ(window_->devices().size(), 2u);  // the list is kept
+}
+
+TEST_F(ServiceWindowTest, OneCollectionAloneReadsNothing) {
+    createWindow();
+    link_.announceOne({1, 0x33, 1, service::kVendorUsagePage});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(link_.calls.empty());
+    EXPECT_EQ(window_->devices().deviceIdFor(service::kSelectVendor), 0x33);
+    EXPECT_EQ(window_->devices().deviceIdFor(service::kSelectConsumer), 0x33);
+}
+
+TEST_F(ServiceWindowTest, VendorFirstStillFindsEachCollection) {
+    createWindow();
+    link_.announceOne({1, 0x41, 1, service::kVendorUsagePage});
+    link_.announceOne({1, 0x42, 1, service::kConsumerUsagePage});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->devices().deviceIdFor(service::kSelectVendor), 0x41);
+    EXPECT_EQ(window_->devices().deviceIdFor(service::kSelectConsumer), 0x42);
+}
+
+TEST_F(ServiceWindowTest, ForgedNotificationsAreIgnored) {
+    createWindow();
+    for (int64_t token : {int64_t{0}, int64_t{1}, int64_t{12345}, int64_t{-1}}) {
+        send(msg::kDeviceState, 1, token);
+    }
+    link_.plug();
+    send(msg::kDeviceState, 2, 1);  // right token, wrong wParam
+    EXPECT_EQ(window_->devices().size(), 0u);
+}
+
+// Each request of the table: what goes to the mouse inside the bracket.
+struct RequestCase {
+    const char* name;
+    uint32_t message;
+    int64_t w, l;
+    std::vector<std::string> inside;  // between F5:0 and F5:1
+    bool evenWhenClosed = false;
+};
+
+class Requests : public ServiceWindowTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(Requests, OpenDeviceGetsTheBracketedWrites) {
+    createPlugged();
+    EXPECT_EQ(send(GetParam().message, GetParam().w, GetParam().l), 0);
+    std::vector<std::string> expected = {"F5:0"};
+    expected.insert(expected.end(), GetParam().inside.begin(), GetParam().inside.end());
+    expected.push_back("F5:1");
+    EXPECT_EQ(signatures(link_.calls), expected);
+}
+
+TEST_P(Requests, ClosedDeviceGetsNothing) {
+    link_.accept = false;
+    createWindow();
+    send(GetParam().message, GetParam().w, GetParam().l);
+    if (GetParam().evenWhenClosed) {
+        ASSERT_FALSE(link_.calls.empty());
+        EXPECT_EQ(link_.calls.front().deviceId, 0);
+    } else {
+        EXPECT_TRUE(link_.calls.empty());
+    }
+}
+
+const std::vector<std::string> kEndMarkers = {"F3:00EA", "F3:01AA", "F3:025A", "F3:030A",
+                                              "F3:03BA"};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Requests,
+    ::testing::Values(
+        RequestCase{"Lighting",
+                    msg::kWriteLighting,
+                    0,
+                    0,
+                    {"F3:0446", "F3:0448", "F3:044D", "F3:044F", "F1:2,4"}},
+        RequestCase{"DpiStage", msg::kWriteDpiStage, 0, 0, {"F3:0042", "F1:2,2"}},
+        RequestCase{"KeyTable", msg::kWriteKeyTable, 0, 0, {"A:04", "A:05"}},
+        RequestCase{"ReportRate", msg::kWriteReportRate, 0, 3, {"F3:0032", "F3:0038", "F1:2,8"}},
+        RequestCase{"Wheel", msg::kWriteWheel, 0, 0, {"F3:0020", "F1:1,1"}},
+        RequestCase{"DoubleClick", msg::kWriteDoubleClick, 0, 0, {"F6:0C", "F1:2,2"}},
+        RequestCase{
+            "DpiNotAcceleration", msg::kWriteDpiOrAcceleration, 0xFF, 0, {"F3:0042", "F1:2,2"}},
+        RequestCase{"Profile", msg::kWriteProfile, 0, 0, {"F3:002C", "F1:2,1", "F3:00EA"}},
+        RequestCase{"Button", msg::kWriteButton, 3, 2, concat({"F3:02AA"}, kEndMarkers), true},
+        RequestCase{"DpiStageEntry",
+                    msg::kWriteDpiStageEntry,
+                    2,
+                    0,
+                    {"F3:0050", "F3:0110", "F3:01C0", "F3:0270", "F3:0320", "F1:2,2"}},
+        RequestCase{"DpiStageEntryOutOfRange", msg::kWriteDpiStageEntry, 6, 0, {}},
+        RequestCase{"MacroCleared", msg::kWriteMacro, 2, 1, {"M:0608"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceWindowTest, SendAllIsBracketedAndOnlyWhenOpen) {
+    createPlugged();
+    send(msg::kSendAll);
+    const auto sent = signatures(link_.calls);
+    ASSERT_EQ(sent.size(), 100u);
+    EXPECT_EQ(sent[0], "F5:0");
+    EXPECT_EQ(sent[1], "F3:003E");
+    EXPECT_EQ(sent[99], "F5:1");
+    link_.calls.clear();
+    send(msg::kSendAllOther);
+    EXPECT_EQ(signatures(link_.calls), sent);
+}
+
+TEST_F(ServiceWindowTest, ButtonOutsideTheTablesIsIgnored) {
+    createPlugged();
+    for (const auto& [p, b] : std::vector<std::pair<int64_t, int64_t>>{
+             {5, 0}, {-1, 0}, {0, 9}, {0, -1}, {int64_t{1} << 40, 0}}) {
+        send(msg::kWriteButton, p, b);
+    }
+    EXPECT_TRUE(link_.calls.empty());
+}
+
+TEST_F(ServiceWindowTest, RequestsReloadTheFileFirst) {
+    createPlugged();
+    setFileInt("PollingRate", 7);
+    send(msg::kWriteReportRate);
+    EXPECT_EQ(link_.sends().at(1).hex(), "02F33200060000000700070007000000");
+}
+
+TEST_F(ServiceWindowTest, MacroByNumberDoesNotReload) {
+    createPlugged();
+    setFileInt("Profile", 3);
+    send(msg::kWriteMacro, 0, 0);
+    EXPECT_EQ(window_->settings().profile, 0);
+}
+
+TEST_F(ServiceWindowTest, AccelerationPresetNeedsBothFF) {
+    createPlugged();
+    setFileInt("Acceleration", 7);
+    send(msg::kWriteDpiOrAcceleration, 0xFF, 0xFF);
+    EXPECT_EQ(host_.presets, std::vector<int>{7});
+    EXPECT_TRUE(link_.calls.empty());
+}
+
+TEST_F(ServiceWindowTest, ClickCounting) {
+    createPlugged();
+    send(msg::kCountClick, platform::WM_LBUTTONUP);
+    send(msg::kCountClick, platform::WM_LBUTTONUP);
+    send(msg::kCountClick, platform::WM_RBUTTONUP);
+    send(msg::kCountClick, 0x201);
+    EXPECT_EQ(fileInt("LeftCount"), 2);
+    EXPECT_EQ(fileInt("RightCount"), 1);
+    EXPECT_EQ(config_.messages(), (std::vector<Message>{{msg::kClickCounts, 1, 0},
+                                                        {msg::kClickCounts, 2, 0},
+                                                        {msg::kClickCounts, 2, 1}}));
+}
+
+TEST_F(ServiceWindowTest, ClicksAreNotCountedWhileClosed) {
+    link_.accept = false;
+    createWindow();
+    send(msg::kCountClick, platform::WM_LBUTTONUP);
+    EXPECT_EQ(fileInt("LeftCount"), 0);
+    EXPECT_TRUE(config_.messages().empty());
+}
+
+TEST_F(ServiceWindowTest, TrayEnabledStartsOrClosesTheCompanions) {
+    createWindow();
+    setFileInt("TrayEnabled", 0);
+    send(msg::kTrayEnabledChanged);
+    const std::vector<Message> closing = {{platform::WM_CLOSE, 0, 0}, {platform::WM_QUIT, 0, 0}};
+    EXPECT_EQ(tray_.messages(), closing);
+    EXPECT_EQ(config_.messages(), closing);
+    EXPECT_EQ(trayStarts_, 1);
+    setFileInt("TrayEnabled", 1);
+    send(msg::kTrayEnabledChanged);
+    EXPECT_EQ(trayStarts_, 2);
+}
+
+TEST_F(ServiceWindowTest, ReadFlagsReadsOnlyTwoKeys) {
+    createWindow();
+    setFileInt("TrayEnabled", 0);
+    setFileInt("UniversalScrollEnabled", 1);
+    setFileInt("PollingRate", 6);
+    send(msg::kReadFlags);
+    EXPECT_EQ(window_->settings().trayEnabled, 0);
+    EXPECT_EQ(window_->settings().universalScrollEnabled, 1);
+    EXPECT_EQ(window_->settings().pollingRate, 2);
+}
+
+TEST_F(ServiceWindowTest, MouseDataArrivalAndRemoval) {
+    createWindow();
+    setFileInt("Device", 0);
+    send(msg::kMouseData, msg::kMouseArrived);
+    EXPECT_EQ(clock_.waits,
+              std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(5000)});
+    EXPECT_EQ(trayStarts_, 2);
+    EXPECT_EQ(fileInt("Device"), 1);
+
+    send(msg::kMouseData, msg::kMouseRemoved);
+    EXPECT_EQ(fileInt("Device"), 0);
+    EXPECT_EQ(tray_.messages(),
+              (std::vector<Message>{{platform::WM_CLOSE, 0, 0}, {platform::WM_QUIT, 0, 0}}));
+    EXPECT_EQ(config_.messages(), (std::vector<Message>{{platform::WM_CLOSE, 0, 0},
+                                                        {platform::WM_QUIT, 0, 0},
+                                                        {msg::kMouseUnplugged, 0, 0}}));
+    send(msg::kMouseData, 0x1234);
+    EXPECT_EQ(fileInt("Device"), 0);
+}
+
+TEST_F(ServiceWindowTest, DestroyClosesTheCompanionsAndWaits) {
+    createWindow();
+    window_->destroy();
+    window_->destroy();
+    EXPECT_EQ(tray_.messages(), (std::vector<Message>{{platform::WM_CLOSE, 0, 0}}));
+    EXPECT_EQ(config_.messages(), (std::vector<Message>{{platform::WM_CLOSE, 0, 0}}));
+    EXPECT_EQ(clock_.waits,
+              std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000)});
+    EXPECT_GE(link_.closes, 1);
+}
+
+// Input reports.
+struct InputCase {
+    const char* name;
+    int profile;  // current profile before
+    std::vector<uint8_t> report;
+    std::vector<Message> posted;  // to the configuration window
+    std::vector<int> hostCodes;
+    int profileAfter;
+    std::vector<std::string> sent;
+};
+
+class InputReports : public ServiceWindowTest, public ::testing::WithParamInterface<InputCase> {};
+
+std::vector<uint8_t> report(std::initializer_list<uint8_t> head, size_t size = 16) {
+    std::vector<uint8_t> bytes(head);
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+TEST_P(InputReports, ReachTheirReceivers) {
+    const InputCase& c = GetParam();
+    createPlugged();
+    setFileInt("Profile", c.profile);
+    send(msg::kReadFlags);  // no reload: a request that reloads without writing
+    send(msg::kWriteMacro, 0, 1);
+    send(msg::kTrayEnabledChanged);  // reloads
+    link_.calls.clear();
+    config_.messages();
+    config_.received.clear();
+
+    link_.callback(c.report[0], c.report.data(), static_cast<int>(c.report.size()));
+
+    EXPECT_EQ(config_.messages(), c.posted);
+    EXPECT_EQ(host_.performed, c.hostCodes);
+    EXPECT_EQ(window_->currentProfile(), c.profileAfter);
+    EXPECT_EQ(link_.sentHex(), c.sent);
+}
+
+const std::string kCommitProfile = "02F10201000000000000000000000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputReports,
+    ::testing::Values(
+        InputCase{"ProfileStatus",
+                  1,
+                  report({0x08, 0x01, 0x03}),
+                  {{msg::kMouseChanged, 9, 3}},
+                  {},
+                  1,
+                  {}},
+        InputCase{
+            "DpiStatus", 0, report({0x08, 0x02, 0x04}), {{msg::kMouseChanged, 8, 4}}, {}, 0, {}},
+        InputCase{"LightingStatus",
+                  0,
+                  report({0x08, 0x09, 0x10}),
+                  {{msg::kMouseChanged, 10, 16}},
+                  {},
+                  0,
+                  {}},
+        InputCase{"ProfileUpAtTheTop",
+                  4,
+                  report({0x00, 0xFF, 0x17}),
+                  {{msg::kMouseChanged, 9, 4}},
+                  {},
+                  4,
+                  {"02F32C00020000000400000000000000", kCommitProfile}},
+        InputCase{"ProfileUp",
+                  1,
+                  report({0x00, 0xFF, 0x17}),
+                  {{msg::kMouseChanged, 9, 2}},
+                  {},
+                  2,
+                  {"02F32C00020000000200000000000000", kCommitProfile}},
+        InputCase{"ProfileDownAtTheBottom",
+                  0,
+                  report({0x00, 0xFF, 0x18}),
+                  {{msg::kMouseChanged, 9, 0}},
+                  {},
+                  0,
+                  {"02F32C00020000000000000000000000", kCommitProfile}},
+        InputCase{"SelectAllFromStatusReportId", 0, report({0x08, 0xFF, 0x44}), {}, {0x44}, 0, {}},
+        InputCase{"ShowDesktop", 0, report({0x00, 0xFF, 0x55}), {}, {0x55}, 0, {}},
+        InputCase{"CodeBetweenRanges", 0, report({0x00, 0xFF, 0x49}), {}, {}, 0, {}},
+        InputCase{"CodeAboveRanges", 0, report({0x00, 0xFF, 0x56}), {}, {}, 0, {}},
+        InputCase{"ShortReport", 0, report({0x08, 0x01, 0x03}, 8), {}, {}, 0, {}},
+        InputCase{"ShortHostAction", 0, report({0x00, 0xFF, 0x40}, 3), {}, {}, 0, {}},
+        InputCase{"OtherReport", 0, report({0x01, 0x02, 0x03}), {}, {}, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tx::test
