@@ -132,9 +132,7 @@ void CBitmapBtn::paintEvent(QPaintEvent*) {
 }
 
 void CBitmapBtn::drawCaption(QPainter& painter, const QColor& colour) const {
-    QFont font(SkinGlobals::InterfaceFontFace());
-    font.setPixelSize(std::max(1, fontHeight_));
-    font.setWeight(QFont::Normal);
+    const QFont font = SkinGlobals::interfaceFont(fontHeight_);
     painter.setFont(font);
     painter.setPen(colour);
     QString text = caption_;

@@ -19,10 +19,7 @@ QColor fromBgr(int bgr) {
 
 CClrEdit::CClrEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
-    QFont font(SkinGlobals::InterfaceFontFace());
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    setFont(font);
+    setFont(SkinGlobals::interfaceFont(13, QFont::Medium));
     applyColours();
 }
 

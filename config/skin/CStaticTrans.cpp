@@ -42,9 +42,7 @@ void CStaticTrans::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), QColor(backColour_ & 0xFF, (backColour_ >> 8) & 0xFF,
                                         (backColour_ >> 16) & 0xFF));
     }
-    QFont font(SkinGlobals::InterfaceFontFace());
-    font.setPixelSize(fontHeight_);
-    font.setWeight(static_cast<QFont::Weight>(fontWeight_));
+    QFont font = SkinGlobals::interfaceFont(fontHeight_, static_cast<QFont::Weight>(fontWeight_));
     font.setItalic(italic_);
     painter.setFont(font);
     painter.setPen(textColour_);

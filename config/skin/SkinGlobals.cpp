@@ -3,6 +3,8 @@
 #include "config/skin/SkinFiles.h"
 #include "platform/Folders.h"
 
+#include <QGuiApplication>
+
 namespace tx::skin {
 
 namespace {
@@ -40,6 +42,16 @@ QString SkinGlobals::InterfaceFontFace() {
 
 void SkinGlobals::setInterfaceFontFace(const QString& face) {
     fontFace() = face;
+}
+
+QFont SkinGlobals::interfaceFont(int pixelSize, QFont::Weight weight) {
+    QFont font = QGuiApplication::font();
+    if (!fontFace().isEmpty()) {
+        font.setFamily(fontFace());
+    }
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setWeight(weight);
+    return font;
 }
 
 }  // namespace tx::skin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace tx::skin {
@@ -17,6 +18,9 @@ public:
     // Empty lets the system choose its default face.
     static QString InterfaceFontFace();
     static void setInterfaceFontFace(const QString& face);
+    // A font of the interface face at a pixel height; with an empty face
+    // the application's default family.
+    static QFont interfaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 };
 
 }  // namespace tx::skin

@@ -82,11 +82,11 @@ inline constexpr Control kBack{Kind::Button, {780, 511, 858, 536}, 71, "Back"};
 namespace button {
 inline constexpr Control kLabel{Kind::Label, {232, 183, 344, 204}, 1, "Assignments"};
 inline constexpr std::array kProfiles{
-    Control{Kind::Button, {221, 128, 290, 151}, 4, "Profile 1"},
-    Control{Kind::Button, {292, 128, 361, 151}, 5, "Profile 2"},
-    Control{Kind::Button, {363, 128, 432, 151}, 6, "Profile 3"},
-    Control{Kind::Button, {434, 128, 503, 151}, 7, "Profile 4"},
-    Control{Kind::Button, {505, 128, 574, 151}, 8, "Profile 5"},
+    Control{Kind::Button, {221, 128, 290, 151}, 4, "1"},
+    Control{Kind::Button, {292, 128, 361, 151}, 5, "2"},
+    Control{Kind::Button, {363, 128, 432, 151}, 6, "3"},
+    Control{Kind::Button, {434, 128, 503, 151}, 7, "4"},
+    Control{Kind::Button, {505, 128, 574, 151}, 8, "5"},
 };
 inline constexpr std::array kRows{
     Control{Kind::Button, {292, 219, 477, 242}, 0, nullptr},
@@ -241,7 +241,7 @@ inline constexpr Control kCount{Kind::Edit, {49, 169, 131, 185}, 0, nullptr};
 inline constexpr Control kSource{Kind::Edit, {48, 69, 115, 85}, 0, nullptr};
 inline constexpr Control kSourceSelector{Kind::Button, {116, 69, 142, 85}, 0, nullptr};
 inline constexpr std::array kLabels{
-    Control{Kind::Label, {47, 100, 132, 116}, 7, "Interval (ms)"},
+    Control{Kind::Label, {47, 100, 132, 116}, 7, "Interval"},
     Control{Kind::Label, {47, 150, 132, 166}, 8, "Shots"},
     Control{Kind::Label, {30, 199, 323, 216}, 9, "One press fires the shots in a row."},
     Control{Kind::Label, {30, 225, 323, 242}, 10, "Source: a mouse button or a key."},

@@ -246,6 +246,7 @@ bool SkinGenerator::buttonPage() {
     {
         SkinPainter skin(face);
         skin.panel({206, 104, 590, 162});
+        skin.heading(221, 107, QStringLiteral("Profile"));
         skin.panel({206, 172, 512, 496});
         skin.panel({602, 104, 770, 496}, QStringLiteral("Your mouse"));
         controls(skin, L::button::kProfiles, Look::Face);
@@ -479,8 +480,8 @@ bool SkinGenerator::xshootDialog() {
     auto draw = [&](Look look) {
         QImage face = dialogFace(look, QStringLiteral("Multi-shot"));
         SkinPainter skin(face);
-        skin.panel({20, 52, 380, 248 - 8});
-        skin.text(QRect(48, 53, 120, 14), QStringLiteral("Source"), 11, SkinPainter::kMuted);
+        skin.panel({20, 48, 380, 248});
+        skin.text(QRect(48, 52, 120, 14), QStringLiteral("Source"), 11, SkinPainter::kMuted);
         control(skin, L::xshoot::kSource, look);
         control(skin, L::xshoot::kSourceSelector, look);
         const Rect& s = L::xshoot::kSourceSelector.rect;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/InstanceLock.h"
+
+#include <memory>
+
+namespace tx::config {
+
+// The configuration program: one instance per user session, running its
+// window modally.
+class CQuenzaApp {
+public:
+    CQuenzaApp();
+    ~CQuenzaApp();
+
+    // Runs the window; returns at once (false) when another instance runs.
+    // Always false: the program ends when the window closes.
+    bool InitInstance();
+    // The window's result, or 0 when none ran.
+    int result() const { return result_; }
+
+private:
+    std::unique_ptr<platform::InstanceLock> mutex_;
+    int result_ = 0;
+};
+
+}  // namespace tx::config

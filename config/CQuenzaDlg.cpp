@@ -1,0 +1,539 @@
+#include "config/CQuenzaDlg.h"
+
+#include "common/WindowMessages.h"
+#include "config/ButtonPage.h"
+#include "config/ConfigPage.h"
+#include "config/KeyboardHook.h"
+#include "config/TablePage.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CStaticTrans.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFile.h"
+#include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowEndpoint.h"
+#include "platform/WindowLink.h"
+#include "xml/LanguageStrings.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#ifndef TX90R4_MAKER_WEB_ADDRESS
+#define TX90R4_MAKER_WEB_ADDRESS "tx90r4.example.org"
+#endif
+
+namespace tx::config {
+
+namespace L = skin::layout;
+namespace M = skin::msg;
+using skin::CBitmapBtn;
+
+namespace {
+
+CQuenzaDlg::UrlOpener& urlOpener() {
+    static CQuenzaDlg::UrlOpener opener = [](const QUrl& url) {
+        return QDesktopServices::openUrl(url);
+    };
+    return opener;
+}
+
+constexpr int kFirstPage = kButtonPage;
+int slot(int page) {
+    return page - kFirstPage;
+}  // buttons, macro, lighting, performance
+bool isEditPage(int page) {
+    return page >= kButtonPage && page <= kPerformancePage;
+}
+
+// Lighting mode and state reported by the mouse (0x505 kind 10).
+void applyLighting(common::MouseSettings& s, int64_t value) {
+    switch (value) {
+        case 1:
+            s.ledMode = 3, s.ledStateOn = 1;
+            break;
+        case 2:
+            s.ledMode = 4, s.ledStateOn = 1;
+            break;
+        case 4:
+            s.ledMode = 2, s.ledStateOn = 1;
+            break;
+        case 16:
+            s.ledMode = 2, s.ledStateOn = 0;
+            break;
+        default:
+            s.ledMode = 1, s.ledStateOn = 1;
+            break;
+    }
+}
+
+}  // namespace
+
+CQuenzaDlg::CQuenzaDlg(QWidget* parent)
+    : CSkinDialog(parent),
+      settings_(std::make_unique<common::MouseSettings>()),
+      applied_(std::make_unique<common::MouseSettings>()) {
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    setDraggable(true);
+    settings_->setDefaults();
+    *applied_ = *settings_;
+
+    // Window creation: folders, language file, font, pages, hook.
+    // The program folder is the executable's (SkinGlobals' default) unless a
+    // tool or test named another one first.
+    const QString programFolder = skin::SkinGlobals::ProgramFolder();
+    savedDirectory_ = QDir::currentPath();
+    QDir::setCurrent(programFolder);
+    languageFilePath_ = programFolder + QStringLiteral("Strings.xml");
+    skin::SkinGlobals::setInterfaceFontFace(
+        xml::GetLanguageString(languageFilePath_, QStringLiteral("MAIN"), QStringLiteral("FONT")));
+    InitSkin();
+    hook_ = KeyboardHook::create();
+    if (hook_) {
+        hook_->installHook(this);
+        hook_->enableHook(false);
+    }
+    QTimer::singleShot(1, this, [this] {
+        // The macro page's repeat count starts at "0", disabled.
+        if (auto* page = this->page(kMacroPage)) {
+            if (auto* box = page->widgetFor(L::macro::kLoopBox)) {
+                static_cast<QLineEdit*>(box)->setText(QStringLiteral("0"));
+                box->setEnabled(false);
+            }
+        }
+    });
+    bindMessages();
+    initDialog();
+}
+
+CQuenzaDlg::~CQuenzaDlg() {
+    if (hook_) {
+        hook_->enableHook(false);
+        hook_->removeHook();
+    }
+    destroyOpenMenu();
+    if (endpoint_) {
+        endpoint_->close();
+    }
+    restoreDirectory();
+}
+
+void CQuenzaDlg::restoreDirectory() {
+    if (!savedDirectory_.isEmpty()) {
+        QDir::setCurrent(savedDirectory_);
+        savedDirectory_.clear();
+    }
+}
+
+// ---- building -------------------------------------------------------------
+
+void CQuenzaDlg::InitSkin() {
+    const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
+    setFace(main.image(skin::files::kFace));
+    startHover_ = main.image(skin::files::kOver);
+    createFrame();
+
+    pages_.push_back(std::make_unique<ButtonPage>(*this));
+    pages_.push_back(std::make_unique<TablePage>(
+        *this, kPerformancePage, skin::files::kAdvance,
+        std::vector<L::Control>{
+            L::advance::kLabels[0], L::advance::kLabels[1], L::advance::kLabels[2],
+            L::advance::kLabels[3], L::advance::kScaleLabels[0], L::advance::kScaleLabels[1],
+            L::advance::kScaleLabels[2], L::advance::kScaleLabels[3], L::advance::kStages[0],
+            L::advance::kStages[1], L::advance::kStages[2], L::advance::kStages[3],
+            L::advance::kStages[4], L::advance::kStages[5], L::advance::kRates[0],
+            L::advance::kRates[1], L::advance::kRates[2], L::advance::kRates[3]}));
+    pages_.push_back(std::make_unique<TablePage>(
+        *this, kLightingPage, skin::files::kColor,
+        std::vector<L::Control>{L::color::kLabels[0], L::color::kLabels[1], L::color::kLabels[2],
+                                L::color::kLabels[3], L::color::kPercent, L::color::kOn,
+                                L::color::kOff, L::color::kMode, L::color::kSpeed}));
+    pages_.push_back(std::make_unique<TablePage>(
+        *this, kMacroPage, skin::files::kMacro,
+        std::vector<L::Control>(L::macro::kControls.begin(), L::macro::kControls.end())));
+    for (auto& page : pages_) {
+        page->build();
+        if (page->id() == kLightingPage) {
+            // The web link of the edit pages is cut from the lighting face.
+            const QImage& f = page->face();
+            pageWebLink_ = std::make_unique<CBitmapBtn>();
+            createButton(*pageWebLink_, L::main::kPageWebLink, {}, f, f, f, f);
+            const QUrl url = QUrl::fromUserInput(MakerWebAddress());
+            pageWebLink_->SetText(url.host().isEmpty() ? MakerWebAddress() : url.host(), 0, 1);
+            pageWebLink_->SetFontSize(11);
+        }
+    }
+}
+
+void CQuenzaDlg::createFrame() {
+    const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
+    const QImage& f = face();
+    const QImage& o = startHover_;
+    auto make = [&](const L::Control& c, const QImage& hover, const QImage& pressed) {
+        auto button = std::make_unique<CBitmapBtn>();
+        createButton(*button, c, main.caption(c.key), f, hover, pressed, f);
+        return button;
+    };
+    import_ = make(L::main::kImport, f, f);
+    reset_ = make(L::main::kReset, f, f);
+    export_ = make(L::main::kExport, f, f);
+    minimise_ = make(L::main::kMinimise, o, o);
+    close_ = make(L::main::kClose, o, o);
+    startWebLink_ = make(L::main::kStartWebLink, f, f);
+    const L::Control selectors[] = {L::main::kSelectButtons, L::main::kSelectMacro,
+                                    L::main::kSelectLighting, L::main::kSelectPerformance};
+    for (int i = 0; i < 4; ++i) {
+        selectors_[i] = make(selectors[i], f, f);
+        titles_[i] =
+            createLabel(L::main::kTitles[static_cast<size_t>(i)], selectors_[i]->GetText());
+    }
+}
+
+void CQuenzaDlg::initDialog() {
+    const QIcon icon(skin::SkinGlobals::ProgramFolder() +
+                     QString::fromLatin1(skin::files::kAppIcon));
+    setWindowIcon(icon);
+    const QString userFolder = platform::Folders::user();
+    QDir().mkpath(userFolder);
+    settingsPath_ = userFolder + QStringLiteral("Mouse.ini");
+    macroFolder_ = userFolder + QStringLiteral("Macro/");
+    Reload();
+    setWindowTitle(QString::fromLatin1(msg::kConfigTitle));
+    currentPage_ = kStartPage;
+    ShowPage(kStartPage);
+    menu_.reset();
+    menuRow_ = -1;
+    ignoreNextUnplug_ = false;
+    RefreshPages();
+    endpoint_ =
+        std::make_unique<platform::WindowEndpoint>(QString::fromLatin1(msg::kConfigTitle), this);
+    if (!endpoint_->listen()) {
+        qCWarning(lcConfig) << "configuration window endpoint:" << endpoint_->error();
+    }
+}
+
+void CQuenzaDlg::bindMessages() {
+    auto& map = messageMap();
+    map.bind(msg::kMouseChanged, [this](int64_t w, int64_t l) { return onMouseChanged(w, l); });
+    map.bind(msg::kMouseUnplugged, [this](int64_t, int64_t) {
+        if (ignoreNextUnplug_) {
+            ignoreNextUnplug_ = false;
+        } else {
+            platform::debugLine(lcConfig(), QStringLiteral("OnMouseUnplug"));
+        }
+        return int64_t{0};
+    });
+    map.bind(msg::kClickCounts, [](int64_t, int64_t) { return int64_t{0}; });
+    map.bind(msg::kReloadDpiStages, [this](int64_t, int64_t) {
+        settings_->readDpiStages(settingsPath_);
+        return int64_t{0};
+    });
+    map.bind(msg::kConfigAction, [this](int64_t, int64_t l) { return onAction(l); });
+    map.bind(msg::kShowBlankPage, [this](int64_t, int64_t) {
+        currentPage_ = kBlankPage;
+        ShowPage(kBlankPage);
+        return int64_t{0};
+    });
+    map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
+    map.bind(M::WM_SYSCOMMAND, [this](int64_t w, int64_t) {
+        if (w == M::SC_MINIMIZE) {
+            showMinimized();
+        }
+        return int64_t{0};
+    });
+    map.bind(platform::WM_CLOSE, [this](int64_t, int64_t) {
+        done(IDOK);
+        return int64_t{0};
+    });
+    map.bind(platform::WM_QUIT, [this](int64_t, int64_t) {
+        done(IDOK);
+        QCoreApplication::exit(0);
+        return int64_t{0};
+    });
+}
+
+// ---- pages ----------------------------------------------------------------
+
+ConfigPage* CQuenzaDlg::page(int id) const {
+    for (const auto& p : pages_) {
+        if (p->id() == id) {
+            return p.get();
+        }
+    }
+    return nullptr;
+}
+
+ButtonPage* CQuenzaDlg::buttonPage() const {
+    return static_cast<ButtonPage*>(page(kButtonPage));
+}
+
+CBitmapBtn* CQuenzaDlg::selector(int page) const {
+    return isEditPage(page) ? selectors_[slot(page)].get() : nullptr;
+}
+
+skin::CStaticTrans* CQuenzaDlg::pageTitle(int page) const {
+    return isEditPage(page) ? titles_[slot(page)] : nullptr;
+}
+
+QImage CQuenzaDlg::currentFace() const {
+    if (currentPage_ == kStartPage) {
+        return face();
+    }
+    const ConfigPage* p = page(currentPage_);
+    return p ? p->face() : QImage();
+}
+
+void CQuenzaDlg::ShowPage(int pageId) {
+    import_->setEnabled(true);
+    export_->setEnabled(true);
+    reset_->setEnabled(true);
+    reset_->show();
+    const bool start = pageId == kStartPage, blank = pageId == kBlankPage;
+
+    for (int i = 0; i < 4; ++i) {
+        CBitmapBtn& s = *selectors_[i];
+        if (start || blank) {
+            s.SetCheck(false);
+        } else if (slot(pageId) == i) {
+            s.SetCheck(true);
+        }
+        s.setVisible(start);
+        if (!blank) {
+            titles_[i]->setVisible(!start && slot(pageId) == i);
+        }
+    }
+    if (!blank) {
+        const bool startLink = start || pageId == kButtonPage;
+        startWebLink_->setVisible(startLink);
+        pageWebLink_->setVisible(!startLink);
+    }
+    for (const auto& p : pages_) {
+        if (blank) {
+            p->showBlank();
+        } else {
+            p->show(p->id() == pageId);
+        }
+    }
+    if (pageId == kMacroPage) {
+        import_->setEnabled(false);
+        export_->setEnabled(false);
+        reset_->setEnabled(false);
+    }
+    update();
+}
+
+void CQuenzaDlg::goToPage(int pageId) {
+    if (currentPage_ == pageId) {
+        return;
+    }
+    if (currentPage_ == kMacroPage) {
+        if (ConfigPage* macro = page(kMacroPage)) {
+            macro->leave();
+        }
+    }
+    currentPage_ = pageId;
+    ShowPage(pageId);
+}
+
+void CQuenzaDlg::RefreshPages() {
+    for (int id : {kPerformancePage, kLightingPage, kButtonPage, kMacroPage}) {
+        if (ConfigPage* p = page(id)) {
+            p->refresh();
+        }
+    }
+}
+
+// ---- settings and the service ---------------------------------------------
+
+void CQuenzaDlg::Reload() {
+    settings_->reload(settingsPath_);
+    *applied_ = *settings_;
+}
+
+int64_t CQuenzaDlg::sendToService(uint32_t message, int64_t wParam, int64_t lParam) {
+    const QString service = QString::fromLatin1(msg::kServiceTitle);
+    if (!platform::WindowLink::find(service)) {
+        return 0;
+    }
+    return platform::WindowLink::send(service, message, wParam, lParam);
+}
+
+void CQuenzaDlg::SaveAndSendAll() {
+    *applied_ = *settings_;
+    settings_->save(settingsPath_);
+    sendToService(msg::kSendAll, 0, 0);
+}
+
+int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
+    Reload();
+    common::MouseSettings& s = *settings_;
+    const int v = static_cast<int>(value);
+    bool changed = true;
+    if (kind == msg::kChangedDpiStage) {
+        s.dpi = v;
+        if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
+            s.groups[s.profile].dpi = v;
+        }
+    } else if (kind == msg::kChangedProfile) {
+        s.profile = v;
+    } else if (kind == msg::kChangedLighting) {
+        applyLighting(s, value);
+    } else {
+        changed = false;
+    }
+    if (changed) {
+        s.save(settingsPath_);
+    }
+    RefreshPages();
+    if (ConfigPage* macro = page(kMacroPage)) {
+        macro->macrosChanged();
+    }
+    return 0;
+}
+
+int64_t CQuenzaDlg::onAction(int64_t action) {
+    switch (action) {
+        case 11:
+            settings_->resetProfileDefaults(settings_->profile);
+            update();
+            RefreshPages();
+            return 0;
+        case 12:
+            SaveAndSendAll();
+            return 0;
+        case 22:
+            OpenHelp();
+            return 0;
+        case 18:
+        case 20:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+// ---- menus and commands ---------------------------------------------------
+
+void CQuenzaDlg::setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row) {
+    destroyOpenMenu();
+    menu_ = std::move(menu);
+    menuRow_ = row;
+}
+
+void CQuenzaDlg::destroyOpenMenu() {
+    if (menu_) {
+        menu_->DestroyWindow();
+        menu_.reset();
+    }
+}
+
+int64_t CQuenzaDlg::onMenuPicked(int64_t, int64_t lParam) {
+    destroyOpenMenu();
+    if (ConfigPage* p = page(currentPage_)) {
+        p->menuPicked(lParam);
+    }
+    menuRow_ = -1;
+    return 0;
+}
+
+bool CQuenzaDlg::OnCommand(QWidget* control) {
+    if (!control) {
+        // A command without control: how the window manager's close arrives.
+        done(IDOK);
+        return true;
+    }
+    destroyOpenMenu();
+    if (control == import_.get() || control == export_.get() || control == reset_.get()) {
+        return true;  // profile files and reset: the profiles' code
+    }
+    if (control == minimise_.get()) {
+        platform::sendMessage(this, M::WM_SYSCOMMAND, M::SC_MINIMIZE, 0);
+        return true;
+    }
+    if (control == close_.get()) {
+        done(IDCANCEL);
+        return true;
+    }
+    if (control == startWebLink_.get() || control == pageWebLink_.get()) {
+        OpenWebAddress();
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (control == selectors_[i].get()) {
+            const int target = kFirstPage + i;
+            goToPage(target);
+            if (target == kPerformancePage) {
+                RefreshPages();
+            }
+            return true;
+        }
+    }
+    for (const auto& p : pages_) {
+        if (p->command(control)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- painting, dragging, closing ------------------------------------------
+
+void CQuenzaDlg::paintFace(QPainter& painter) {
+    const QImage f = currentFace();
+    if (f.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        painter.drawImage(rect(), f);
+    }
+    if (ConfigPage* p = page(currentPage_)) {
+        painter.setPen(QColor(255, 225, 0));
+        p->paint(painter);
+    }
+}
+
+void CQuenzaDlg::onFacePressed() {
+    destroyOpenMenu();
+    menuRow_ = -1;
+    if (ConfigPage* macro = page(kMacroPage)) {
+        macro->leave();
+    }
+}
+
+void CQuenzaDlg::closeEvent(QCloseEvent* event) {
+    // The window manager's close (Alt+F4) ends the dialog like WM_CLOSE.
+    event->accept();
+    done(IDOK);
+}
+
+// ---- outside ----------------------------------------------------------------
+
+void CQuenzaDlg::setUrlOpener(UrlOpener opener) {
+    urlOpener() = std::move(opener);
+}
+
+QString CQuenzaDlg::MakerWebAddress() {
+    return QStringLiteral(TX90R4_MAKER_WEB_ADDRESS);
+}
+
+QString CQuenzaDlg::helpPath() {
+    return skin::SkinGlobals::ProgramFolder() + QStringLiteral("help/TX90R4.html");
+}
+
+void CQuenzaDlg::OpenWebAddress() {
+    urlOpener()(QUrl::fromUserInput(MakerWebAddress()));
+}
+
+void CQuenzaDlg::OpenHelp() {
+    urlOpener()(QUrl::fromLocalFile(helpPath()));
+}
+
+}  // namespace tx::config

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "common/MouseSettings.h"
+#include "config/PageIds.h"
+#include "config/skin/CSkinDialog.h"
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tx::platform {
+class WindowEndpoint;
+}
+namespace tx::skin {
+class CBitmapBtn;
+class CBmpMenu;
+class CStaticTrans;
+}  // namespace tx::skin
+
+namespace tx::config {
+
+class ButtonPage;
+class ConfigPage;
+class KeyboardHook;
+
+// The configuration window "TX90R4 Gaming Mouse": one skinned window with a
+// start page, the pages that edit the mouse and a blank page. It works on
+// the user's Mouse.ini directly: every change is written at once and the
+// service is told; the service tells it about changes made on the mouse.
+class CQuenzaDlg : public skin::CSkinDialog {
+public:
+    explicit CQuenzaDlg(QWidget* parent = nullptr);
+    ~CQuenzaDlg() override;
+
+    // Page changes.
+    void ShowPage(int page);
+    // Goes to the page unless it is shown already (selectors, back buttons).
+    void goToPage(int page);
+    int currentPage() const { return currentPage_; }
+    void setCurrentPage(int page) { currentPage_ = page; }
+
+    void RefreshPages();
+    void SaveAndSendAll();
+    // Defaults, read, write back, validate; the applied copy follows.
+    void Reload();
+    void OpenWebAddress();
+    void OpenHelp();
+
+    common::MouseSettings& settings() { return *settings_; }
+    const common::MouseSettings& appliedSettings() const { return *applied_; }
+    const QString& settingsPath() const { return settingsPath_; }
+    const QString& macroFolder() const { return macroFolder_; }
+    const QString& LanguageFilePath() const { return languageFilePath_; }
+    // Sends a message to the service window when it exists; 0 otherwise.
+    int64_t sendToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
+
+    // The open image menu (at most one) and the button row it belongs to.
+    void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row = -1);
+    skin::CBmpMenu* openMenu() const { return menu_.get(); }
+    void destroyOpenMenu();
+    int menuRow() const { return menuRow_; }
+    bool ignoreNextUnplug() const { return ignoreNextUnplug_; }
+    void setIgnoreNextUnplug(bool ignore) { ignoreNextUnplug_ = ignore; }
+
+    // For the pages: controls cut from the skin images.
+    void createSkinButton(skin::CBitmapBtn& button, const skin::layout::Control& control,
+                          const QString& caption, const QImage& normal, const QImage& hover,
+                          const QImage& pressed, const QImage& disabled, int id = 0) {
+        createButton(button, control, caption, normal, hover, pressed, disabled, id);
+    }
+    skin::CStaticTrans* createSkinLabel(const skin::layout::Control& control,
+                                        const QString& caption) {
+        return createLabel(control, caption);
+    }
+
+    ConfigPage* page(int id) const;
+    ButtonPage* buttonPage() const;
+    const std::vector<std::unique_ptr<ConfigPage>>& pages() const { return pages_; }
+    skin::CBitmapBtn* importButton() const { return import_.get(); }
+    skin::CBitmapBtn* exportButton() const { return export_.get(); }
+    skin::CBitmapBtn* resetButton() const { return reset_.get(); }
+    skin::CBitmapBtn* minimiseButton() const { return minimise_.get(); }
+    skin::CBitmapBtn* closeButton() const { return close_.get(); }
+    skin::CBitmapBtn* startWebLink() const { return startWebLink_.get(); }
+    skin::CBitmapBtn* pageWebLink() const { return pageWebLink_.get(); }
+    // Selectors and titles in page order: buttons, macro, lighting, performance.
+    skin::CBitmapBtn* selector(int page) const;
+    skin::CStaticTrans* pageTitle(int page) const;
+    const QImage& startFace() const { return face(); }
+    // The face of the current page (empty on the blank page).
+    QImage currentFace() const;
+
+    // How web addresses and the help document are opened (the desktop's
+    // handler by default; tests record instead).
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static void setUrlOpener(UrlOpener opener);
+    // The maker's web address (a build setting).
+    static QString MakerWebAddress();
+    // The help document in the program folder.
+    static QString helpPath();
+
+protected:
+    void InitSkin() override;
+    bool OnCommand(QWidget* control) override;
+    void paintFace(QPainter& painter) override;
+    void onFacePressed() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void initDialog();
+    void bindMessages();
+    void createFrame();
+    int64_t onMouseChanged(int64_t kind, int64_t value);
+    int64_t onAction(int64_t action);
+    int64_t onMenuPicked(int64_t wParam, int64_t lParam);
+    void restoreDirectory();
+
+    std::unique_ptr<common::MouseSettings> settings_;
+    std::unique_ptr<common::MouseSettings> applied_;
+    QString settingsPath_;
+    QString macroFolder_;
+    QString languageFilePath_;
+    QString savedDirectory_;
+    int currentPage_ = kStartPage;
+    QImage startHover_;
+    bool ignoreNextUnplug_ = false;
+    std::unique_ptr<skin::CBmpMenu> menu_;
+    int menuRow_ = -1;
+
+    std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;
+    std::unique_ptr<skin::CBitmapBtn> startWebLink_, pageWebLink_;
+    std::unique_ptr<skin::CBitmapBtn> selectors_[4];
+    skin::CStaticTrans* titles_[4] = {};
+    std::vector<std::unique_ptr<ConfigPage>> pages_;
+    std::unique_ptr<KeyboardHook> hook_;
+    std::unique_ptr<platform::WindowEndpoint> endpoint_;
+};
+
+}  // namespace tx::config

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "config/skin/SkinLayout.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+namespace tx::skin {
+class CBitmapBtn;
+class SkinFile;
+}  // namespace tx::skin
+
+namespace tx::config {
+
+class CQuenzaDlg;
+
+// One page of the main window: its skin file (face and pressed look), its
+// controls (created once, then only shown or hidden) and the hooks by
+// which the window's ShowPage, RefreshPages, command routing and menu picks
+// reach it. The pages' own behaviour builds on this.
+class ConfigPage {
+public:
+    ConfigPage(CQuenzaDlg& window, int id, const char* skinFile);
+    virtual ~ConfigPage();
+    ConfigPage(const ConfigPage&) = delete;
+    ConfigPage& operator=(const ConfigPage&) = delete;
+
+    int id() const { return id_; }
+    const QImage& face() const { return face_; }
+    const QImage& pressedLook() const { return down_; }
+    skin::CBitmapBtn* backButton() const { return back_; }
+    // Every control of the page, in creation order.
+    const std::vector<QWidget*>& controls() const { return widgets_; }
+    // The control created for a table entry (same kind and rectangle), or
+    // nullptr.
+    QWidget* widgetFor(const skin::layout::Control& spec) const;
+
+    // InitSkin: reads the skin file, loads the face and pressed look and
+    // creates the page's controls.
+    void build();
+    // ShowPage: shown on its own page, hidden on the others.
+    virtual void show(bool shown);
+    // ShowPage of the blank page; by default everything is hidden.
+    virtual void showBlank();
+    // This page's part of RefreshPages (changes nothing in the settings).
+    virtual void refresh() {}
+    // A click of one of this page's controls; true when it was one.
+    virtual bool command(QWidget* control);
+    // A pick in an image menu opened from this page (0x501's lParam).
+    virtual void menuPicked(int64_t /*lParam*/) {}
+    // Drawn over the face while the page is shown.
+    virtual void paint(QPainter& /*painter*/) {}
+    // The page is left (for pages with popups of their own).
+    virtual void leave() {}
+    // After 0x505: the macro list was read again.
+    virtual void macrosChanged() {}
+
+protected:
+    // The page's controls, in creation order (the default build creates the
+    // buttons, labels and edit fields of this table).
+    virtual std::span<const skin::layout::Control> table() const = 0;
+    // Extra controls after the table (sliders, lists ...).
+    virtual void buildMore(const skin::SkinFile& /*skin*/) {}
+    QWidget* create(const skin::layout::Control& spec, const skin::SkinFile& skin);
+
+    CQuenzaDlg& window_;
+
+private:
+    int id_;
+    const char* skinFile_;
+    QImage face_;
+    QImage down_;
+    skin::CBitmapBtn* back_ = nullptr;
+    std::vector<std::pair<const skin::layout::Control*, QWidget*>> specs_;
+    std::vector<QWidget*> widgets_;
+};
+
+}  // namespace tx::config

@@ -1,0 +1,13 @@
+// TX90R4: the configuration window of the TX90R4 suite.
+
+#include "config/CQuenzaApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TX90R4"));
+    tx::config::CQuenzaApp theApp;
+    theApp.InitInstance();
+    return 0;
+}
