@@ -1,8 +1,6 @@
 #include "tray/ProgramIcon.h"
 
-#include <QFileInfo>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 namespace tx::tray {
@@ -11,30 +9,32 @@ namespace {
 
 const QString kIconFile = QStringLiteral("TX90R4.png");
 
-// A mouse seen from above on a 64-unit grid: dark body, split buttons, lit wheel.
-QPixmap drawMouse(int size) {
+// The application icon's motif on a 64-unit grid: an amber-framed dark tile
+// with a mouse seen from above, lit wheel and button.
+QPixmap drawIcon(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 64.0, size / 64.0);
 
-    const QRectF body(14, 3, 36, 58);
-    QLinearGradient shade(body.topLeft(), body.bottomRight());
-    shade.setColorAt(0, QColor(0x4a, 0x50, 0x58));
-    shade.setColorAt(1, QColor(0x16, 0x18, 0x1c));
-    painter.setPen(QPen(QColor(0x0b, 0x0c, 0x0e), 2.5));
-    painter.setBrush(shade);
-    painter.drawRoundedRect(body, 18, 22);
+    const QColor amber(255, 176, 0);
+    QLinearGradient tile(0, 0, 0, 64);
+    tile.setColorAt(0, QColor(40, 43, 50));
+    tile.setColorAt(1, QColor(12, 13, 15));
+    painter.setPen(QPen(amber, 3));
+    painter.setBrush(tile);
+    painter.drawRoundedRect(QRectF(2.5, 2.5, 59, 59), 12, 12);
 
-    painter.setPen(QPen(QColor(0x0b, 0x0c, 0x0e), 2));
-    painter.drawLine(QPointF(32, 4), QPointF(32, 26));
-    painter.drawLine(QPointF(15, 27), QPointF(49, 27));
+    painter.setPen(QPen(QColor(0x6a, 0x70, 0x7a), 2));
+    painter.setBrush(QColor(0x24, 0x27, 0x2d));
+    painter.drawRoundedRect(QRectF(19, 8, 26, 48), 13, 15);
+    painter.drawLine(QPointF(32, 9), QPointF(32, 26));
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xe0, 0x2a, 0x2a));
-    painter.drawRoundedRect(QRectF(28.5, 9, 7, 13), 3.5, 3.5);
-    painter.drawRoundedRect(QRectF(22, 44, 20, 4), 2, 2);
+    painter.setBrush(amber);
+    painter.drawRoundedRect(QRectF(29.5, 12, 5, 10), 2.5, 2.5);
+    painter.drawEllipse(QPointF(32, 36), 3, 3);
     return pixmap;
 }
 
@@ -43,20 +43,15 @@ QPixmap drawMouse(int size) {
 QIcon drawnProgramIcon() {
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64}) {
-        icon.addPixmap(drawMouse(size));
+        icon.addPixmap(drawIcon(size));
     }
     return icon;
 }
 
 QIcon programIcon(const QString& programFolder) {
-    const QString file = programFolder + kIconFile;
-    if (QFileInfo::exists(file)) {
-        QIcon icon(file);
-        if (!icon.availableSizes().isEmpty()) {
-            return icon;
-        }
-    }
-    return drawnProgramIcon();
+    // A missing or damaged file gives a null pixmap: then the drawn icon.
+    const QPixmap generated(programFolder + kIconFile);
+    return generated.isNull() ? drawnProgramIcon() : QIcon(generated);
 }
 
 }  // namespace tx::tray

@@ -38,10 +38,10 @@ std::unique_ptr<ProgramRunner> TrayFixture::startConfigWindow() {
     return config;
 }
 
-void TrayFixture::writeStrings(const QByteArray& xml) {
-    QFile file(programFolder_ + "Strings.xml");
+void TrayFixture::writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(xml);
+    file.write(bytes);
 }
 
 void TrayFixture::removeStrings() {

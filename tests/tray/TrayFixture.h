@@ -23,8 +23,9 @@ protected:
     std::unique_ptr<ProgramRunner> startTray();
     // Starts a configuration window stand-in from outside the program folder.
     std::unique_ptr<ProgramRunner> startConfigWindow();
-    // Writes Strings.xml into the program folder (UTF-8).
-    void writeStrings(const QByteArray& xml);
+    static void writeFile(const QString& path, const QByteArray& bytes);
+    // Writes Strings.xml into the program folder.
+    void writeStrings(const QByteArray& xml) { writeFile(programFolder_ + "Strings.xml", xml); }
     void removeStrings();
     // The stand-ins' log: "started" and "<message> <wParam> <lParam>" lines.
     QStringList standInLog() const;

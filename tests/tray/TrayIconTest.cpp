@@ -9,6 +9,8 @@
 #include "TrayFixture.h"
 #include "TrayItemClient.h"
 
+#include <QFile>
+#include <QImage>
 #include <optional>
 
 using namespace tx;
@@ -71,18 +73,50 @@ TEST_F(TrayIconTest, RegistersItsIconWithTitleAndToolTip) {
     EXPECT_EQ(item->stringProperty("Title"), "TX90R4");
     EXPECT_EQ(item->stringProperty("Status"), "Active");
     EXPECT_EQ(item->toolTip().title, "TX90R4");
+}
 
-    const auto pixmaps = item->iconPixmaps();
-    ASSERT_FALSE(pixmaps.isEmpty());
-    for (const auto& pixmap : pixmaps) {
-        ASSERT_GT(pixmap.width, 0);
-        ASSERT_EQ(pixmap.argb.size(), pixmap.width * pixmap.height * 4);
-        // ARGB in network order: alpha first. Transparent corner, solid middle.
-        const auto alpha = [&](int x, int y) {
-            return static_cast<uchar>(pixmap.argb[(y * pixmap.width + x) * 4]);
-        };
-        EXPECT_EQ(alpha(0, 0), 0);
-        EXPECT_EQ(alpha(pixmap.width / 2, pixmap.height * 3 / 4), 255);
+TEST_F(TrayIconTest, IconIsTheProgramFoldersApplicationIconElseADrawnOne) {
+    const QString iconFile = programFolder() + "TX90R4.png";
+    QImage blue(48, 48, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255));
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        bool blue;
+    } cases[] = {
+        {"generated icon", [&] { ASSERT_TRUE(blue.save(iconFile)); }, true},
+        {"damaged file", [&] { writeFile(iconFile, "\x89PNG broken"); }, false},
+        {"no file", [&] { QFile::remove(iconFile); }, false},
+    };
+    ASSERT_TRUE(watcher_.publish());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        auto tray = startTray();
+        const auto item = waitForItem();
+        ASSERT_TRUE(item);
+        const auto pixmaps = item->iconPixmaps();
+        ASSERT_FALSE(pixmaps.isEmpty());
+        for (const auto& pixmap : pixmaps) {
+            ASSERT_GT(pixmap.width, 0);
+            ASSERT_EQ(pixmap.argb.size(), pixmap.width * pixmap.height * 4);
+            // ARGB in network order, alpha first.
+            const auto argb = [&](int x, int y) {
+                const char* p = pixmap.argb.constData() + (y * pixmap.width + x) * 4;
+                return qRgba(uchar(p[1]), uchar(p[2]), uchar(p[3]), uchar(p[0]));
+            };
+            const int w = pixmap.width;
+            const int h = pixmap.height;
+            if (c.blue) {
+                EXPECT_EQ(argb(w / 2, h / 2), qRgba(0, 0, 255, 255));
+            } else {
+                EXPECT_EQ(qAlpha(argb(0, 0)), 0) << "the drawn tile has round corners";
+                EXPECT_EQ(qAlpha(argb(w / 2, h * 3 / 4)), 255);
+            }
+        }
+        ASSERT_TRUE(WindowLink::post(kTray, platform::WM_CLOSE));
+        EXPECT_EQ(tray->waitForExit(), 0);
+        ASSERT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
     }
 }
 
