@@ -11,6 +11,7 @@
 #include "service/ServiceLog.h"
 #include "service/WaitClock.h"
 #include "service/host/HostActions.h"
+#include "xml/LanguageStrings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,12 @@ CVelmorhidDlg::Environment normalised(CVelmorhidDlg::Environment env) {
     if (env.configHome.isEmpty()) {
         env.configHome = platform::Folders::configHome();
     }
+    if (!env.newMacroBase) {
+        env.newMacroBase = [file = env.programFolder + QStringLiteral("Strings.xml")] {
+            return xml::GetLanguageString(file, QStringLiteral("BUTTONPAGE"),
+                                          QStringLiteral("NEWMACRO"));
+        };
+    }
     if (!env.startTray) {
         env.startTray = [] { platform::Launcher::startSuiteProgram(QStringLiteral("lumet")); };
     }
@@ -57,7 +64,6 @@ CVelmorhidDlg::CVelmorhidDlg(Environment environment)
     : MessageReceiver(this),
       env_(normalised(std::move(environment))),
       clock_(*env_.clock),
-      languagePath_(env_.programFolder + QStringLiteral("Strings.xml")),
       settingsPath_(userFolder(env_.configHome) + QStringLiteral("Mouse.ini")),
       channel_(*env_.link, devices_),
       encipher_(env_.programFolder),

@@ -94,7 +94,6 @@ private:
 
     Environment env_;
     WaitClock& clock_;
-    QString languagePath_;
     QString settingsPath_;
 
     common::MouseSettings settings_{};

@@ -1,6 +1,7 @@
 #include "service/MacroTransfer.h"
 
 #include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "platform/Log.h"
@@ -9,14 +10,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <algorithm>
+#include <cstring>
 
 namespace tx::service {
 
 namespace {
 
 const QString kMacroList = QStringLiteral("MACRO_LIST");
-const QString kSetting = QStringLiteral("Setting");
 constexpr int kReadChunk = 50;
 
 uint16_t slotAddress(int slot) {
@@ -32,41 +32,19 @@ MacroTransfer::MacroTransfer(ReportProtocol& protocol, QString settingsPath, QSt
       macroFolder_(std::move(macroFolder)),
       newMacroBase_(std::move(newMacroBase)) {}
 
-QString MacroTransfer::filePath(const QString& name) const {
-    // The name comes from a file another program writes: it must not reach
-    // outside the macro folder.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0))) {
-        return {};
-    }
-    return macroFolder_ + name + QStringLiteral(".macro");
-}
-
-int MacroTransfer::countEvents(const Block& block) {
-    for (int i = 0; i < kEvents; ++i) {
-        const uint8_t* e = &block[3 * i];
-        if ((e[0] == 0 && e[1] == 0 && e[2] == 0) ||
-            (e[0] == 0xFF && e[1] == 0xFF && e[2] == 0xFF)) {
-            return i;
-        }
-    }
-    return kEvents;
-}
-
 QString MacroTransfer::listName(int number) const {
     return common::ProfileFile(settingsPath_).GetString(kMacroList, QString::number(number));
 }
 
 void MacroTransfer::writeSlot(int slot, const QString& name) {
+    // A missing file or event block (or a name that is no file name) plays
+    // as an empty macro.
     std::array<uint8_t, ReportProtocol::kMacroSlotSize> data{};
-    if (const QString path = filePath(name); !path.isEmpty() && QFile::exists(path)) {
-        const common::ProfileFile file(path);
-        Block block{};
-        if (file.GetStruct(kSetting, QStringLiteral("MacroSetting_0"), block.data(), kBlockSize)) {
-            const int count =
-                std::clamp(file.GetInt(kSetting, QStringLiteral("Count"), 0), 0, kEvents);
-            std::copy_n(block.begin(), 3 * count, data.begin());
-        }
+    common::MacroBlock block{};
+    int count = 0;
+    if (const QString path = common::MacroFile::path(macroFolder_, name);
+        !path.isEmpty() && common::MacroFile::read(path, &count, nullptr, &block)) {
+        std::memcpy(data.data(), &block, 3 * static_cast<size_t>(count));
     }
     protocol_.writeMacroSlot(slotAddress(slot), data);
 }
@@ -95,9 +73,9 @@ void MacroTransfer::rebuild(const common::MouseSettings& settings) {
                 slot = names_.size();
                 names_.append(name);
             }
-            int loops = 1;
-            if (const QString path = filePath(name); !path.isEmpty()) {
-                loops = common::ProfileFile(path).GetInt(kSetting, QStringLiteral("LoopTime"), 1);
+            int loops = 0;  // 0, missing file and missing key all play once
+            if (const QString path = common::MacroFile::path(macroFolder_, name); !path.isEmpty()) {
+                common::MacroFile::read(path, nullptr, &loops, nullptr);
             }
             const uint16_t count = record.number == common::ButtonAssignment::kContinuousMacro
                                        ? 0xFFFF
@@ -119,9 +97,9 @@ void MacroTransfer::readBack(int slot) {
             static_cast<uint16_t>(slotAddress(slot) + kReadChunk * k), kReadChunk);
         std::copy(part.begin(), part.end(), contents.begin() + kReadChunk * k);
     }
-    Block block{};
-    std::copy_n(contents.begin(), kBlockSize, block.begin());
-    const int count = countEvents(block);
+    common::MacroBlock block{};
+    std::memcpy(&block, contents.data(), sizeof block);
+    const int count = block.readBackCount();
 
     common::ProfileFile settings(settingsPath_);
     const QString key = QString::number(slot);
@@ -136,23 +114,17 @@ void MacroTransfer::readBack(int slot) {
         name = (newMacroBase_ ? newMacroBase_() : QString()) + QString::number(slot);
         settings.WriteString(kMacroList, key, name);
     }
-    const QString path = filePath(name);
+    const QString path = common::MacroFile::path(macroFolder_, name);
     if (path.isEmpty()) {
         qCWarning(lcService).noquote()
-            << QStringLiteral("macro slot %1: the name \"%2\" is not a file name; not saved")
+            << QStringLiteral("macro slot %1 not saved: the name \"%2\" is refused (%3)")
                    .arg(slot)
-                   .arg(name);
+                   .arg(name, common::MacroFile::describe(common::MacroFile::checkName(name)));
         return;
     }
     QDir().mkpath(macroFolder_);
     QFile::remove(path);
-    common::ProfileFile file(path);
-    file.beginGroup();
-    file.WriteString(kSetting, QStringLiteral("MacroFilePath"), path);
-    file.WriteInt(kSetting, QStringLiteral("Count"), count);
-    file.WriteInt(kSetting, QStringLiteral("LoopTime"), 0);
-    file.WriteStruct(kSetting, QStringLiteral("MacroSetting_0"), block.data(), kBlockSize);
-    file.endGroup();
+    common::MacroFile::write(path, count, 0, block);
 }
 
 }  // namespace tx::service

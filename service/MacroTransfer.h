@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -19,10 +18,7 @@ class ReportProtocol;
 // of a slot into a macro file.
 class MacroTransfer {
 public:
-    static constexpr int kEvents = 60;
-    static constexpr int kBlockSize = 3 * kEvents;  // 180
     static constexpr int kReadBackSlots = 7;
-    using Block = std::array<uint8_t, kBlockSize>;
 
     // settingsPath: Mouse.ini (its "MACRO_LIST"); macroFolder ends with '/';
     // newMacroBase: the language text a read-back macro is named from.
@@ -40,11 +36,6 @@ public:
 
     // The slot order of the last rebuild.
     const QStringList& names() const { return names_; }
-
-    // The macro's file, or empty for a name that would leave the folder.
-    QString filePath(const QString& name) const;
-    // Events before the first empty (00 00 00) or FF FF FF slot.
-    static int countEvents(const Block& block);
 
 private:
     QString listName(int number) const;

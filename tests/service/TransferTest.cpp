@@ -407,9 +407,16 @@ TEST_F(TransferFixture, MacroNamesThatLeaveTheFolderReadNothing) {
     common::ProfileFile(settingsPath_).WriteString("MACRO_LIST", "0", "../secret");
     macros_.writeByNumber(0, false);
     EXPECT_EQ(link_.sentHex().at(0).substr(16), std::string(2048 - 16, '0'));
-    EXPECT_TRUE(macros_.filePath("../secret").isEmpty());
-    EXPECT_TRUE(macros_.filePath("a/b").isEmpty());
-    EXPECT_FALSE(macros_.filePath("Macro 1").isEmpty());
+
+    // Read back under such a name: no file anywhere, the list unchanged.
+    auto memory = link_.mouse.memory();
+    memory[1144] = 0x84;
+    memory[1145] = 0x04;
+    link_.mouse.setMemory(memory);
+    QFile::remove(folders_.configHome() + "/secret.macro");
+    macros_.readBack(0);
+    EXPECT_FALSE(QFile::exists(folders_.configHome() + "/secret.macro"));
+    EXPECT_EQ(common::ProfileFile(settingsPath_).GetString("MACRO_LIST", "0"), "../secret");
 }
 
 TEST_F(TransferFixture, MacroReadBackWritesFilesAndNames) {
@@ -448,16 +455,6 @@ TEST_F(TransferFixture, MacroReadBackWritesFilesAndNames) {
         }
     }
     EXPECT_EQ(reads, 12u);
-}
-
-TEST_F(TransferFixture, EventCountStopsAtEmptyOrFFSlots) {
-    service::MacroTransfer::Block block{};
-    std::fill(block.begin(), block.end(), 0x11);
-    EXPECT_EQ(service::MacroTransfer::countEvents(block), 60);
-    block[15] = block[16] = block[17] = 0xFF;
-    EXPECT_EQ(service::MacroTransfer::countEvents(block), 5);
-    block[0] = block[1] = block[2] = 0;
-    EXPECT_EQ(service::MacroTransfer::countEvents(block), 0);
 }
 
 }  // namespace
