@@ -1,0 +1,268 @@
+// The configuration window offscreen: ShowPage's table, the start-up and
+// page selector flows, the messages from the service and the actions, and
+// the keyboard rule.
+
+#include "MessageRecorder.h"
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "config/ButtonPage.h"
+#include "config/CQuenzaDlg.h"
+#include "config/ConfigPage.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CStaticTrans.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowEndpoint.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tx;
+using common::MouseSettings;
+using config::CQuenzaDlg;
+
+namespace {
+
+constexpr int kPages[] = {config::kButtonPage, config::kMacroPage, config::kLightingPage,
+                          config::kPerformancePage};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+        CQuenzaDlg::setUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        window = std::make_unique<CQuenzaDlg>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+    MouseSettings fileSettings() const {
+        auto s = std::make_unique<MouseSettings>();
+        s->setDefaults();
+        s->load(window->settingsPath());
+        return *s;
+    }
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    int64_t send(uint32_t message, int64_t w = 0, int64_t l = 0) {
+        return platform::sendMessage(window.get(), message, w, l);
+    }
+    bool pageShown(int id) const {
+        for (QWidget* c : window->page(id)->controls()) {
+            if (!c->isVisible()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool pageHidden(int id) const {
+        for (QWidget* c : window->page(id)->controls()) {
+            if (c->isVisible()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    test::TestFolders folders;
+    std::vector<QUrl> opened;
+    std::unique_ptr<CQuenzaDlg> window;
+};
+
+TEST_F(MainWindowTest, StartsOnTheStartPageWithTheSkinFaceAndTitle) {
+    EXPECT_EQ(window->currentPage(), config::kStartPage);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("TX90R4 Gaming Mouse"));
+    EXPECT_EQ(window->size(), window->startFace().size());
+    EXPECT_FALSE(window->startFace().isNull());
+    EXPECT_TRUE(QFile::exists(window->settingsPath()));  // reload wrote every key
+    EXPECT_EQ(window->importButton()->GetText(), QStringLiteral("Import"));
+    for (int page : kPages) {
+        EXPECT_TRUE(window->selector(page)->isVisible());
+        EXPECT_FALSE(window->pageTitle(page)->isVisible());
+        EXPECT_TRUE(pageHidden(page));
+        EXPECT_EQ(window->pageTitle(page)->text(), window->selector(page)->GetText());
+    }
+    EXPECT_TRUE(window->startWebLink()->isVisible());
+    EXPECT_FALSE(window->pageWebLink()->isVisible());
+}
+
+TEST_F(MainWindowTest, ShowPageFollowsTheTable) {
+    for (int page : kPages) {
+        SCOPED_TRACE(page);
+        window->setCurrentPage(page);
+        window->ShowPage(page);
+        for (int other : kPages) {
+            EXPECT_FALSE(window->selector(other)->isVisible());
+            EXPECT_EQ(window->pageTitle(other)->isVisible(), other == page);
+            EXPECT_EQ(other == page ? pageShown(other) : pageHidden(other), true);
+        }
+        EXPECT_TRUE(window->selector(page)->GetCheck());
+        const bool startLink = page == config::kButtonPage;
+        EXPECT_EQ(window->startWebLink()->isVisible(), startLink);
+        EXPECT_EQ(window->pageWebLink()->isVisible(), !startLink);
+        const bool fileButtons = page != config::kMacroPage;
+        EXPECT_EQ(window->importButton()->isEnabled(), fileButtons);
+        EXPECT_EQ(window->exportButton()->isEnabled(), fileButtons);
+        EXPECT_EQ(window->resetButton()->isEnabled(), fileButtons);
+        EXPECT_TRUE(window->resetButton()->isVisible());
+    }
+    window->ShowPage(config::kStartPage);
+    for (int page : kPages) {
+        EXPECT_FALSE(window->selector(page)->GetCheck());
+        EXPECT_FALSE(window->pageTitle(page)->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, BlankPageKeepsTheProfileButtonsAndShowsTheBackButton) {
+    window->ShowPage(config::kButtonPage);
+    ASSERT_EQ(send(msg::kShowBlankPage), 0);
+    EXPECT_EQ(window->currentPage(), config::kBlankPage);
+    EXPECT_TRUE(window->currentFace().isNull());
+    config::ButtonPage* buttons = window->buttonPage();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_FALSE(buttons->row(i)->isVisible());
+    }
+    EXPECT_FALSE(buttons->macroShortcut()->isVisible());
+    EXPECT_TRUE(buttons->profileButton(0)->isVisible());  // unchanged from the button page
+    EXPECT_TRUE(buttons->label()->isVisible());
+    EXPECT_TRUE(static_cast<QWidget*>(buttons->backButton())->isVisible());
+    EXPECT_TRUE(pageHidden(config::kLightingPage));
+    EXPECT_TRUE(window->pageTitle(config::kButtonPage)->isVisible());  // titles unchanged
+    // The back button leads to the start page.
+    click(buttons->backButton());
+    EXPECT_EQ(window->currentPage(), config::kStartPage);
+}
+
+TEST_F(MainWindowTest, SelectorsBackButtonsAndTheMacroShortcutChangePages) {
+    for (int page : kPages) {
+        click(window->selector(page));
+        EXPECT_EQ(window->currentPage(), page);
+        EXPECT_NE(window->currentFace().cacheKey(), window->startFace().cacheKey());
+        click(window->page(page)->backButton());
+        EXPECT_EQ(window->currentPage(), config::kStartPage);
+    }
+    click(window->selector(config::kButtonPage));
+    click(window->buttonPage()->macroShortcut());
+    EXPECT_EQ(window->currentPage(), config::kMacroPage);
+    EXPECT_FALSE(window->importButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, WebLinkAndHelpOpenWithTheDesktopHandler) {
+    click(window->startWebLink());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromUserInput(CQuenzaDlg::MakerWebAddress()));
+    EXPECT_EQ(send(msg::kConfigAction, 0, 22), 0);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].isLocalFile());
+    EXPECT_TRUE(QFile::exists(opened[1].toLocalFile()));
+}
+
+TEST_F(MainWindowTest, MouseChangesAreStoredAndSaved) {
+    EXPECT_EQ(send(msg::kMouseChanged, msg::kChangedDpiStage, 4), 0);
+    MouseSettings s = fileSettings();
+    EXPECT_EQ(s.dpi, 4);
+    EXPECT_EQ(s.groups[s.profile].dpi, 4);
+
+    send(msg::kMouseChanged, msg::kChangedProfile, 3);
+    EXPECT_EQ(fileSettings().profile, 3);
+    EXPECT_EQ(window->settings().profile, 3);
+
+    const struct {
+        int value, mode, on;
+    } lighting[] = {{1, 3, 1}, {2, 4, 1}, {4, 2, 1}, {16, 2, 0}, {0, 1, 1}, {7, 1, 1}};
+    for (const auto& l : lighting) {
+        send(msg::kMouseChanged, msg::kChangedLighting, l.value);
+        s = fileSettings();
+        EXPECT_EQ(s.ledMode, l.mode) << l.value;
+        EXPECT_EQ(s.ledStateOn, l.on) << l.value;
+    }
+
+    // Any other kind changes nothing.
+    send(msg::kMouseChanged, 3, 1);
+    EXPECT_EQ(fileSettings().profile, 3);
+    EXPECT_EQ(fileSettings().ledMode, 1);
+}
+
+TEST_F(MainWindowTest, ActionsOfMessage40A) {
+    // A fake service window in this process records what reaches it.
+    test::MessageRecorder service;
+    platform::WindowEndpoint endpoint(QString::fromLatin1(msg::kServiceTitle), &service);
+    ASSERT_TRUE(endpoint.listen());
+
+    const QByteArray before = [&] {
+        QFile file(window->settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    window->settings().groups[window->settings().profile].buttons[7].code = 5;
+    window->settings().pollingRate = 8;
+    EXPECT_EQ(send(msg::kConfigAction, 0, 11), 0);  // defaults of the current profile
+    const MouseSettings& s = window->settings();
+    EXPECT_EQ(s.groups[s.profile].buttons[7].code, 100);
+    EXPECT_EQ(s.pollingRate, 2);
+    QFile after(window->settingsPath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);     // nothing saved
+    EXPECT_TRUE(service.messages.empty());  // nothing sent
+
+    window->settings().acceleration = 9;
+    EXPECT_EQ(send(msg::kConfigAction, 0, 12), 0);  // SaveAndSendAll
+    EXPECT_EQ(fileSettings().acceleration, 9);
+    EXPECT_EQ(window->appliedSettings().acceleration, 9);
+    ASSERT_EQ(service.of(msg::kSendAll).size(), 1u);
+
+    EXPECT_EQ(send(msg::kConfigAction, 0, 18), 0);
+    EXPECT_EQ(send(msg::kConfigAction, 0, 20), 0);
+    EXPECT_EQ(send(msg::kConfigAction, 0, 13), -1);
+    EXPECT_EQ(service.messages.size(), 1u);
+}
+
+TEST_F(MainWindowTest, UnplugAfterAReportRateChangeIsSwallowedOnce) {
+    window->setIgnoreNextUnplug(true);
+    send(msg::kMouseUnplugged);
+    EXPECT_FALSE(window->ignoreNextUnplug());
+    send(msg::kMouseUnplugged);
+    EXPECT_FALSE(window->ignoreNextUnplug());
+    EXPECT_EQ(send(msg::kClickCounts, 1, 2), 0);
+}
+
+TEST_F(MainWindowTest, StageRecordsAreReadAgainOn4C8) {
+    const QString path = window->settingsPath();
+    common::DpiStageInfo stage{0, 11, 11, 11};
+    common::ProfileFile(path).WriteStruct(QStringLiteral("Setting"), QStringLiteral("DPI_INFO2"),
+                                          &stage, sizeof stage);
+    EXPECT_NE(window->settings().dpiStages[1].level, 11);
+    send(msg::kReloadDpiStages);
+    EXPECT_EQ(window->settings().dpiStages[1].level, 11);
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeAreSwallowedAndCloseEndsTheDialog) {
+    QSignalSpy finished(window.get(), &QDialog::finished);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(finished.count(), 0);
+    send(platform::WM_CLOSE);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), CQuenzaDlg::IDOK);
+}
+
+TEST_F(MainWindowTest, CloseButtonCancels) {
+    QSignalSpy finished(window.get(), &QDialog::finished);
+    click(window->closeButton());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), CQuenzaDlg::IDCANCEL);
+}
+
+}  // namespace

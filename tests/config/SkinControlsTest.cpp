@@ -1,0 +1,265 @@
+// The skinned controls: image button states and notifications, labels,
+// edit fields, skin files and images, and the skinned-dialog keyboard rule.
+
+#include "MessageRecorder.h"
+#include "TestFolders.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/CSkinDialog.h"
+#include "config/skin/CStaticTrans.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFile.h"
+#include "config/skin/SkinGlobals.h"
+#include "config/skin/SkinImage.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tx;
+using skin::CBitmapBtn;
+namespace M = skin::msg;
+
+namespace {
+
+// Counts paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+QImage solid(QColor colour, int w = 200, int h = 100) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent.resize(200, 100);
+        button.Create(QRect(10, 10, 80, 30), &parent, 7);
+        button.SetImages(10, 10, 80, 30, solid(Qt::red), solid(Qt::green), solid(Qt::blue),
+                         solid(Qt::gray));
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+    QColor shown() const { return button.currentPicture().pixelColor(0, 0); }
+
+    test::MessageRecorder parent;
+    CBitmapBtn button;
+};
+
+TEST_F(ButtonTest, ClickSendsOneCommandWithIdAndHandle) {
+    QTest::mouseClick(&button, Qt::LeftButton);
+    const auto commands = parent.of(M::WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 7);  // id, BN_CLICKED in the high word
+    EXPECT_EQ(commands[0].lParam, reinterpret_cast<int64_t>(static_cast<QWidget*>(&button)));
+}
+
+TEST_F(ButtonTest, ToggleFlipsOnEveryClickAndKeepsThePressedLook) {
+    button.SetToggle(true);
+    for (int i = 1; i <= 3; ++i) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_EQ(parent.of(M::WM_COMMAND).size(), static_cast<size_t>(i));
+        EXPECT_EQ(button.GetCheck(), i % 2 == 1);
+        // Checked: pressed look; unchecked: normal look, never the hover look.
+        EXPECT_EQ(shown(), i % 2 == 1 ? QColor(Qt::blue) : QColor(Qt::red));
+    }
+    button.setEnabled(false);
+    EXPECT_EQ(shown(), QColor(Qt::gray));
+}
+
+TEST_F(ButtonTest, SetCheckRepaintsOnlyOnChange) {
+    QApplication::processEvents();
+    PaintCounter paints(&button);
+    button.SetCheck(false);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    button.SetCheck(true);
+    QApplication::processEvents();
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+}
+
+TEST_F(ButtonTest, HoverOnlyWhileThisApplicationIsActive) {
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    QTest::mouseMove(&button, QPoint(5, 5));
+    EXPECT_TRUE(button.isHovered());
+    EXPECT_EQ(shown(), QColor(Qt::green));
+    QTest::mouseMove(&parent, QPoint(150, 80));
+    EXPECT_FALSE(button.isHovered());
+    // Another application active: no window of ours is active.
+    QApplication::setActiveWindow(nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &move);
+    EXPECT_FALSE(button.isHovered());
+}
+
+TEST_F(ButtonTest, DraggingInWithTheButtonHeldNeitherHoversNorForwards) {
+    parent.activateWindow();
+    (void)QTest::qWaitForWindowActive(&parent);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &drag);
+    QApplication::processEvents();
+    EXPECT_FALSE(button.isHovered());
+    EXPECT_TRUE(parent.of(M::WM_MOUSEMOVE).empty());
+
+    // A plain move is forwarded in screen coordinates.
+    const QPoint global = button.mapToGlobal(QPoint(6, 7));
+    QMouseEvent move(QEvent::MouseMove, QPointF(6, 7), QPointF(global), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&button, &move);
+    QApplication::processEvents();
+    const auto moves = parent.of(M::WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(M::lowWord(moves[0].lParam), global.x());
+    EXPECT_EQ(M::highWord(moves[0].lParam), global.y());
+}
+
+TEST_F(ButtonTest, MissingPicturesDrawNothingButStillNotify) {
+    button.SetImages(500, 500, 80, 30, solid(Qt::red), {}, {}, {});
+    EXPECT_TRUE(button.currentPicture().isNull());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(parent.of(M::WM_COMMAND).size(), 1u);
+}
+
+TEST(CStaticTrans, ChangingTheTextTwiceLeavesNoTrace) {
+    auto makeParent = [] {
+        auto* parent = new QWidget;
+        parent->setAttribute(Qt::WA_StyledBackground, false);
+        parent->resize(200, 60);
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(30, 60, 90));
+        parent->setPalette(p);
+        parent->setAutoFillBackground(true);
+        return parent;
+    };
+    std::unique_ptr<QWidget> changed(makeParent()), fresh(makeParent());
+    auto* label =
+        new skin::CStaticTrans(QStringLiteral("WWWWWWWW"), skin::CStaticTrans::kStyleCentreImage,
+                               QRect(10, 10, 180, 30), changed.get());
+    changed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(changed.get()));
+    label->setText(QStringLiteral("MMMM"));
+    QApplication::processEvents();
+    label->setText(QStringLiteral("i"));
+    QApplication::processEvents();
+    new skin::CStaticTrans(QStringLiteral("i"), skin::CStaticTrans::kStyleCentreImage,
+                           QRect(10, 10, 180, 30), fresh.get());
+    fresh->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
+    EXPECT_EQ(changed->grab().toImage(), fresh->grab().toImage());
+}
+
+TEST(CClrEdit, KeyReleasePostsTheVirtualKeyAndFieldId) {
+    test::MessageRecorder parent;
+    skin::CClrEdit edit;
+    edit.Create(skin::CClrEdit::ES_NUMBER, QRect(0, 0, 60, 20), &parent, 20483);
+    edit.LimitText(3);
+    parent.show();
+    QTest::keyClick(&edit, Qt::Key_Shift);
+    QTest::keyClicks(&edit, QStringLiteral("12a3456"));
+    QApplication::processEvents();
+    const auto keys = parent.of(M::kEditKeyUp);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front().wParam, 0x10);  // VK_SHIFT
+    EXPECT_EQ(keys.front().lParam, 20483);
+    EXPECT_EQ(edit.text(), QStringLiteral("123"));  // digits only, three at most
+}
+
+TEST(SkinImage, CutOutsOutsideTheSourceAreEmpty) {
+    const QImage source = solid(Qt::red, 100, 50);
+    EXPECT_EQ(skin::SkinImage::CropImage(source, 10, 10, 90, 40).size(), QSize(90, 40));
+    EXPECT_TRUE(skin::SkinImage::CropImage(source, 10, 10, 91, 40).isNull());
+    EXPECT_TRUE(skin::SkinImage::CropImage(source, -1, 0, 10, 10).isNull());
+    EXPECT_TRUE(skin::SkinImage::CropImage(QImage(), 0, 0, 1, 1).isNull());
+    QImage picture = source;
+    EXPECT_EQ(skin::SkinImage::LoadPictureFile(QStringLiteral("/nonexistent.jpg"), picture),
+              QSize(0, 0));
+    EXPECT_TRUE(picture.isNull());
+}
+
+// A minimal skinned dialog over a skin folder of the test's own.
+class TinyDialog : public skin::CSkinDialog {
+public:
+    explicit TinyDialog(const char* skinFile, bool passKeys = false) : skinFile_(skinFile) {
+        setPassEnterEscape(passKeys);
+        InitSkin();
+    }
+    QString caption;
+
+protected:
+    void InitSkin() override {
+        const skin::SkinFile file(QString::fromLatin1(skinFile_));
+        setFace(file.image("Main"), file.image("Over"));
+        caption = file.caption(1);
+    }
+
+private:
+    const char* skinFile_;
+};
+
+class SkinFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(folders.scratch()).mkpath(QStringLiteral("skins"));
+        skin::SkinGlobals::setProgramFolder(folders.scratch());
+        solid(Qt::darkGray, 120, 80).save(folders.scratch() + "/skins/face.png");
+        QFile ini(folders.scratch() + "/skins/skin_t.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[Screen]\r\nMain=face.png\r\nOver=missing.png\r\n"
+            "[BUTTONPOS]\r\n1=  Grüße aus Köln  \r\n");
+    }
+    void TearDown() override { skin::SkinGlobals::setProgramFolder(QString()); }
+
+    test::TestFolders folders;
+};
+
+TEST_F(SkinFileTest, FaceSizesTheWindowAndCaptionsKeepTheirLetters) {
+    TinyDialog dialog("skins/skin_t.ini");
+    EXPECT_EQ(dialog.size(), QSize(120, 80));
+    EXPECT_TRUE(dialog.hover().isNull());
+    EXPECT_EQ(dialog.caption, QStringLiteral("Grüße aus Köln"));
+    TinyDialog missing("skins/none.ini");
+    EXPECT_EQ(missing.size(), QSize(0, 0));
+    EXPECT_TRUE(missing.caption.isEmpty());
+}
+
+TEST_F(SkinFileTest, EnterAndEscapeNeitherConfirmNorClose) {
+    TinyDialog dialog("skins/skin_t.ini");
+    dialog.show();
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(&dialog, key);
+    }
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // The dialogs that pass them on close on Escape.
+    TinyDialog passing("skins/skin_t.ini", true);
+    passing.show();
+    QSignalSpy passed(&passing, &QDialog::finished);
+    QTest::keyClick(&passing, Qt::Key_Escape);
+    EXPECT_EQ(passed.count(), 1);
+}
+
+}  // namespace
