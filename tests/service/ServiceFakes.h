@@ -134,6 +134,10 @@ public:
         performed.push_back(code);
     }
     void applyAccelerationPreset(int acceleration) override { presets.push_back(acceleration); }
+    std::vector<int> codes() {
+        std::lock_guard lock(mutex_);
+        return performed;
+    }
     std::vector<int> performed;
     std::vector<int> presets;
 

@@ -1,0 +1,305 @@
+// The real programs together, each test with private folders: the virtual
+// mouse, the service on its virtual backend, and the command-line client.
+#include "ProgramRunner.h"
+#include "ServiceFakes.h"
+#include "TestFolders.h"
+#include "TransferFixture.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowLink.h"
+#include "service/CVelmorhidDlg.h"
+#include "service/VirtualLink.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <thread>
+
+namespace tx::test {
+namespace {
+
+using common::MouseSettings;
+using Message = RecordingWindow::Message;
+using namespace std::chrono_literals;
+namespace msg = tx::msg;
+
+// Waits for another process while serving this one's windows.
+bool pumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+struct ProgramResult {
+    int status;
+    QString out;
+    QString err;
+};
+
+ProgramResult runProgram(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(binDir() + "/" + program, args);
+    if (!process.waitForFinished(20000)) {
+        return {-1, {}, {}};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+ProgramResult vmouse(const QStringList& args) {
+    return runProgram("tx90r4-vmouse", args);
+}
+
+vmouse::VirtualMouse::Memory dump() {
+    vmouse::VirtualMouse::Memory memory{};
+    const ProgramResult run = vmouse({"dump"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts)) {
+        const auto parts = line.split(' ');
+        const int address = parts[0].toInt(nullptr, 16);
+        const QByteArray bytes = QByteArray::fromHex(parts[1].toLatin1());
+        std::copy(bytes.begin(), bytes.end(), memory.begin() + address);
+    }
+    return memory;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    EndToEnd()
+        : memoryFile_(folders_.scratch() + "/vmouse.bin"),
+          logFile_(folders_.scratch() + "/vmouse.log") {
+        // No tray companion in tests.
+        QDir().mkpath(QFileInfo(userFile()).absolutePath());
+        common::ProfileFile(userFile()).WriteInt("Setting", "TrayEnabled", 0);
+    }
+
+    std::unique_ptr<ProgramRunner> startMouse() {
+        auto mouse = std::make_unique<ProgramRunner>(
+            binDir() + "/tx90r4-vmouse", QStringList{"--memory", memoryFile_, "--log", logFile_});
+        EXPECT_TRUE(mouse->start());
+        EXPECT_TRUE(pumpUntil([] { return vmouse({"dump"}).status == 0; }));
+        return mouse;
+    }
+    std::unique_ptr<ProgramRunner> startService() {
+        auto service =
+            std::make_unique<ProgramRunner>(binDir() + "/calvane", QStringList{"--hid", "virtual"});
+        EXPECT_TRUE(service->start());
+        return service;
+    }
+    bool waitForReadBack(size_t count = 1) {
+        return pumpUntil([&] {
+            return std::count(config_.received.begin(), config_.received.end(),
+                              Message{msg::kMouseChanged, 0, 0}) >= static_cast<long>(count);
+        });
+    }
+    QString userFile() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
+    int fileInt(const char* key) const {
+        return common::ProfileFile(userFile()).GetInt("Setting", key, -99);
+    }
+
+    TestFolders folders_;
+    QString memoryFile_;
+    QString logFile_;
+    RecordingWindow config_{msg::kConfigTitle};
+};
+
+TEST_F(EndToEnd, ReadBackFillsTheFileAndSendAllFillsTheMouse) {
+    auto mouse = startMouse();
+    auto service = startService();
+    ASSERT_TRUE(waitForReadBack());
+    EXPECT_EQ(fileInt("Device"), 1);
+    MouseSettings settings{};
+    settings.reload(userFile());
+    EXPECT_EQ(settings.ledMode, 3);
+    EXPECT_EQ(settings.pollingRate, 2);
+    EXPECT_EQ(settings.doubleClickSpeed, 12);
+    EXPECT_EQ(settings.dpiStages[4].level, 10);
+    EXPECT_EQ(settings.groups[4].buttons[7].code, 100);
+
+    settings.profile = 2;
+    settings.pollingRate = 5;
+    settings.dpiStages[1].level = 9;
+    settings.ledMode = 1;
+    settings.ledColor = 0x123456;
+    settings.doubleClickSpeed = 30;
+    settings.wheelScrollLines = 3;
+    settings.groups[2].buttons[3].code = 64;
+    settings.save(userFile());
+    const auto before = dump();
+
+    const ProgramResult sent = runProgram("tx90r4ctl", {"send", "TX90R4calvane", "0x4FF"});
+    ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_EQ(sent.out.trimmed(), "0");
+    const auto after = dump();
+
+    // The same upload into a copy of the memory, in this process.
+    FakeMouseLink link;
+    link.mouse.setMemory(before);
+    service::DeviceList devices;
+    devices.append({1, FakeMouseLink::kConsumerId, 1, service::kConsumerUsagePage});
+    devices.append({1, FakeMouseLink::kVendorId, 1, service::kVendorUsagePage});
+    service::DeviceChannel channel(link, devices);
+    FakeClock clock;
+    service::Encipher encipher(folders_.scratch() + "/");
+    service::ReportProtocol protocol(channel, clock, encipher);
+    service::MacroTransfer macros(protocol, userFile(), folders_.scratch() + "/", {});
+    service::ConfigTransfer transfer(protocol, macros);
+    MouseSettings expected{};
+    expected.reload(userFile());
+    transfer.sendAll(expected);
+    EXPECT_TRUE(link.mouse.memory() == after);
+
+    EXPECT_EQ(after[0x2C], 2);
+    EXPECT_EQ(after[0x32], 5);
+    EXPECT_EQ(after[256 + 4 + 6 + 1], 37);  // stage 2 of profile 2 at level 9
+    EXPECT_EQ(after[0x446], 8);             // mode 1 on
+    EXPECT_EQ(after[0x2A], 30);
+    EXPECT_EQ(after[0x20], 3);
+    EXPECT_EQ(vmouse::VirtualMouse::hex(&after[432 + 66 + 12], 4), "8E01FF40");
+}
+
+TEST_F(EndToEnd, MouseKilledDuringAnUploadThenRestarted) {
+    auto mouse = startMouse();
+    auto service = startService();
+    ASSERT_TRUE(waitForReadBack());
+
+    std::thread upload([] { platform::WindowLink::send(msg::kServiceTitle, msg::kSendAll); });
+    std::this_thread::sleep_for(40ms);  // inside the first bracket pause
+    mouse->kill();
+    upload.join();
+    EXPECT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    EXPECT_TRUE(service->running());
+    EXPECT_TRUE(platform::WindowLink::find(msg::kServiceTitle));
+
+    QFile::remove(logFile_);
+    mouse = startMouse();
+    ASSERT_TRUE(waitForReadBack(2));
+    EXPECT_EQ(fileInt("Device"), 1);
+    QFile log(logFile_);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(" read vendor 02F22C00"));
+}
+
+TEST_F(EndToEnd, SecondServiceLeavesAtOnceAndTouchesNothing) {
+    auto first = startService();
+    ASSERT_TRUE(first->waitForWindow(msg::kServiceTitle));
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") != -99; }));
+    QFile file(userFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    auto second = startService();
+    EXPECT_EQ(second->waitForExit(10s), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(first->running());
+}
+
+TEST_F(EndToEnd, StopSignalClosesTheCompanionsFirst) {
+    RecordingWindow tray(msg::kTrayTitle);
+    auto service = startService();
+    ASSERT_TRUE(service->waitForWindow(msg::kServiceTitle));
+    service->terminate();
+    EXPECT_TRUE(pumpUntil([&] { return !service->running(); }));
+    EXPECT_EQ(service->waitForExit(5s), 0);
+    EXPECT_EQ(tray.messages(), (std::vector<Message>{{platform::WM_CLOSE, 0, 0}}));
+    EXPECT_EQ(config_.messages(), (std::vector<Message>{{platform::WM_CLOSE, 0, 0}}));
+}
+
+// The virtual mouse's buttons and control commands, through the virtual link
+// into a service window in this process.
+TEST_F(EndToEnd, MouseButtonsReachTheServiceAndTheHostActions) {
+    auto mouse = startMouse();
+    service::VirtualLink link;
+    RecordingHostActions host;
+    service::CVelmorhidDlg::Environment env;
+    env.link = &link;
+    env.host = &host;
+    env.programFolder = binDir() + "/";
+    env.configHome = folders_.configHome();
+    env.startTray = [] {};
+    env.listen = false;
+    service::CVelmorhidDlg window(env);
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_TRUE(waitForReadBack());
+
+    EXPECT_EQ(vmouse({"input", "00FF440000000000000000"}).status, 0);
+    EXPECT_TRUE(pumpUntil([&] { return host.codes() == std::vector<int>{0x44}; }));
+
+    EXPECT_EQ(vmouse({"press", "profile"}).status, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        return !config_.received.empty() &&
+               config_.received.back() == Message{msg::kMouseChanged, 9, 1};
+    }));
+    EXPECT_EQ(dump()[0x2C], 1);
+    EXPECT_EQ(vmouse({"press", "dpi"}).status, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        return config_.received.back() == Message{msg::kMouseChanged, 8, 2};
+    }));
+
+    // A host-action report for the profile: the service steps and writes it.
+    config_.received.clear();
+    EXPECT_EQ(vmouse({"input", "00FF17000000000000"}).status, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        return config_.received == std::vector<Message>{{msg::kMouseChanged, 9, 1}};
+    }));
+    EXPECT_TRUE(pumpUntil([&] { return dump()[0x2C] == 1; }));
+
+    EXPECT_EQ(vmouse({"unplug"}).status, 0);
+    EXPECT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    EXPECT_EQ(vmouse({"input", "08010300000000000000"}).status, 1);
+    EXPECT_EQ(vmouse({"plug"}).status, 0);
+    EXPECT_TRUE(waitForReadBack());
+    EXPECT_EQ(window.devices().size(), 4u);
+    window.destroy();
+}
+
+TEST_F(EndToEnd, VirtualMouseKeepsItsMemoryAndLogsEveryExchange) {
+    {
+        auto mouse = startMouse();
+        EXPECT_EQ(vmouse({"press", "dpi"}).status, 0);
+        mouse->terminate();
+        EXPECT_EQ(mouse->waitForExit(5s), 0);
+    }
+    EXPECT_EQ(QFileInfo(memoryFile_).size(), 4096);
+    auto mouse = startMouse();
+    EXPECT_EQ(dump()[64 + 2], 2);  // stage 1 -> 2, kept across the restart
+
+    auto service = startService();
+    ASSERT_TRUE(waitForReadBack());
+    QFile log(logFile_);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 100);
+    const QRegularExpression format(
+        "^\\d+\\.\\d{3} (send|read|write) (vendor|consumer) [0-9A-F]+$");
+    for (const QString& line : lines) {
+        EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.endsWith(" send vendor 02F50000000000000000000000000000");
+    }));
+}
+
+TEST_F(EndToEnd, ControlCommandsWithoutAMouseFailClearly) {
+    for (const QStringList& args : {QStringList{"dump"}, QStringList{"plug"},
+                                    QStringList{"press", "dpi"}, QStringList{"input", "0801"}}) {
+        const ProgramResult run = vmouse(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("no virtual mouse is running")) << run.err.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tx::test
