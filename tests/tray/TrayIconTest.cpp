@@ -6,8 +6,10 @@
 #include "platform/WindowLink.h"
 
 #include "StandInWatcher.h"
+#include "StandInXembedTray.h"
 #include "TrayFixture.h"
 #include "TrayItemClient.h"
+#include "tray/TrayHost.h"
 
 #include <QFile>
 #include <QImage>
@@ -175,4 +177,40 @@ TEST_F(TrayIconTest, IconAppearsWhenThePanelStartsLate) {
     const auto item = waitForItem();
     ASSERT_TRUE(item) << "one of the retries registers the icon";
     EXPECT_EQ(item->toolTip().title, "TX90R4");
+}
+
+TEST_F(TrayIconTest, XembedTrayDocksTheIconWhoseClicksWork) {
+    test::StandInXembedTray xembed;
+    ASSERT_TRUE(xembed.manage());
+    auto tray = startTray();
+    ASSERT_TRUE(xembed.waitForDock());
+
+    xembed.click(1, 3, 3);  // apart: never taken for a double click
+    EXPECT_TRUE(waitForLogLine("started"));
+    EXPECT_TRUE(waitPumping([] { return WindowLink::find(kConfig); }));
+    xembed.click(1, 18, 18);
+    EXPECT_TRUE(waitForLogLine(QStringLiteral("%1 0 0").arg(platform::WM_CLOSE)));
+
+    const int before = xembed.otherViewableWindows();
+    xembed.click(3, 3, 18);
+    EXPECT_TRUE(waitPumping([&] { return xembed.otherViewableWindows() > before; }))
+        << "the right button opens the menu";
+    EXPECT_TRUE(watcher_.registeredItems().isEmpty());
+}
+
+TEST(TrayHostTest, SeesAStatusNotifierHostAndAnXembedTray) {
+    EXPECT_FALSE(tray::TrayHost::present());
+    {
+        test::StandInWatcher watcher;
+        ASSERT_TRUE(watcher.publish());
+        EXPECT_TRUE(tray::TrayHost::statusNotifierHostPresent());
+        EXPECT_FALSE(tray::TrayHost::xembedTrayPresent());
+    }
+    EXPECT_FALSE(tray::TrayHost::statusNotifierHostPresent()) << "the watcher has left";
+    {
+        test::StandInXembedTray xembed;
+        ASSERT_TRUE(xembed.manage());
+        EXPECT_TRUE(tray::TrayHost::xembedTrayPresent());
+    }
+    EXPECT_TRUE(test::waitPumping([] { return !tray::TrayHost::xembedTrayPresent(); }));
 }
