@@ -2,12 +2,15 @@
 
 #include "platform/FileCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <random>
 
@@ -103,6 +106,28 @@ int createTemporary(const QByteArray& target, mode_t mode, QByteArray* tempPath)
     return -1;
 }
 
+// Temporary files of target left by a writer that was killed: under the lock
+// no other writer has one open, so every one of them is stale.
+void removeStaleTemporaries(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
+    const QByteArray prefix = '.' + target.mid(slash + 1) + '.';
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith(prefix) && name.size() > prefix.size() &&
+            name.size() <= prefix.size() + 8 &&
+            std::all_of(name.begin() + prefix.size(), name.end(),
+                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 // A symbolic link is followed, so the file it names is replaced, not the link.
 QByteArray resolvedTarget(const QString& path) {
     QByteArray native = QFile::encodeName(path);
@@ -167,6 +192,7 @@ std::shared_ptr<const IniDocument> ProfileStore::read(const QString& path) {
 bool ProfileStore::commit(const QString& path, const std::function<void(IniDocument&)>& change) {
     const QByteArray target = resolvedTarget(path);
     FolderLock lock(target);
+    removeStaleTemporaries(target);
 
     QByteArray old;
     FileIdentity oldId;

@@ -1,0 +1,181 @@
+// tx90r4ctl: settings and macro output, window messages, failures.
+#include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstring>
+
+using namespace tx::common;
+using tx::test::ProgramRunner;
+
+namespace {
+
+struct Result {
+    int status;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CtlTest : public ::testing::Test {
+protected:
+    static Result run(const QStringList& args) {
+        ProgramRunner ctl(tx::test::binDir() + QStringLiteral("/tx90r4ctl"), args);
+        EXPECT_TRUE(ctl.start());
+        const int status = ctl.waitForExit();
+        return {status, ctl.readStdout(), ctl.readStderr()};
+    }
+    static QJsonObject json(const Result& r) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.constData();
+        return doc.object();
+    }
+    QString path(const QString& name) const { return folders_.scratch() + u'/' + name; }
+    static QByteArray contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    tx::test::TestFolders folders_;
+};
+
+TEST_F(CtlTest, SettingsShowPrintsTheValidatedRecordAndWritesNothing) {
+    const QString file = path("Mouse.ini");
+    ProfileFile ini(file);
+    ASSERT_TRUE(ini.WriteInt("Setting", "Profile", 7));
+    ASSERT_TRUE(ini.WriteInt("Setting", "PollingRate", 5));
+    const DpiStageInfo stage{1, 2, 3, 4};
+    ASSERT_TRUE(ini.WriteStruct("Setting", "DPI_INFO2", &stage, sizeof stage));
+    ButtonAssignment b;
+    std::memset(&b, 0, sizeof b);
+    b.number = 4;
+    b.code = kCodeMacro;
+    b.paramA = 2;
+    b.paramB = 0x41;
+    b.keys[0] = 0x84;
+    b.keys[119] = 0xAB;
+    b.setMacro(QStringLiteral("Combo \u00e9"));
+    ASSERT_TRUE(ini.WriteStruct("GROUP2", "ButtonAssigned4", &b, sizeof b));
+    ASSERT_TRUE(ini.WriteString("GROUP2", "Name", "Shooter"));
+    const QByteArray before = contents(file);
+
+    const Result r = run({"settings", "show", file});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(contents(file), before);
+    const QJsonObject s = json(r);
+    EXPECT_EQ(s["Profile"].toInt(), 0) << "validated";
+    EXPECT_EQ(s["PollingRate"].toInt(), 5);
+    EXPECT_EQ(s["MouseButtons"].toInt(), 11);
+    EXPECT_EQ(s["DPI_INFO2"].toObject()["y"].toInt(), 4);
+    EXPECT_EQ(s["LED_MODE_INFO6"].toObject()["speed"].toInt(), -1);
+    const QJsonArray groups = s["groups"].toArray();
+    ASSERT_EQ(groups.size(), 5);
+    const QJsonObject g2 = groups[2].toObject();
+    EXPECT_EQ(g2["Name"].toString(), QStringLiteral("Shooter"));
+    const QJsonArray buttons = g2["buttons"].toArray();
+    ASSERT_EQ(buttons.size(), 11);
+    const QJsonObject b4 = buttons[3].toObject();
+    EXPECT_EQ(b4["number"].toInt(), 4);
+    EXPECT_EQ(b4["code"].toInt(), 6);
+    EXPECT_EQ(b4["a"].toInt(), 2);
+    EXPECT_EQ(b4["b"].toInt(), 0x41);
+    EXPECT_EQ(b4["keys"].toString(), "84" + QString(236, u'0') + "AB");
+    EXPECT_EQ(b4["macro"].toString(), QStringLiteral("Combo \u00e9"));
+    EXPECT_EQ(buttons[7].toObject()["code"].toInt(), 100) << "default code after validation";
+}
+
+TEST_F(CtlTest, SettingsReloadRewritesTheFile) {
+    const QString file = path("Mouse.ini");
+    ASSERT_TRUE(ProfileFile(file).WriteInt("Setting", "PollingRate", 9));
+    const Result r = run({"settings", "reload", file});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(json(r)["PollingRate"].toInt(), 2);
+    ProfileFile ini(file);
+    EXPECT_EQ(ini.GetInt("Setting", "PollingRate", 0), 9) << "the file keeps the loaded value";
+    EXPECT_EQ(ini.keyNames("GROUP4").size(), 12);
+}
+
+TEST_F(CtlTest, MacroShow) {
+    MacroBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.events[0] = MacroEvent::key(0xE0, true);
+    block.events[1] = MacroEvent::delay(100);
+    block.events[2] = MacroEvent::key(0xE0, false);
+    const QString file = path("Tap.macro");
+    ASSERT_TRUE(MacroFile::write(file, 3, 4, block));
+    const Result r = run({"macro", "show", file});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const QJsonObject m = json(r);
+    EXPECT_EQ(m["Count"].toInt(), 3);
+    EXPECT_EQ(m["LoopTime"].toInt(), 4);
+    EXPECT_EQ(m["events"].toArray(), (QJsonArray{"84 E0 00", "06 0A 00", "04 E0 00"}));
+}
+
+TEST_F(CtlTest, MissingFilesAndBadArgumentsFailClearly) {
+    struct Case {
+        QStringList args;
+        int status;
+    } cases[] = {
+        {{"settings", "show", path("none.ini")}, 1},
+        {{"settings", "reload", path("none.ini")}, 1},
+        {{"macro", "show", path("none.macro")}, 1},
+        {{"settings", "dump"}, 2},
+        {{"send", "X", "zz"}, 2},
+        {{"send", "X"}, 2},
+        {{}, 2},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path("none.ini"))) << "nothing is written";
+    // Without FILE: the user's Mouse.ini, which this private folder lacks.
+    const Result r = run({"settings", "show"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("Mouse.ini"));
+}
+
+TEST_F(CtlTest, WindowMessages) {
+    const QString title = QStringLiteral("TX Ctl Stand-in");
+    ProgramRunner window(tx::test::testBinDir() + QStringLiteral("/tx_ctl_window"), {title});
+    ASSERT_TRUE(window.start());
+    ASSERT_TRUE(window.waitForWindow(title));
+
+    Result r = run({"find", title});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "found\n");
+    r = run({"find", "No Such Window"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "not found\n");
+
+    r = run({"send", title, "0x400", "0x10", "-3"});
+    EXPECT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(r.out, "13\n");
+    r = run({"send", title, "1024"});
+    EXPECT_EQ(r.out, "0\n");
+
+    r = run({"post", title, "0x401", "7", "0x20"});
+    EXPECT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(tx::test::waitUntil([&] { return run({"send", title, "0x402"}).out == "7\n"; }));
+    EXPECT_EQ(run({"send", title, "0x403"}).out, "32\n");
+
+    r = run({"send", "No Such Window", "0x400"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    r = run({"post", "No Such Window", "0x400"});
+    EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
