@@ -9,6 +9,7 @@
 #include "service/DeviceChannel.h"
 #include "service/DeviceList.h"
 #include "service/Encipher.h"
+#include "service/KeyTable.h"
 #include "service/MacroTransfer.h"
 #include "service/ReportProtocol.h"
 

@@ -1,0 +1,87 @@
+// The HID link's backends without their device, the backend choice, and the
+// enciphering plugin.
+#include "ProgramRunner.h"
+#include "ServiceFakes.h"
+#include "TestFolders.h"
+#include "TransferFixture.h"
+#include "service/HidBackend.h"
+#include "service/HidapiLink.h"
+#include "service/VirtualLink.h"
+
+#include <gtest/gtest.h>
+
+namespace tx::test {
+namespace {
+
+using service::HidBackend;
+
+TEST(HidBackendChoice, Names) {
+    HidBackend::Kind kind;
+    EXPECT_TRUE(HidBackend::parse("auto", &kind) && kind == HidBackend::Kind::Auto);
+    EXPECT_TRUE(HidBackend::parse("hidapi", &kind) && kind == HidBackend::Kind::Hidapi);
+    EXPECT_TRUE(HidBackend::parse("virtual", &kind) && kind == HidBackend::Kind::Virtual);
+    for (const char* bad : {"", "AUTO", "usb", "virtual "}) {
+        EXPECT_FALSE(HidBackend::parse(bad, &kind)) << bad;
+    }
+}
+
+// Calls to collections that are not there change nothing and never block.
+template <typename Link>
+void expectQuietWithoutDevice(Link& link) {
+    QObject window;
+    ASSERT_TRUE(link.registerWindow(&window, 0x502));
+    uint8_t buffer[16] = {2, 0xF2};
+    const uint8_t report[16] = {2, 0xF3};
+    for (int id : {0, 1, 2, 3, 0x1234}) {
+        link.sendReport(id, report, sizeof report);
+        link.writeConsumer(id, report, 8);
+        link.readAnswer(id, buffer, sizeof buffer);
+    }
+    EXPECT_EQ(buffer[0], 2);
+    EXPECT_EQ(buffer[1], 0xF2);
+    EXPECT_EQ(buffer[8], 0);
+    link.close();
+    link.close();
+}
+
+TEST(HidapiLinkTest, WithoutTheMouse) {
+    if (service::HidapiLink::mousePresent()) {
+        GTEST_SKIP() << "a real mouse is attached";
+    }
+    service::HidapiLink link;
+    expectQuietWithoutDevice(link);
+}
+
+TEST(VirtualLinkTest, WithoutTheVirtualMouse) {
+    TestFolders folders;
+    service::VirtualLink link;
+    expectQuietWithoutDevice(link);
+}
+
+TEST_F(TransferFixture, EncipheringPluginCoversTheKeyTableHeaders) {
+    const service::Encipher missing(folders_.scratch() + "/");
+    EXPECT_FALSE(missing.available());
+    const service::Encipher plugin(testBinDir() + "/plugin/");
+    ASSERT_TRUE(plugin.available());
+
+    service::ReportProtocol protocol(channel_, clock_, plugin);
+    service::ConfigTransfer transfer(protocol, macros_);
+    transfer.sendKeyTable(settings_);
+    const auto table = service::KeyTable::build(settings_.groups[settings_.profile]);
+    std::vector<uint8_t> consumer;
+    for (const auto& c : link_.calls) {
+        if (c.op == LinkCall::Consumer) {
+            consumer.insert(consumer.end(), c.bytes.begin(), c.bytes.end());
+        }
+    }
+    ASSERT_EQ(consumer.size(), 64u + 1536u);
+    for (size_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(consumer[i], table.headers[i] ^ 0x5A) << i;
+    }
+    EXPECT_TRUE(std::equal(table.scripts.begin(), table.scripts.end(), consumer.begin() + 64));
+    EXPECT_EQ(link_.sends()[0].hex(), "0704014000000000");
+    EXPECT_EQ(link_.sends()[1].hex(), "5D5F5B5A5C5A5A5A");  // 07 05 01 00 06 00 00 00 ^ 5A
+}
+
+}  // namespace
+}  // namespace tx::test
