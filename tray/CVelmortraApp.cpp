@@ -41,11 +41,8 @@ int CVelmortraApp::run() {
     window_ = std::make_unique<Clumet>(platform::Folders::program(), iconRetryDelays());
     QObject::connect(window_.get(), &Clumet::windowDestroyed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (!window_->create()) {
-        return 1;
-    }
-    const int code = QApplication::exec();
-    window_.reset();
+    const int code = window_->create() ? QApplication::exec() : 1;
+    window_.reset();  // its widgets go while the application still exists
     return code;
 }
 
