@@ -19,6 +19,22 @@ constexpr int kIconSize = 22;
 constexpr long kRequestDock = 0;     // SYSTEM_TRAY_REQUEST_DOCK
 constexpr long kEmbeddedNotify = 0;  // XEMBED_EMBEDDED_NOTIFY
 
+// A 32-bit client message of that type about `window`, sent to `to`.
+void sendClientMessage(Display* display, Window to, Window window, const char* type, long data1,
+                       long data2, long data3, long eventMask) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = data1;
+    event.xclient.data.l[2] = data2;
+    event.xclient.data.l[3] = data3;
+    XSendEvent(display, to, False, eventMask, &event);
+    XSync(display, False);
+}
+
 }  // namespace
 
 StandInXembedTray::StandInXembedTray() : display_(XOpenDisplay(nullptr)) {}
@@ -50,16 +66,8 @@ bool StandInXembedTray::manage() {
     if (XGetSelectionOwner(display_, selection) != tray_) {
         return false;
     }
-    XEvent manager{};
-    manager.xclient.type = ClientMessage;
-    manager.xclient.window = root;
-    manager.xclient.message_type = XInternAtom(display_, "MANAGER", False);
-    manager.xclient.format = 32;
-    manager.xclient.data.l[0] = CurrentTime;
-    manager.xclient.data.l[1] = static_cast<long>(selection);
-    manager.xclient.data.l[2] = static_cast<long>(tray_);
-    XSendEvent(display_, root, False, StructureNotifyMask, &manager);
-    XSync(display_, False);
+    sendClientMessage(display_, root, root, "MANAGER", static_cast<long>(selection),
+                      static_cast<long>(tray_), 0, StructureNotifyMask);
     return true;
 }
 
@@ -108,17 +116,8 @@ void StandInXembedTray::embed(unsigned long icon) {
     XReparentWindow(display_, icon_, tray_, 0, 0);
     XResizeWindow(display_, icon_, kIconSize, kIconSize);
     // The icon maps itself once it is told it is embedded.
-    XEvent notify{};
-    notify.xclient.type = ClientMessage;
-    notify.xclient.window = icon_;
-    notify.xclient.message_type = XInternAtom(display_, "_XEMBED", False);
-    notify.xclient.format = 32;
-    notify.xclient.data.l[0] = CurrentTime;
-    notify.xclient.data.l[1] = kEmbeddedNotify;
-    notify.xclient.data.l[3] = static_cast<long>(tray_);
-    notify.xclient.data.l[4] = 0;
-    XSendEvent(display_, icon_, False, NoEventMask, &notify);
-    XSync(display_, False);
+    sendClientMessage(display_, icon_, icon_, "_XEMBED", kEmbeddedNotify, 0,
+                      static_cast<long>(tray_), NoEventMask);
 }
 
 void StandInXembedTray::click(unsigned button, int x, int y) {
