@@ -1,6 +1,7 @@
 #include "TrayFixture.h"
 
 #include "common/WindowMessages.h"
+#include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ TrayFixture::TrayFixture()
 }
 
 TrayFixture::~TrayFixture() {
+    // A stand-in the companion started is detached from us: ask it to end.
+    platform::WindowLink::post(QString::fromLatin1(msg::kConfigTitle), platform::WM_CLOSE);
     qunsetenv("TX90R4_STANDIN_LOG");
 }
 

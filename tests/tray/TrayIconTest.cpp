@@ -49,10 +49,7 @@ protected:
         qputenv("TX90R4_TRAY_RETRY_MS", "50");
         EXPECT_FALSE(qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()) << "run on a private bus";
     }
-    ~TrayIconTest() override {
-        WindowLink::post(kConfig, platform::WM_CLOSE);
-        qunsetenv("TX90R4_TRAY_RETRY_MS");
-    }
+    ~TrayIconTest() override { qunsetenv("TX90R4_TRAY_RETRY_MS"); }
 
     // The companion's item once it has registered with the watcher.
     std::optional<TrayItemClient> waitForItem() {

@@ -29,11 +29,6 @@ QString logLine(uint32_t message, int64_t wParam = 0, int64_t lParam = 0) {
 
 class TrayProcessTest : public test::TrayFixture {
 protected:
-    ~TrayProcessTest() override {
-        // A configuration stand-in the companion started is not ours to kill.
-        WindowLink::post(kConfig, platform::WM_CLOSE);
-    }
-
     static void click(int64_t mouseMessage) {
         ASSERT_TRUE(WindowLink::post(kTray, kIconCallback, kIconId, mouseMessage));
     }
