@@ -6,6 +6,22 @@ namespace tx::service {
 
 HidLink::~HidLink() = default;
 
+void HidLink::setInputCallback(InputCallback callback) {
+    std::lock_guard lock(callbackMutex_);
+    callback_ = std::move(callback);
+}
+
+void HidLink::deliverInput(const uint8_t* data, int length) {
+    InputCallback callback;
+    {
+        std::lock_guard lock(callbackMutex_);
+        callback = callback_;
+    }
+    if (callback && length > 0) {
+        callback(data[0], data, length);
+    }
+}
+
 bool HidLink::registerWindow(QObject* window, uint32_t message) {
     {
         std::lock_guard lock(notifyMutex_);

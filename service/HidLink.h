@@ -23,7 +23,7 @@ public:
 
     virtual void setFilter(const DeviceFilter& filter) = 0;
     // Called for every input report, on a thread of the link.
-    virtual void setInputCallback(InputCallback callback) = 0;
+    void setInputCallback(InputCallback callback);
     // Starts watching; every collection that opens or closes is then posted
     // to the window as (message, 1, token), see takeNotification(). False
     // when the link cannot work at all.
@@ -50,8 +50,12 @@ protected:
     void announce(const DeviceState& state);
     // Stops further announcements (backends call it from close()).
     void unregisterWindow();
+    // Hands an input report (byte 0 its report id) to the callback.
+    void deliverInput(const uint8_t* data, int length);
 
 private:
+    std::mutex callbackMutex_;
+    InputCallback callback_;
     std::mutex notifyMutex_;
     QObject* window_ = nullptr;
     uint32_t message_ = 0;

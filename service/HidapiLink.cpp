@@ -7,7 +7,6 @@
 #include <libudev.h>
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -70,13 +69,8 @@ void HidapiLink::setFilter(const DeviceFilter& filter) {
     filter_ = filter;
 }
 
-void HidapiLink::setInputCallback(InputCallback callback) {
-    std::lock_guard lock(callbackMutex_);
-    callback_ = std::move(callback);
-}
-
 bool HidapiLink::start() {
-    if (monitor_.joinable()) {
+    if (monitor_.running()) {
         return true;
     }
     if (hid_init() != 0) {
@@ -84,23 +78,11 @@ bool HidapiLink::start() {
         return false;
     }
     initialised_ = true;
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    stopping_ = false;
-    monitor_ = std::thread([this] { monitor(); });
-    return true;
+    return monitor_.start([this] { monitor(); });
 }
 
 void HidapiLink::close() {
-    if (monitor_.joinable()) {
-        stopping_ = true;
-        const uint64_t one = 1;
-        (void)::write(wakeFd_, &one, sizeof one);
-        monitor_.join();
-    }
-    if (wakeFd_ >= 0) {
-        ::close(wakeFd_);
-        wakeFd_ = -1;
-    }
+    monitor_.stop();
     unregisterWindow();
     std::vector<Collection> closing;
     {
@@ -124,8 +106,8 @@ void HidapiLink::monitor() {
         qCWarning(lcService) << "hidapi: no udev monitor; a mouse plugged in later is not seen";
     }
     scan();
-    while (!stopping_) {
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0},
+    while (!monitor_.stopping()) {
+        pollfd fds[2] = {{monitor_.wakeFd(), POLLIN, 0},
                          {watcher ? udev_monitor_get_fd(watcher) : -1, POLLIN, 0}};
         if (::poll(fds, watcher ? 2 : 1, -1) < 0 && errno != EINTR) {
             break;
@@ -253,14 +235,7 @@ void HidapiLink::readInput(Handle& handle) {
         if (n == 0) {
             continue;
         }
-        InputCallback callback;
-        {
-            std::lock_guard lock(callbackMutex_);
-            callback = callback_;
-        }
-        if (callback) {
-            callback(report[0], report, n);
-        }
+        deliverInput(report, n);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/HidLink.h"
+#include "service/LinkThread.h"
 
 #include <QString>
 #include <atomic>
@@ -28,7 +29,6 @@ public:
     static QString udevRulePath();
 
     void setFilter(const DeviceFilter& filter) override;
-    void setInputCallback(InputCallback callback) override;
     void close() override;
     void sendReport(int deviceId, const uint8_t* report, int length) override;
     void readAnswer(int deviceId, uint8_t* buffer, int length) override;
@@ -53,18 +53,13 @@ private:
     std::shared_ptr<Handle> handleOf(int deviceId);
 
     DeviceFilter filter_ = DeviceFilter::mouse();
-    std::mutex callbackMutex_;
-    InputCallback callback_;
-
     std::mutex mutex_;  // collections_, reported_, nextId_
     std::vector<Collection> collections_;
     std::set<std::string> reported_;  // nodes whose opening failure was logged
     int nextId_ = 1;
 
     bool initialised_ = false;
-    std::thread monitor_;
-    int wakeFd_ = -1;
-    std::atomic<bool> stopping_{false};
+    LinkThread monitor_;
 };
 
 }  // namespace tx::service

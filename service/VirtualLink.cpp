@@ -6,7 +6,6 @@
 #include "service/VirtualWire.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,39 +54,16 @@ void VirtualLink::setFilter(const DeviceFilter&) {
     // The virtual mouse is the filtered device by construction.
 }
 
-void VirtualLink::setInputCallback(InputCallback callback) {
-    std::lock_guard lock(callbackMutex_);
-    callback_ = std::move(callback);
-}
-
 bool VirtualLink::start() {
-    if (thread_.joinable()) {
-        return true;
-    }
     if (socketPath_.isEmpty()) {
         qCWarning(lcService) << "virtual mouse link: no usable runtime folder";
         return false;
     }
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
-        return false;
-    }
-    stopping_ = false;
-    thread_ = std::thread([this] { run(); });
-    return true;
+    return watcher_.start([this] { run(); });
 }
 
 void VirtualLink::close() {
-    if (thread_.joinable()) {
-        stopping_ = true;
-        const uint64_t one = 1;
-        (void)::write(wakeFd_, &one, sizeof one);
-        thread_.join();
-    }
-    if (wakeFd_ >= 0) {
-        ::close(wakeFd_);
-        wakeFd_ = -1;
-    }
+    watcher_.stop();
     unregisterWindow();
     std::lock_guard lock(requestMutex_);
     dropRequests();
@@ -100,7 +76,7 @@ void VirtualLink::run() {
         // Creating the socket, and making it ours (after listen), both wake us.
         ::inotify_add_watch(watchFd, folder.constData(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB);
     }
-    while (!stopping_) {
+    while (!watcher_.stopping()) {
         const int eventsFd = connectAs(socketPath_, vwire::Role::Events);
         if (eventsFd >= 0) {
             qCInfo(lcService).noquote() << "virtual mouse connected at" << socketPath_;
@@ -110,7 +86,7 @@ void VirtualLink::run() {
         }
         // Wait for the virtual mouse to appear. A socket file without a
         // listener (a mouse that was killed) is retried now and then.
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {watchFd, POLLIN, 0}};
+        pollfd fds[2] = {{watcher_.wakeFd(), POLLIN, 0}, {watchFd, POLLIN, 0}};
         const int timeout = QFileInfo::exists(socketPath_) ? 1000 : -1;
         if (::poll(fds, watchFd >= 0 ? 2 : 1, watchFd >= 0 ? timeout : 1000) > 0 &&
             (fds[1].revents & POLLIN)) {
@@ -128,8 +104,8 @@ void VirtualLink::serve(int eventsFd) {
     vwire::FrameBuffer buffer;
     vwire::FrameHeader header{};
     std::vector<uint8_t> payload;
-    while (!stopping_) {
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {eventsFd, POLLIN, 0}};
+    while (!watcher_.stopping()) {
+        pollfd fds[2] = {{watcher_.wakeFd(), POLLIN, 0}, {eventsFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -159,7 +135,9 @@ void VirtualLink::serve(int eventsFd) {
                     unplugged();
                     break;
                 case vwire::Kind::Input:
-                    deliverInput(payload.data(), payload.size());
+                    if (vendorId_ != 0) {
+                        deliverInput(payload.data(), static_cast<int>(payload.size()));
+                    }
                     break;
                 default:
                     break;
@@ -197,17 +175,6 @@ void VirtualLink::unplugged() {
     }
     announce({0, consumer, 1, kConsumerUsagePage});
     announce({0, vendor, 1, kVendorUsagePage});
-}
-
-void VirtualLink::deliverInput(const uint8_t* data, size_t length) {
-    InputCallback callback;
-    {
-        std::lock_guard lock(callbackMutex_);
-        callback = callback_;
-    }
-    if (callback && length > 0 && vendorId_ != 0) {
-        callback(data[0], data, static_cast<int>(length));
-    }
 }
 
 uint8_t VirtualLink::collectionOf(int deviceId) const {

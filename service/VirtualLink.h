@@ -1,12 +1,12 @@
 #pragma once
 
 #include "service/HidLink.h"
+#include "service/LinkThread.h"
 
 #include <QString>
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace tx::service {
 
@@ -21,7 +21,6 @@ public:
     ~VirtualLink() override;
 
     void setFilter(const DeviceFilter& filter) override;
-    void setInputCallback(InputCallback callback) override;
     void close() override;
     void sendReport(int deviceId, const uint8_t* report, int length) override;
     void readAnswer(int deviceId, uint8_t* buffer, int length) override;
@@ -40,7 +39,6 @@ private:
     void serve(int eventsFd);
     void plugged();
     void unplugged();
-    void deliverInput(const uint8_t* data, size_t length);
     // The wire collection of a device id, 0 for an id that is not current.
     uint8_t collectionOf(int deviceId) const;
     // The request connection, opened on demand (caller holds requestMutex_).
@@ -49,12 +47,7 @@ private:
     bool request(const std::vector<uint8_t>& frame);
 
     QString socketPath_;
-    std::thread thread_;
-    int wakeFd_ = -1;
-    std::atomic<bool> stopping_{false};
-
-    std::mutex callbackMutex_;
-    InputCallback callback_;
+    LinkThread watcher_;
 
     std::atomic<int> vendorId_{0};
     std::atomic<int> consumerId_{0};

@@ -40,11 +40,9 @@ public:
     bool accept = true;  // what registration answers
     vmouse::VirtualMouse mouse;
     std::vector<LinkCall> calls;
-    InputCallback callback;
     int closes = 0;
 
     void setFilter(const service::DeviceFilter&) override {}
-    void setInputCallback(InputCallback cb) override { callback = std::move(cb); }
     void close() override {
         ++closes;
         unregisterWindow();
@@ -82,6 +80,9 @@ public:
         announce({0, kVendorId, 1, service::kVendorUsagePage});
     }
     void announceOne(const service::DeviceState& state) { announce(state); }
+    void input(const std::vector<uint8_t>& report) {
+        deliverInput(report.data(), static_cast<int>(report.size()));
+    }
 
     std::vector<LinkCall> sends() const {
         std::vector<LinkCall> out;

@@ -387,7 +387,7 @@ TEST_P(InputReports, ReachTheirReceivers) {
     config_.messages();
     config_.received.clear();
 
-    link_.callback(c.report[0], c.report.data(), static_cast<int>(c.report.size()));
+    link_.input(c.report);
 
     EXPECT_EQ(config_.messages(), c.posted);
     EXPECT_EQ(host_.performed, c.hostCodes);

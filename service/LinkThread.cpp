@@ -1,0 +1,34 @@
+#include "service/LinkThread.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace tx::service {
+
+bool LinkThread::start(std::function<void()> body) {
+    if (running()) {
+        return true;
+    }
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) {
+        return false;
+    }
+    stopping_ = false;
+    thread_ = std::thread(std::move(body));
+    return true;
+}
+
+void LinkThread::stop() {
+    if (thread_.joinable()) {
+        stopping_ = true;
+        const uint64_t one = 1;
+        (void)::write(wakeFd_, &one, sizeof one);
+        thread_.join();
+    }
+    if (wakeFd_ >= 0) {
+        ::close(wakeFd_);
+        wakeFd_ = -1;
+    }
+}
+
+}  // namespace tx::service
