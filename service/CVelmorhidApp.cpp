@@ -1,6 +1,7 @@
 #include "service/CVelmorhidApp.h"
 
 #include "common/WindowMessages.h"
+#include "platform/Folders.h"
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
 #include "platform/MessageReceiver.h"
@@ -60,11 +61,13 @@ int CVelmorhidApp::run(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    QString folderError;
+    if (platform::Folders::runtime(&folderError).isEmpty()) {
+        qCWarning(lcService).noquote() << folderError;
+        return 1;
+    }
     platform::InstanceLock lock(QLatin1String(msg::kServiceTitle));
     if (!lock.tryLock()) {
-        if (!lock.error().isEmpty()) {
-            qCWarning(lcService).noquote() << lock.error();
-        }
         return 0;  // a second instance leaves silently
     }
     const std::unique_ptr<HidLink> link = HidBackend::create(kind);

@@ -323,6 +323,11 @@ void MouseServer::handleCommand(Client& client, const std::string& line) {
     words >> command >> argument >> extra;
     const bool oneWord = argument.empty();
     std::vector<uint8_t> report;
+    const bool emits = command == "input" || command == "press";
+    if (emits && !plugged_) {
+        reply(client, 1, "the virtual mouse is unplugged: it sends no input reports\n");
+        return;
+    }
     if (command == "plug" && oneWord) {
         setPlugged(true);
     } else if (command == "unplug" && oneWord) {
@@ -353,10 +358,6 @@ void MouseServer::handleCommand(Client& client, const std::string& line) {
         return;
     }
     if (!report.empty()) {
-        if (!plugged_) {
-            reply(client, 1, "the virtual mouse is unplugged: no input report sent\n");
-            return;
-        }
         broadcast(vwire::Kind::Input, report);
     }
     reply(client, 0, {});
