@@ -9,6 +9,8 @@
 #include "service/VirtualLink.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 namespace tx::test {
 namespace {
@@ -81,6 +83,27 @@ TEST_F(TransferFixture, EncipheringPluginCoversTheKeyTableHeaders) {
     EXPECT_TRUE(std::equal(table.scripts.begin(), table.scripts.end(), consumer.begin() + 64));
     EXPECT_EQ(link_.sends()[0].hex(), "0704014000000000");
     EXPECT_EQ(link_.sends()[1].hex(), "5D5F5B5A5C5A5A5A");  // 07 05 01 00 06 00 00 00 ^ 5A
+}
+
+// Two threads reading different addresses: each answer belongs to its own
+// request, because an exchange is never interleaved with another.
+TEST_F(TransferFixture, ExchangesOfTwoThreadsDoNotInterleave) {
+    auto memory = link_.mouse.memory();
+    memory[0x100] = 0xAA;
+    memory[0x200] = 0xBB;
+    link_.mouse.setMemory(memory);
+    std::atomic<int> wrong{0};
+    const auto reader = [&](uint16_t address, uint8_t expected) {
+        for (int i = 0; i < 2000; ++i) {
+            if (protocol_.read(address, 1)[0] != expected) {
+                ++wrong;
+            }
+        }
+    };
+    std::thread other(reader, 0x200, 0xBB);
+    reader(0x100, 0xAA);
+    other.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -48,11 +49,13 @@ public:
         unregisterWindow();
     }
     void sendReport(int id, const uint8_t* report, int length) override {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         calls.push_back({LinkCall::Send, id, {report, report + length}});
         if (id == kVendorId) {
             mouse.receiveReport(report, static_cast<size_t>(length));
         }
+        lock.unlock();
+        std::this_thread::yield();  // room for another thread's call, as a bus has
     }
     void readAnswer(int id, uint8_t* buffer, int length) override {
         std::lock_guard lock(mutex_);
