@@ -292,6 +292,21 @@ TEST_F(EndToEnd, VirtualMouseKeepsItsMemoryAndLogsEveryExchange) {
     }));
 }
 
+TEST_F(EndToEnd, BackendOptionAndEnvironment) {
+    const ProgramResult bad = runProgram("calvane", {"--hid", "usb"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.contains("usage: calvane")) << bad.err.toStdString();
+
+    qputenv("TX90R4_HID", "virtual");
+    ProgramRunner service(binDir() + "/calvane");
+    qunsetenv("TX90R4_HID");
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForWindow(msg::kServiceTitle));
+    service.terminate();
+    EXPECT_EQ(service.waitForExit(5s), 0);
+    EXPECT_TRUE(QString::fromUtf8(service.readStderr()).contains("HID link: virtual mouse"));
+}
+
 TEST_F(EndToEnd, ControlCommandsWithoutAMouseFailClearly) {
     for (const QStringList& args : {QStringList{"dump"}, QStringList{"plug"},
                                     QStringList{"press", "dpi"}, QStringList{"input", "0801"}}) {
