@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
+#include <cstdio>
 
 #ifndef TX90R4_MAKER_WEB_ADDRESS
 #define TX90R4_MAKER_WEB_ADDRESS "tx90r4.example.org"
@@ -498,6 +499,24 @@ void CQuenzaDlg::paintFace(QPainter& painter) {
         painter.setPen(QColor(255, 225, 0));
         p->paint(painter);
     }
+    reportFirstFrame();
+}
+
+void CQuenzaDlg::reportFirstFrame() {
+    // For the start-up benchmark: one line once the first frame (with the
+    // controls painted over the face) is out.
+    static const bool wanted = qEnvironmentVariableIsSet("TX90R4_REPORT_FIRST_FRAME");
+    if (!wanted || firstFrameReported_) {
+        return;
+    }
+    firstFrameReported_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+        },
+        Qt::QueuedConnection);
 }
 
 void CQuenzaDlg::onFacePressed() {

@@ -117,6 +117,7 @@ private:
     int64_t onAction(int64_t action);
     int64_t onMenuPicked(int64_t wParam, int64_t lParam);
     void restoreDirectory();
+    void reportFirstFrame();
 
     std::unique_ptr<common::MouseSettings> settings_;
     std::unique_ptr<common::MouseSettings> applied_;
@@ -129,6 +130,7 @@ private:
     bool ignoreNextUnplug_ = false;
     std::unique_ptr<skin::CBmpMenu> menu_;
     int menuRow_ = -1;
+    bool firstFrameReported_ = false;
 
     std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;
     std::unique_ptr<skin::CBitmapBtn> startWebLink_, pageWebLink_;

@@ -236,9 +236,9 @@ void SkinGenerator::addCaptions(Captions& out, std::span<const Control> list) {
 bool SkinGenerator::mainWindow() {
     Captions captions;
     addCaptions(captions, L::main::kControls);
-    return save(mainFace(Look::Face, kStart), QStringLiteral("skins/main.png")) &&
-           save(mainFace(Look::Over, kStart), QStringLiteral("skins/main_over.png")) &&
-           writeSkin(F::kMain, {{F::kFace, "main.png"}, {F::kOver, "main_over.png"}}, captions);
+    return save(mainFace(Look::Face, kStart), QStringLiteral("skins/main.bmp"), "BMP") &&
+           save(mainFace(Look::Over, kStart), QStringLiteral("skins/main_over.bmp"), "BMP") &&
+           writeSkin(F::kMain, {{F::kFace, "main.bmp"}, {F::kOver, "main_over.bmp"}}, captions);
 }
 
 bool SkinGenerator::buttonPage() {
@@ -262,8 +262,8 @@ bool SkinGenerator::buttonPage() {
     Captions captions;
     addCaptions(captions, std::array{L::button::kLabel, L::button::kMacroShortcut, L::kBack});
     addCaptions(captions, L::button::kProfiles);
-    return save(face, QStringLiteral("skins/button.png")) &&
-           writeSkin(F::kButton, {{F::kFace, "button.png"}}, captions);
+    return save(face, QStringLiteral("skins/button.bmp"), "BMP") &&
+           writeSkin(F::kButton, {{F::kFace, "button.bmp"}}, captions);
 }
 
 bool SkinGenerator::advancePage() {
@@ -288,9 +288,9 @@ bool SkinGenerator::advancePage() {
     addCaptions(captions, L::advance::kLabels);
     addCaptions(captions, L::advance::kRates);
     addCaptions(captions, std::array{L::kBack});
-    return save(draw(Look::Face), QStringLiteral("skins/advance.png")) &&
-           save(draw(Look::Down), QStringLiteral("skins/advance_down.png")) &&
-           writeSkin(F::kAdvance, {{F::kFace, "advance.png"}, {F::kDown, "advance_down.png"}},
+    return save(draw(Look::Face), QStringLiteral("skins/advance.bmp"), "BMP") &&
+           save(draw(Look::Down), QStringLiteral("skins/advance_down.bmp"), "BMP") &&
+           writeSkin(F::kAdvance, {{F::kFace, "advance.bmp"}, {F::kDown, "advance_down.bmp"}},
                      captions);
 }
 
@@ -339,9 +339,9 @@ bool SkinGenerator::colorPage() {
     Captions captions;
     addCaptions(captions, L::color::kLabels);
     addCaptions(captions, std::array{L::color::kOn, L::color::kOff, L::color::kSpeed, L::kBack});
-    return save(draw(Look::Face), QStringLiteral("skins/color.png")) &&
-           save(draw(Look::Down), QStringLiteral("skins/color_down.png")) &&
-           writeSkin(F::kColor, {{F::kFace, "color.png"}, {F::kDown, "color_down.png"}}, captions);
+    return save(draw(Look::Face), QStringLiteral("skins/color.bmp"), "BMP") &&
+           save(draw(Look::Down), QStringLiteral("skins/color_down.bmp"), "BMP") &&
+           writeSkin(F::kColor, {{F::kFace, "color.bmp"}, {F::kDown, "color_down.bmp"}}, captions);
 }
 
 bool SkinGenerator::macroPage() {
@@ -369,9 +369,9 @@ bool SkinGenerator::macroPage() {
     Captions captions;
     addCaptions(captions, L::macro::kControls);
     addCaptions(captions, std::array{L::kBack});
-    return save(draw(Look::Face), QStringLiteral("skins/macro.png")) &&
-           save(draw(Look::Down), QStringLiteral("skins/macro_down.png")) &&
-           writeSkin(F::kMacro, {{F::kFace, "macro.png"}, {F::kDown, "macro_down.png"}}, captions);
+    return save(draw(Look::Face), QStringLiteral("skins/macro.bmp"), "BMP") &&
+           save(draw(Look::Down), QStringLiteral("skins/macro_down.bmp"), "BMP") &&
+           writeSkin(F::kMacro, {{F::kFace, "macro.bmp"}, {F::kDown, "macro_down.bmp"}}, captions);
 }
 
 // ---- sub-dialogs ----------------------------------------------------------
@@ -699,7 +699,13 @@ bool SkinGenerator::appIcon() {
 bool SkinGenerator::save(const QImage& image, const QString& relativePath, const char* format) {
     const QString path = folder_.filePath(relativePath);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format, 95) || !file.commit()) {
+    // Full-size faces are opaque and go out as plain bitmaps: they are the
+    // pictures the window decodes before its first frame, and a bitmap
+    // decodes several times faster than a PNG.
+    const bool bitmap = qstrcmp(format, "BMP") == 0;
+    const QImage out = bitmap ? image.convertToFormat(QImage::Format_RGB888) : image;
+    if (!file.open(QIODevice::WriteOnly) || !out.save(&file, format, bitmap ? -1 : 95) ||
+        !file.commit()) {
         error_ = QStringLiteral("cannot write %1").arg(path);
         return false;
     }

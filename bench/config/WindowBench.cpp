@@ -1,0 +1,106 @@
+// The configuration window's speed, offscreen: from process start to the
+// first painted frame (the real program, started afresh each round with
+// private folders), and a full repaint of the main window in this process.
+
+#include "config/CQuenzaDlg.h"
+#include "config/PageIds.h"
+#include "config/skin/SkinGlobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString binDir() {
+    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : dir;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds from starting TX90R4 to its "first-frame" line; -1 on failure.
+double startToFirstFrame() {
+    QTemporaryDir config, runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TX90R4_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(binDir() + QStringLiteral("/TX90R4"), {});
+    double ms = -1;
+    while (program.waitForReadyRead(10000)) {
+        if (program.readAllStandardOutput().contains("first-frame")) {
+            ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    program.kill();
+    program.waitForFinished(5000);
+    return ms;
+}
+
+tx::config::CQuenzaDlg* window = nullptr;
+std::vector<double> repaintTimes;
+
+// One full repaint: the face of the current page and every visible control.
+void BM_FullRepaint(benchmark::State& state) {
+    window->goToPage(static_cast<int>(state.range(0)));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        window->repaint();
+        repaintTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+}
+BENCHMARK(BM_FullRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Arg(tx::config::kStartPage)
+    ->Arg(tx::config::kButtonPage)
+    ->Arg(tx::config::kMacroPage);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir config, runtime;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    std::vector<double> starts;
+    for (int round = 0; round < 15; ++round) {
+        starts.push_back(startToFirstFrame());
+    }
+
+    tx::skin::SkinGlobals::setProgramFolder(binDir());
+    tx::config::CQuenzaDlg dialog;
+    dialog.show();
+    QApplication::processEvents();
+    window = &dialog;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("BENCH config_start_to_first_frame %.1f ms target <= 300\n", median(starts));
+    std::printf("BENCH config_full_repaint %.2f ms target <= 5\n", median(repaintTimes));
+    return 0;
+}
