@@ -55,98 +55,121 @@ void IniDocument::addEntry(Section& section, QString key, QString value, int lin
 
 IniDocument IniDocument::parse(QByteArrayView bytes) {
     IniDocument doc;
-    xml::TextCodec::Decoded decoded = xml::TextCodec::decode(bytes);
-    doc.encoding_ = decoded.encoding;
-    const QString& text = decoded.text;
-    const qsizetype firstNewline = text.indexOf(u'\n');
-    if (firstNewline >= 0 && (firstNewline == 0 || text[firstNewline - 1] != u'\r')) {
-        doc.newline_ = QStringLiteral("\n");
-    }
-
+    doc.encoding_ = xml::TextCodec::detect(bytes);
+    bytes = bytes.sliced(xml::TextCodec::bomLength(bytes, doc.encoding_));
+    // Line by line, so that no buffer of the whole file's text is needed.
+    const bool wide =
+        doc.encoding_ == xml::TextEncoding::Utf16Le || doc.encoding_ == xml::TextEncoding::Utf16Be;
+    const int unit = wide ? 2 : 1;
+    const qsizetype lowByte = doc.encoding_ == xml::TextEncoding::Utf16Be ? 1 : 0;
+    auto isUnit = [&](qsizetype at, char c) {
+        return bytes[at + lowByte] == c && (!wide || bytes[at + 1 - lowByte] == 0);
+    };
+    bool newlineSeen = false;
     Section* current = nullptr;
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype end = text.indexOf(u'\n', pos);
-        if (end < 0) {
-            end = text.size();
+    const qsizetype size = bytes.size() - bytes.size() % unit;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && !isUnit(end, '\n')) {
+            end += unit;
         }
         qsizetype lineEnd = end;
-        if (lineEnd > pos && text[lineEnd - 1] == u'\r') {
-            --lineEnd;
+        const bool crlf = lineEnd > pos && isUnit(lineEnd - unit, '\r');
+        if (crlf) {
+            lineEnd -= unit;
         }
-        const QStringView raw = QStringView(text).sliced(pos, lineEnd - pos);
-        pos = end + 1;
-
-        const QStringView line = trimmed(raw);
-        if (!line.isEmpty() && line.front() == u'[') {
-            qsizetype close = line.indexOf(u']');
-            if (close < 0) {
-                close = line.size();
-            }
-            const QString name = trimmed(line.sliced(1, close - 1)).toString();
-            doc.sections_.push_back({name, raw.toString(), {}, {}, {}, -1});
-            const QString folded = fold(name);
-            if (!doc.sectionIndex_.contains(folded)) {
-                doc.sectionIndex_.insert(folded, int(doc.sections_.size() - 1));
-            }
-            current = &doc.sections_.back();
-            continue;
+        if (end < size && !newlineSeen) {
+            newlineSeen = true;
+            doc.newline_ = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
         }
-        if (!current) {
-            doc.preamble_.push_back(raw.toString());
-            continue;
-        }
-        const int lineIndex = int(current->lines.size());
-        current->lines.push_back(raw.toString());
-        if (line.isEmpty() || line.front() == u';') {
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        QString key = trimmed(eq < 0 ? line : line.first(eq)).toString();
-        QString value = eq < 0 ? QString() : unquoted(trimmed(line.sliced(eq + 1))).toString();
-        const QString folded = fold(key);
-        const bool duplicate = current->index.contains(folded);
-        const int first = duplicate ? current->index.value(folded) : -1;
-        addEntry(*current, std::move(key), std::move(value), lineIndex);
-        if (duplicate) {
-            current->index.insert(folded, first);
-        }
+        doc.addLine(xml::TextCodec::decodeAs(bytes.sliced(pos, lineEnd - pos), doc.encoding_),
+                    current);
+        pos = end + unit;
     }
     return doc;
 }
 
+void IniDocument::addLine(QString raw, Section*& current) {
+    const QStringView line = trimmed(raw);
+    if (!line.isEmpty() && line.front() == u'[') {
+        qsizetype close = line.indexOf(u']');
+        if (close < 0) {
+            close = line.size();
+        }
+        const QString name = trimmed(line.sliced(1, close - 1)).toString();
+        const QString folded = fold(name);
+        sections_.push_back({name, std::move(raw), {}, {}, {}, -1});
+        if (!sectionIndex_.contains(folded)) {
+            sectionIndex_.insert(folded, int(sections_.size() - 1));
+        }
+        current = &sections_.back();
+        return;
+    }
+    if (!current) {
+        preamble_.push_back(std::move(raw));
+        return;
+    }
+    const int lineIndex = int(current->lines.size());
+    if (line.isEmpty() || line.front() == u';') {
+        current->lines.push_back(std::move(raw));
+        return;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    QString key = trimmed(eq < 0 ? line : line.first(eq)).toString();
+    QString value = eq < 0 ? QString() : unquoted(trimmed(line.sliced(eq + 1))).toString();
+    current->lines.push_back(std::move(raw));
+    const QString folded = fold(key);
+    const auto first = current->index.constFind(folded);
+    const int keep = first == current->index.cend() ? -1 : *first;
+    addEntry(*current, std::move(key), std::move(value), lineIndex);
+    if (keep >= 0) {
+        current->index.insert(folded, keep);  // the first of duplicates wins
+    }
+}
+
 QByteArray IniDocument::serialize() const {
-    QString text;
-    qsizetype size = 0;
-    for (const QString& l : preamble_) {
-        size += l.size() + 2;
-    }
-    for (const Section& s : sections_) {
-        size += s.header.size() + 2;
-        for (const QString& l : s.lines) {
-            size += l.size() + 2;
-        }
-    }
-    text.reserve(size);
-    for (const QString& l : preamble_) {
-        text += l;
-        text += newline_;
-    }
-    for (const Section& s : sections_) {
-        text += s.header;
-        text += newline_;
-        for (const QString& l : s.lines) {
-            text += l;
-            text += newline_;
-        }
-    }
     xml::TextEncoding encoding = encoding_;
-    if (encoding == xml::TextEncoding::CodePage && !xml::TextCodec::fitsCodePage(text)) {
+    qsizetype chars = 0;
+    bool fits = true;
+    auto measure = [&](const QString& line) {
+        chars += line.size() + newline_.size();
+        if (encoding == xml::TextEncoding::CodePage && fits) {
+            fits = xml::TextCodec::fitsCodePage(line);
+        }
+    };
+    for (const QString& l : preamble_) {
+        measure(l);
+    }
+    for (const Section& s : sections_) {
+        measure(s.header);
+        for (const QString& l : s.lines) {
+            measure(l);
+        }
+    }
+    if (!fits) {
         // The code page would turn these characters into '?'; UTF-16 with a
         // byte-order mark keeps them and is still read by the Windows side.
         encoding = xml::TextEncoding::Utf16Le;
     }
-    return xml::TextCodec::encode(text, encoding);
+    const bool wide =
+        encoding == xml::TextEncoding::Utf16Le || encoding == xml::TextEncoding::Utf16Be;
+    QByteArray out = xml::TextCodec::byteOrderMark(encoding).toByteArray();
+    out.reserve(out.size() + chars * (wide ? 2 : 1));
+    auto put = [&](const QString& line) {
+        xml::TextCodec::append(out, line, encoding);
+        xml::TextCodec::append(out, newline_, encoding);
+    };
+    for (const QString& l : preamble_) {
+        put(l);
+    }
+    for (const Section& s : sections_) {
+        put(s.header);
+        for (const QString& l : s.lines) {
+            put(l);
+        }
+    }
+    return out;
 }
 
 const IniDocument::Section* IniDocument::find(QStringView section) const {

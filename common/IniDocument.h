@@ -49,6 +49,7 @@ private:
         int lastKeyLine = -1;
     };
 
+    void addLine(QString raw, Section*& current);
     static QString fold(QStringView name);
     static void addEntry(Section& section, QString key, QString value, int line);
     const Section* find(QStringView section) const;

@@ -36,7 +36,8 @@ const std::shared_ptr<const IniDocument>& emptyDocument() {
 
 // Reads an open file completely.
 bool readAll(int fd, off_t sizeHint, QByteArray* bytes) {
-    bytes->resize(sizeHint > 0 ? qsizetype(sizeHint) : 0);
+    // One byte more than the size, so reaching the end needs no growth.
+    bytes->resize(sizeHint > 0 ? qsizetype(sizeHint) + 1 : 0);
     qsizetype got = 0;
     for (;;) {
         if (got == bytes->size()) {

@@ -1,45 +1,38 @@
 #include "xml/LanguageStrings.h"
 
-#include "platform/FileCache.h"
+#include "platform/FileIdentity.h"
 #include "platform/Folders.h"
+#include "xml/FolderWatch.h"
 #include "xml/XmlDocument.h"
 
-#include <atomic>
+#include <QHash>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace tx::xml {
 
 namespace {
 
-platform::FileCache<XmlDocument> cache(8);
-std::atomic<bool> cacheEnabled{true};
-
-// The parsed file; a document without a top level when it does not parse.
-std::shared_ptr<const XmlDocument> document(const QString& file) {
+// A parsed language file and the texts already looked up in it (the menus
+// ask for the same few dozen texts again and again).
+struct LanguageFile {
     platform::FileIdentity identity;
-    if (!platform::FileIdentity::of(file, &identity)) {
-        return nullptr;
-    }
-    if (cacheEnabled) {
-        if (auto doc = cache.find(file, identity)) {
-            return doc;
-        }
-    }
-    auto doc = std::make_shared<XmlDocument>();
-    doc->load(file);
-    if (cacheEnabled) {
-        cache.store(file, identity, doc);
-    }
-    return doc;
-}
+    uint64_t generation = 0;  // FolderWatch generation when identity was checked
+    bool watched = false;
+    XmlDocument doc;
+    QHash<QString, QHash<QString, QString>> found;  // section -> key -> text
+};
 
-}  // namespace
+constexpr size_t kFiles = 8;
 
-QString GetLanguageString(const QString& file, const QString& section, const QString& key) {
-    const auto doc = document(file);
-    if (!doc) {
-        return {};
-    }
-    XmlElement current = doc->top().child(section);
+std::mutex mutex;
+std::vector<std::pair<QString, std::unique_ptr<LanguageFile>>> files;  // most recent first
+bool cacheEnabled = true;
+
+QString lookup(const XmlDocument& doc, const QString& section, const QString& key) {
+    XmlElement current = doc.top().child(section);
     while (!current.isNull()) {
         const XmlElement found = current.child(key);
         if (!found.isNull()) {
@@ -50,15 +43,75 @@ QString GetLanguageString(const QString& file, const QString& section, const QSt
     return {};
 }
 
+// The parsed file as it is now, or nullptr when it cannot be examined. While
+// its folder is watched and nothing changed there, the file is not even
+// examined. Called with the mutex held.
+LanguageFile* current(const QString& path) {
+    FolderWatch& watch = FolderWatch::instance();
+    const uint64_t generation = watch.generation();  // before looking at the file
+    auto it =
+        std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });
+    if (it != files.end()) {
+        std::rotate(files.begin(), it, it + 1);
+        LanguageFile& file = *files.front().second;
+        if (file.watched && watch.reliable() && file.generation == generation) {
+            return &file;
+        }
+    }
+    platform::FileIdentity identity;
+    if (!platform::FileIdentity::of(path, &identity)) {
+        if (it != files.end()) {
+            files.erase(files.begin());
+        }
+        return nullptr;
+    }
+    if (it == files.end() || !(files.front().second->identity == identity)) {
+        auto file = std::make_unique<LanguageFile>();
+        file->identity = identity;
+        file->watched = watch.watch(path);
+        file->doc.load(path);  // a malformed file stays cached as "no texts"
+        if (it == files.end()) {
+            files.insert(files.begin(), {path, nullptr});
+            if (files.size() > kFiles) {
+                files.pop_back();
+            }
+        }
+        files.front().second = std::move(file);
+    }
+    files.front().second->generation = generation;
+    return files.front().second.get();
+}
+
+}  // namespace
+
+QString GetLanguageString(const QString& file, const QString& section, const QString& key) {
+    std::lock_guard lock(mutex);
+    if (!cacheEnabled) {
+        XmlDocument doc;
+        return doc.load(file) ? lookup(doc, section, key) : QString();
+    }
+    LanguageFile* language = current(file);
+    if (!language) {
+        return {};
+    }
+    QHash<QString, QString>& texts = language->found[section];
+    const auto it = texts.constFind(key);
+    if (it != texts.cend()) {
+        return *it;
+    }
+    const QString text = lookup(language->doc, section, key);
+    texts.insert(key, text);
+    return text;
+}
+
 QString languageFilePath() {
     return platform::Folders::program() + QStringLiteral("Strings.xml");
 }
 
 void setLanguageCacheEnabled(bool enabled) {
+    std::lock_guard lock(mutex);
     cacheEnabled = enabled;
-    if (!enabled) {
-        cache.clear();
-    }
+    files.clear();
 }
 
 }  // namespace tx::xml

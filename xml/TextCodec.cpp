@@ -1,6 +1,5 @@
 #include "xml/TextCodec.h"
 
-#include <QStringDecoder>
 #include <array>
 
 namespace tx::xml {
@@ -72,18 +71,57 @@ qsizetype TextCodec::bomLength(QByteArrayView bytes, TextEncoding encoding) {
     }
 }
 
-TextCodec::Decoded TextCodec::decode(QByteArrayView bytes) {
+bool TextCodec::isValidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, code = c & 0x1F, minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, code = c & 0x0F, minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, code = c & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > n) {
+            return false;
+        }
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (p[i + k] & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TextEncoding TextCodec::detect(QByteArrayView bytes) {
     for (TextEncoding e : {TextEncoding::Utf8Bom, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
         if (bomLength(bytes, e) > 0) {
-            return {decodeAs(bytes, e), e};
+            return e;
         }
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (!decoder.hasError()) {
-        return {std::move(text), TextEncoding::Utf8};
-    }
-    return {decodeAs(bytes, TextEncoding::CodePage), TextEncoding::CodePage};
+    return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage;
+}
+
+TextCodec::Decoded TextCodec::decode(QByteArrayView bytes) {
+    const TextEncoding encoding = detect(bytes);
+    return {decodeAs(bytes, encoding), encoding};
 }
 
 QString TextCodec::decodeAs(QByteArrayView bytes, TextEncoding encoding) {
@@ -117,37 +155,66 @@ bool TextCodec::fitsCodePage(QStringView text) {
     return true;
 }
 
-QByteArray TextCodec::encode(QStringView text, TextEncoding encoding) {
-    QByteArray out;
+QByteArrayView TextCodec::byteOrderMark(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
-            out = QByteArray("\xEF\xBB\xBF");
-            [[fallthrough]];
+            return "\xEF\xBB\xBF";
+        case TextEncoding::Utf16Le:
+            return "\xFF\xFE";
+        case TextEncoding::Utf16Be:
+            return "\xFE\xFF";
+        default:
+            return {};
+    }
+}
+
+void TextCodec::append(QByteArray& out, QStringView text, TextEncoding encoding) {
+    const qsizetype start = out.size();
+    switch (encoding) {
         case TextEncoding::Utf8:
-            out += text.toUtf8();
-            return out;
+        case TextEncoding::Utf8Bom: {
+            // Settings files are nearly all ASCII: copy those bytes directly
+            // rather than through a worst-case sized conversion buffer.
+            out.resize(start + text.size());
+            char* p = out.data() + start;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char16_t u = text[i].unicode();
+                if (u >= 0x80) {
+                    out.truncate(start + i);
+                    out += text.sliced(i).toUtf8();
+                    return;
+                }
+                p[i] = char(u);
+            }
+            return;
+        }
         case TextEncoding::Utf16Le:
         case TextEncoding::Utf16Be: {
             const bool big = encoding == TextEncoding::Utf16Be;
-            out.resize(2 + text.size() * 2);
-            char* p = out.data();
-            *p++ = big ? '\xFE' : '\xFF';
-            *p++ = big ? '\xFF' : '\xFE';
+            out.resize(start + text.size() * 2);
+            char* p = out.data() + start;
             for (QChar c : text) {
                 const char16_t u = c.unicode();
                 *p++ = char(big ? u >> 8 : u & 0xFF);
                 *p++ = char(big ? u & 0xFF : u >> 8);
             }
-            return out;
+            return;
         }
-        case TextEncoding::CodePage:
-            out.reserve(text.size());
+        case TextEncoding::CodePage: {
+            out.resize(start + text.size());
+            char* p = out.data() + start;
             for (QChar c : text) {
                 const int b = codePageByte(c.unicode());
-                out += char(b < 0 ? '?' : b);
+                *p++ = char(b < 0 ? '?' : b);
             }
-            return out;
+            return;
+        }
     }
+}
+
+QByteArray TextCodec::encode(QStringView text, TextEncoding encoding) {
+    QByteArray out = byteOrderMark(encoding).toByteArray();
+    append(out, text, encoding);
     return out;
 }
 

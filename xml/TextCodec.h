@@ -29,10 +29,17 @@ public:
     // Detects the encoding (byte-order mark, else UTF-8 when the bytes are
     // valid UTF-8, else the code page) and decodes without the mark.
     static Decoded decode(QByteArrayView bytes);
+    // Detects the encoding as decode() does, without decoding.
+    static TextEncoding detect(QByteArrayView bytes);
+    static bool isValidUtf8(QByteArrayView bytes);
     // Decodes bytes known to be in that encoding (a mark, if any, is skipped).
     static QString decodeAs(QByteArrayView bytes, TextEncoding encoding);
     // Encodes with the byte-order mark the encoding calls for.
     static QByteArray encode(QStringView text, TextEncoding encoding);
+    // The byte-order mark of an encoding (empty for UTF-8 and the code page).
+    static QByteArrayView byteOrderMark(TextEncoding encoding);
+    // Appends text without a mark (for writing a file piece by piece).
+    static void append(QByteArray& out, QStringView text, TextEncoding encoding);
     // True when the code page holds every character of text.
     static bool fitsCodePage(QStringView text);
     // Length of the byte-order mark at the start of bytes for that encoding.
