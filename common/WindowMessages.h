@@ -13,35 +13,35 @@ inline constexpr char kConfigTitle[] = "TX90R4 Gaming Mouse";
 inline constexpr char kTrayTitle[] = "TX90R4Mouselumet";
 
 // Any process (or the configuration program) -> service.
-inline constexpr uint32_t kCountClick = 0x4AC;  // wParam WM_LBUTTONUP / WM_RBUTTONUP
+inline constexpr uint32_t kCountClick = 0x4AC;         // wParam WM_LBUTTONUP / WM_RBUTTONUP
 inline constexpr uint32_t kWriteLighting = 0x4CB;
 inline constexpr uint32_t kWriteDpiStage = 0x4FA;
 inline constexpr uint32_t kWriteKeyTable = 0x4FB;
 inline constexpr uint32_t kTrayEnabledChanged = 0x4FC;
-inline constexpr uint32_t kWriteReportRate = 0x4FD;  // posted
+inline constexpr uint32_t kWriteReportRate = 0x4FD;    // posted
 inline constexpr uint32_t kSendAllOther = 0x4FE;
 inline constexpr uint32_t kSendAll = 0x4FF;
-inline constexpr uint32_t kDeviceState = 0x502;  // HID link -> service (and service -> config)
+inline constexpr uint32_t kDeviceState = 0x502;        // HID link -> service (and service -> config)
 inline constexpr uint32_t kReadFlags = 0x504;
 inline constexpr uint32_t kWriteWheel = 0x50F;
 inline constexpr uint32_t kWriteDoubleClick = 0x510;
 inline constexpr uint32_t kWriteDpiOrAcceleration = 0x511;  // (0xFF, 0xFF): acceleration preset
 inline constexpr uint32_t kWriteProfile = 0x512;
-inline constexpr uint32_t kWriteButton = 0x513;         // profile, button
-inline constexpr uint32_t kWriteMacro = 0x514;          // macro number, clear flag
-inline constexpr uint32_t kWriteDpiStageEntry = 0x516;  // stage index
-inline constexpr uint32_t kMouseData = 0x7EB;           // 0xFFFE arrive, 0xFFFD remove
+inline constexpr uint32_t kWriteButton = 0x513;        // profile, button
+inline constexpr uint32_t kWriteMacro = 0x514;         // macro number, clear flag
+inline constexpr uint32_t kWriteDpiStageEntry = 0x516; // stage index
+inline constexpr uint32_t kMouseData = 0x7EB;          // 0xFFFE arrive, 0xFFFD remove
 
-inline constexpr int64_t kAccelerationPreset = 0xFF;  // wParam and lParam of 0x511
+inline constexpr int64_t kAccelerationPreset = 0xFF;   // wParam and lParam of 0x511
 inline constexpr int64_t kMouseArrived = 0xFFFE;
 inline constexpr int64_t kMouseRemoved = 0xFFFD;
 
 // Service (or any process) -> configuration program.
 inline constexpr uint32_t kMouseUnplugged = 0x500;
-inline constexpr uint32_t kClickCounts = 0x502;   // LeftCount, RightCount
-inline constexpr uint32_t kMouseChanged = 0x505;  // kind, value
+inline constexpr uint32_t kClickCounts = 0x502;        // LeftCount, RightCount
+inline constexpr uint32_t kMouseChanged = 0x505;       // kind, value
 inline constexpr uint32_t kReloadDpiStages = 0x4C8;
-inline constexpr uint32_t kConfigAction = 0x40A;  // lParam: action number
+inline constexpr uint32_t kConfigAction = 0x40A;       // lParam: action number
 inline constexpr uint32_t kShowBlankPage = 0x50E;
 
 // Tray companion -> configuration program: show the window normally (restored
