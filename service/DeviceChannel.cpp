@@ -16,9 +16,7 @@ void DeviceChannel::send(uint32_t selector, const uint8_t* report, int length) {
 void DeviceChannel::exchange(uint32_t selector, const uint8_t* request, int requestLength,
                              uint8_t* answer, int answerLength) {
     std::lock_guard lock(mutex_);
-    const int id = devices_.deviceIdFor(selector);
-    link_.sendReport(id, request, requestLength);
-    link_.readAnswer(id, answer, answerLength);
+    link_.exchange(devices_.deviceIdFor(selector), request, requestLength, answer, answerLength);
 }
 
 void DeviceChannel::writeConsumer(uint32_t selector, const uint8_t* data, int length) {

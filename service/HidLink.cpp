@@ -6,6 +6,12 @@ namespace tx::service {
 
 HidLink::~HidLink() = default;
 
+void HidLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+                       int answerLength) {
+    sendReport(deviceId, request, requestLength);
+    readAnswer(deviceId, answer, answerLength);
+}
+
 void HidLink::setInputCallback(InputCallback callback) {
     std::lock_guard lock(callbackMutex_);
     callback_ = std::move(callback);

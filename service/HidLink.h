@@ -36,6 +36,10 @@ public:
     // The answer to the preceding request, laid out like the request; the
     // buffer is left as it is when there is none.
     virtual void readAnswer(int deviceId, uint8_t* buffer, int length) = 0;
+    // A request and the read of its answer, as one step; a backend may send
+    // both at once.
+    virtual void exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+                          int answerLength);
     // Eight data bytes to the collection (the consumer collection's writes).
     virtual void writeConsumer(int deviceId, const uint8_t* data, int length) = 0;
 

@@ -237,7 +237,25 @@ void VirtualLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
         return;
     }
     std::lock_guard lock(requestMutex_);
-    if (!request(vwire::frame(vwire::Kind::Read, tag, buffer, static_cast<size_t>(length)))) {
+    ask(vwire::frame(vwire::Kind::Read, tag, buffer, static_cast<size_t>(length)), buffer, length);
+}
+
+void VirtualLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+                           int answerLength) {
+    const uint8_t tag = collectionOf(deviceId);
+    if (tag == 0 || requestLength <= 0 || answerLength <= 0) {
+        return;
+    }
+    auto frames = vwire::frame(vwire::Kind::Send, tag, request, static_cast<size_t>(requestLength));
+    const auto read =
+        vwire::frame(vwire::Kind::Read, tag, answer, static_cast<size_t>(answerLength));
+    frames.insert(frames.end(), read.begin(), read.end());
+    std::lock_guard lock(requestMutex_);
+    ask(frames, answer, answerLength);
+}
+
+void VirtualLink::ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length) {
+    if (!request(frames)) {
         return;
     }
     const auto deadline = Clock::now() + kAnswerTimeout;

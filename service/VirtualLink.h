@@ -24,6 +24,9 @@ public:
     void close() override;
     void sendReport(int deviceId, const uint8_t* report, int length) override;
     void readAnswer(int deviceId, uint8_t* buffer, int length) override;
+    // Both frames in one write: the virtual mouse wakes once per exchange.
+    void exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+                  int answerLength) override;
     void writeConsumer(int deviceId, const uint8_t* data, int length) override;
 
     // How long a read waits for the virtual mouse's answer.
@@ -45,6 +48,8 @@ private:
     bool ensureRequests();
     void dropRequests();
     bool request(const std::vector<uint8_t>& frame);
+    // Writes the frames (the last one a Read) and takes the answer into buffer.
+    void ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length);
 
     QString socketPath_;
     LinkThread watcher_;
