@@ -214,21 +214,20 @@ bool VirtualLink::request(const std::vector<uint8_t>& frame) {
 }
 
 void VirtualLink::sendReport(int deviceId, const uint8_t* report, int length) {
-    const uint8_t tag = collectionOf(deviceId);
-    if (tag == 0 || length <= 0) {
-        return;
-    }
-    std::lock_guard lock(requestMutex_);
-    request(vwire::frame(vwire::Kind::Send, tag, report, static_cast<size_t>(length)));
+    deliver(vwire::Kind::Send, deviceId, report, length);
 }
 
 void VirtualLink::writeConsumer(int deviceId, const uint8_t* data, int length) {
+    deliver(vwire::Kind::Write, deviceId, data, length);
+}
+
+void VirtualLink::deliver(vwire::Kind kind, int deviceId, const uint8_t* data, int length) {
     const uint8_t tag = collectionOf(deviceId);
     if (tag == 0 || length <= 0) {
         return;
     }
     std::lock_guard lock(requestMutex_);
-    request(vwire::frame(vwire::Kind::Write, tag, data, static_cast<size_t>(length)));
+    request(vwire::frame(kind, tag, data, static_cast<size_t>(length)));
 }
 
 void VirtualLink::readAnswer(int deviceId, uint8_t* buffer, int length) {

@@ -2,6 +2,7 @@
 
 #include "service/HidLink.h"
 #include "service/LinkThread.h"
+#include "service/VirtualWire.h"
 
 #include <QString>
 #include <atomic>
@@ -48,6 +49,8 @@ private:
     bool ensureRequests();
     void dropRequests();
     bool request(const std::vector<uint8_t>& frame);
+    // One frame that expects no answer.
+    void deliver(vwire::Kind kind, int deviceId, const uint8_t* data, int length);
     // Writes the frames (the last one a Read) and takes the answer into buffer.
     void ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length);
 
