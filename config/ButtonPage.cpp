@@ -1,8 +1,10 @@
 #include "config/ButtonPage.h"
 
+#include "common/ButtonFunction.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/skin/CBitmapBtn.h"
+#include "xml/LanguageStrings.h"
 
 #include <QWidget>
 #include <array>
@@ -63,6 +65,36 @@ void ButtonPage::showBlank() {
     macroShortcut()->hide();
     if (QWidget* back = reinterpret_cast<QWidget*>(backButton())) {
         back->show();
+    }
+}
+
+void ButtonPage::ShowProfile(int profile) {
+    if (profile < 0 || profile >= static_cast<int>(B::kProfiles.size())) {
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(B::kProfiles.size()); ++i) {
+        static_cast<skin::CBitmapBtn*>(profileButton(i))->SetCheck(i == profile);
+    }
+}
+
+void ButtonPage::refresh() {
+    const common::MouseSettings& s = window_.settings();
+    ShowProfile(s.profile);
+    if (s.profile < 0 || s.profile >= common::MouseSettings::kProfiles) {
+        return;
+    }
+    const common::ProfileGroup& group = s.groups[s.profile];
+    for (int r = 0; r < static_cast<int>(B::kRows.size()); ++r) {
+        // Single keys and macros are named by the assignment code of this
+        // page; every other function by its language key.
+        const char* key = common::ButtonFunction::nameKey(group.buttons[r].code);
+        const QString caption =
+            key ? xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                         QString::fromLatin1(key))
+                : QString();
+        auto* button = static_cast<skin::CBitmapBtn*>(row(r));
+        button->SetText(caption, 0, 1);
+        button->repaint();
     }
 }
 

@@ -16,6 +16,10 @@ public:
     // the label keep their state.
     void showBlank() override;
     bool command(QWidget* control) override;
+    // The profile marks and the captions of the nine rows.
+    void refresh() override;
+    // Marks profile button p + 1; other values leave the marks.
+    void ShowProfile(int profile);
 
     QWidget* row(int index) const;
     QWidget* profileButton(int index) const;

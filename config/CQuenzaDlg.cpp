@@ -4,6 +4,8 @@
 #include "config/ButtonPage.h"
 #include "config/ConfigPage.h"
 #include "config/KeyboardHook.h"
+#include "config/LightingPage.h"
+#include "config/PerformancePage.h"
 #include "config/TablePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
@@ -144,20 +146,8 @@ void CQuenzaDlg::InitSkin() {
     createFrame();
 
     pages_.push_back(std::make_unique<ButtonPage>(*this));
-    pages_.push_back(std::make_unique<TablePage>(
-        *this, kPerformancePage, skin::files::kAdvance,
-        std::vector<L::Control>{
-            L::advance::kLabels[0], L::advance::kLabels[1], L::advance::kLabels[2],
-            L::advance::kLabels[3], L::advance::kScaleLabels[0], L::advance::kScaleLabels[1],
-            L::advance::kScaleLabels[2], L::advance::kScaleLabels[3], L::advance::kStages[0],
-            L::advance::kStages[1], L::advance::kStages[2], L::advance::kStages[3],
-            L::advance::kStages[4], L::advance::kStages[5], L::advance::kRates[0],
-            L::advance::kRates[1], L::advance::kRates[2], L::advance::kRates[3]}));
-    pages_.push_back(std::make_unique<TablePage>(
-        *this, kLightingPage, skin::files::kColor,
-        std::vector<L::Control>{L::color::kLabels[0], L::color::kLabels[1], L::color::kLabels[2],
-                                L::color::kLabels[3], L::color::kPercent, L::color::kOn,
-                                L::color::kOff, L::color::kMode, L::color::kSpeed}));
+    pages_.push_back(std::make_unique<PerformancePage>(*this));
+    pages_.push_back(std::make_unique<LightingPage>(*this));
     pages_.push_back(std::make_unique<TablePage>(
         *this, kMacroPage, skin::files::kMacro,
         std::vector<L::Control>(L::macro::kControls.begin(), L::macro::kControls.end())));

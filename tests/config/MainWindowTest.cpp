@@ -11,11 +11,14 @@
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/ConfigPage.h"
+#include "config/LightingPage.h"
+#include "config/PerformancePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
+#include "xml/LanguageStrings.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -227,6 +230,66 @@ TEST_F(MainWindowTest, ActionsOfMessage40A) {
     EXPECT_EQ(send(msg::kConfigAction, 0, 20), 0);
     EXPECT_EQ(send(msg::kConfigAction, 0, 13), -1);
     EXPECT_EQ(service.messages.size(), 1u);
+}
+
+TEST_F(MainWindowTest, RefreshShowsProfileStageRateAndLighting) {
+    auto text = [this](const char* key) {
+        return xml::GetLanguageString(window->LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                      QString::fromLatin1(key));
+    };
+    MouseSettings& s = window->settings();
+    s.profile = 2;
+    s.groups[2].dpi = 3;
+    s.dpiStages[3].level = 9;
+    s.pollingRate = 4;
+    s.ledModes[0] = {0, 6, 0};
+    s.ledStateOn = 0;
+    s.ledMode = 3;
+    s.groups[2].buttons[0].code = 64;  // CUT
+    window->RefreshPages();
+
+    auto checked = [](QWidget* w) { return static_cast<skin::CBitmapBtn*>(w)->GetCheck(); };
+    auto caption = [](QWidget* w) { return static_cast<skin::CBitmapBtn*>(w)->GetText(); };
+    auto* buttons = window->buttonPage();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(checked(buttons->profileButton(i)), i == 2);
+    }
+    EXPECT_EQ(caption(buttons->row(0)), text("CUT"));
+    EXPECT_EQ(caption(buttons->row(1)), text("MENU"));  // validated default of button 2
+
+    auto* performance =
+        static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
+    EXPECT_TRUE(checked(performance->stageButton(3)));
+    EXPECT_FALSE(checked(performance->stageButton(0)));
+    EXPECT_EQ(caption(performance->stageButton(3)),
+              text("DPISTAGE") + QStringLiteral(" 4\r\n2500\r\n2500"));
+    EXPECT_TRUE(checked(performance->rateButton(1)));  // code 4: 250 per second
+
+    auto* lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
+    EXPECT_TRUE(checked(lighting->offButton()));
+    EXPECT_FALSE(checked(lighting->onButton()));
+    EXPECT_FALSE(checked(lighting->speedButton()));
+    EXPECT_EQ(static_cast<skin::CStaticTrans*>(lighting->percentLabel())->text(), "100");
+    EXPECT_EQ(caption(lighting->modeButton()), text("LEDMODE3"));
+    EXPECT_FALSE(text("LEDMODE3").isEmpty());
+
+    // A lighting change made on the mouse: the page follows.
+    send(msg::kMouseChanged, msg::kChangedLighting, 2);
+    EXPECT_EQ(caption(lighting->modeButton()), text("LEDMODE4"));
+    EXPECT_TRUE(checked(lighting->onButton()));
+}
+
+TEST(PageValues, DpiValuesAndPercentages) {
+    const std::pair<int, int> dpi[] = {{1, 250},   {8, 2000}, {9, 2500},
+                                       {12, 4000}, {0, 0},    {-1, -2500}};
+    for (auto [level, value] : dpi) {
+        EXPECT_EQ(config::PerformancePage::DpiValue(level), value) << level;
+    }
+    const std::pair<int, const char*> percent[] = {{1, "0"},   {2, "20"}, {5, "80"},
+                                                   {6, "100"}, {7, "0"},  {-1, "0"}};
+    for (auto [level, text] : percent) {
+        EXPECT_EQ(config::LightingPage::percentOf(level), QString::fromLatin1(text)) << level;
+    }
 }
 
 TEST_F(MainWindowTest, UnplugAfterAReportRateChangeIsSwallowedOnce) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -55,7 +56,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    tx::skin::SkinGlobals::setProgramFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    const QString programFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    tx::skin::SkinGlobals::setProgramFolder(programFolder);
+    // The user's settings as the service makes them on its first start.
+    const QString userFolder = config.path() + QStringLiteral("/TX90R4/GamingMouse");
+    QDir().mkpath(userFolder);
+    QFile::copy(programFolder + QStringLiteral("/Mouse.ini"),
+                userFolder + QStringLiteral("/Mouse.ini"));
     QDir out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
     if (!out.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "screenshot: cannot create %s\n", argv[2]);

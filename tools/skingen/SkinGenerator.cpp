@@ -308,7 +308,7 @@ bool SkinGenerator::colorPage() {
         control(skin, L::color::kSpeedSlider, look);
         // Drop-down mark on the mode button.
         const Rect& m = L::color::kMode.rect;
-        skin.arrow({m.right - 16, m.top + 7, m.right - 7, m.top + 13}, SkinPainter::Dir::Down);
+        skin.arrow({m.right - 12, m.top + 7, m.right - 4, m.top + 13}, SkinPainter::Dir::Down);
         skin.text(QRect(641, 318, 20, 18), QStringLiteral("%"), 11, SkinPainter::kMuted);
         // Under the colour selector's unpainted rows: field names and arrows.
         const Rect& s = L::color::kSelector.rect;
