@@ -2,8 +2,8 @@
 
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
+#include "common/MacroList.h"
 #include "common/MouseSettings.h"
-#include "common/ProfileFile.h"
 #include "platform/Log.h"
 #include "service/DeviceEncoding.h"
 #include "service/ReportProtocol.h"
@@ -16,7 +16,6 @@ namespace tx::service {
 
 namespace {
 
-const QString kMacroList = QStringLiteral("MACRO_LIST");
 constexpr int kReadChunk = 50;
 
 uint16_t slotAddress(int slot) {
@@ -31,10 +30,6 @@ MacroTransfer::MacroTransfer(ReportProtocol& protocol, QString settingsPath, QSt
       settingsPath_(std::move(settingsPath)),
       macroFolder_(std::move(macroFolder)),
       newMacroBase_(std::move(newMacroBase)) {}
-
-QString MacroTransfer::listName(int number) const {
-    return common::ProfileFile(settingsPath_).GetString(kMacroList, QString::number(number));
-}
 
 void MacroTransfer::writeSlot(int slot, const QString& name) {
     // A missing file or event block (or a name that is no file name) plays
@@ -55,7 +50,7 @@ void MacroTransfer::writeByNumber(int number, bool clear) {
                                  std::array<uint8_t, ReportProtocol::kMacroSlotSize>{});
         return;
     }
-    writeSlot(number, listName(number));
+    writeSlot(number, common::MacroList(settingsPath_).nameAt(number));
 }
 
 void MacroTransfer::rebuild(const common::MouseSettings& settings) {
@@ -101,18 +96,17 @@ void MacroTransfer::readBack(int slot) {
     std::memcpy(&block, contents.data(), sizeof block);
     const int count = block.readBackCount();
 
-    common::ProfileFile settings(settingsPath_);
-    const QString key = QString::number(slot);
-    QString name = settings.GetString(kMacroList, key);
+    common::MacroList list(settingsPath_);
+    QString name = list.nameAt(slot);
     if (count == 0) {
         if (name.isEmpty()) {
-            settings.WriteString(kMacroList, key, QString());
+            list.setName(slot, QString());
         }
         return;
     }
     if (name.isEmpty()) {
         name = (newMacroBase_ ? newMacroBase_() : QString()) + QString::number(slot);
-        settings.WriteString(kMacroList, key, name);
+        list.setName(slot, name);
     }
     const QString path = common::MacroFile::path(macroFolder_, name);
     if (path.isEmpty()) {

@@ -38,7 +38,6 @@ public:
     const QStringList& names() const { return names_; }
 
 private:
-    QString listName(int number) const;
     void writeSlot(int slot, const QString& name);
 
     ReportProtocol& protocol_;
