@@ -58,24 +58,21 @@ bool isEditPage(int page) {
     return page >= kButtonPage && page <= kPerformancePage;
 }
 
-// Lighting mode and state reported by the mouse (0x505 kind 10).
+// Lighting mode and state reported by the mouse (0x505 kind 10); any other
+// value: mode 1, on.
 void applyLighting(common::MouseSettings& s, int64_t value) {
-    switch (value) {
-        case 1:
-            s.ledMode = 3, s.ledStateOn = 1;
-            break;
-        case 2:
-            s.ledMode = 4, s.ledStateOn = 1;
-            break;
-        case 4:
-            s.ledMode = 2, s.ledStateOn = 1;
-            break;
-        case 16:
-            s.ledMode = 2, s.ledStateOn = 0;
-            break;
-        default:
-            s.ledMode = 1, s.ledStateOn = 1;
-            break;
+    struct Reported {
+        int64_t value;
+        int mode, on;
+    };
+    static constexpr Reported kReported[] = {{1, 3, 1}, {2, 4, 1}, {4, 2, 1}, {16, 2, 0}};
+    s.ledMode = 1;
+    s.ledStateOn = 1;
+    for (const Reported& r : kReported) {
+        if (r.value == value) {
+            s.ledMode = r.mode;
+            s.ledStateOn = r.on;
+        }
     }
 }
 
@@ -143,7 +140,7 @@ void CQuenzaDlg::InitSkin() {
     const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
     setFace(main.image(skin::files::kFace));
     startHover_ = main.image(skin::files::kOver);
-    createFrame();
+    createFrame(main);
 
     pages_.push_back(std::make_unique<ButtonPage>(*this));
     pages_.push_back(std::make_unique<PerformancePage>(*this));
@@ -165,8 +162,7 @@ void CQuenzaDlg::InitSkin() {
     }
 }
 
-void CQuenzaDlg::createFrame() {
-    const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
+void CQuenzaDlg::createFrame(const skin::SkinFile& main) {
     const QImage& f = face();
     const QImage& o = startHover_;
     auto make = [&](const L::Control& c, const QImage& hover, const QImage& pressed) {

@@ -18,6 +18,7 @@ namespace tx::skin {
 class CBitmapBtn;
 class CBmpMenu;
 class CStaticTrans;
+class SkinFile;
 }  // namespace tx::skin
 
 namespace tx::config {
@@ -112,7 +113,7 @@ protected:
 private:
     void initDialog();
     void bindMessages();
-    void createFrame();
+    void createFrame(const skin::SkinFile& main);
     int64_t onMouseChanged(int64_t kind, int64_t value);
     int64_t onAction(int64_t action);
     int64_t onMenuPicked(int64_t wParam, int64_t lParam);
