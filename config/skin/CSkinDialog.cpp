@@ -34,6 +34,10 @@ void CSkinDialog::setFace(const QImage& face, const QImage& hover) {
     hover_ = hover;
     setGeometry(0, 0, face_.width(), face_.height());
     setFixedSize(face_.size());
+    if (parentWidget()) {
+        // A modal sub-dialog is centred over its owner when it is shown.
+        setAttribute(Qt::WA_Moved, false);
+    }
     update();
 }
 

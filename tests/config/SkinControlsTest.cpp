@@ -200,7 +200,8 @@ TEST(SkinImage, CutOutsOutsideTheSourceAreEmpty) {
 // A minimal skinned dialog over a skin folder of the test's own.
 class TinyDialog : public skin::CSkinDialog {
 public:
-    explicit TinyDialog(const char* skinFile, bool passKeys = false) : skinFile_(skinFile) {
+    explicit TinyDialog(const char* skinFile, bool passKeys = false, QWidget* owner = nullptr)
+        : CSkinDialog(owner), skinFile_(skinFile) {
         setPassEnterEscape(passKeys);
         InitSkin();
     }
@@ -242,6 +243,18 @@ TEST_F(SkinFileTest, FaceSizesTheWindowAndCaptionsKeepTheirLetters) {
     TinyDialog missing("skins/none.ini");
     EXPECT_EQ(missing.size(), QSize(0, 0));
     EXPECT_TRUE(missing.caption.isEmpty());
+}
+
+TEST_F(SkinFileTest, SubDialogIsCentredOverItsOwner) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TinyDialog dialog("skins/skin_t.ini", false, &owner);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 8);  // the owner's frame may differ by a few pixels
 }
 
 TEST_F(SkinFileTest, EnterAndEscapeNeitherConfirmNorClose) {
