@@ -97,8 +97,12 @@ SaveTimes measureSaves(int rounds) {
     const QByteArray target = QFile::encodeName(folder->path() + QStringLiteral("/Floor.ini"));
     const QByteArray temp = target + ".tmp";
     std::vector<double> saves, floors;
+    // Each timed write starts with nothing pending in the journal, so neither
+    // pays for the other's rename.
+    const int folderFd = ::open(QFile::encodeName(folder->path()).constData(), O_RDONLY);
     for (int round = 0; round < rounds; ++round) {
         s->leftCount = round + 1;  // a real change every time
+        ::syncfs(folderFd);
         auto start = Clock::now();
         s->save(settingsPath());
         saves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -107,6 +111,7 @@ SaveTimes measureSaves(int rounds) {
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
         f.close();
+        ::syncfs(folderFd);
         start = Clock::now();
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
@@ -117,6 +122,7 @@ SaveTimes measureSaves(int rounds) {
         ::rename(temp.constData(), target.constData());
         floors.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    ::close(folderFd);
     return {median(saves), median(floors)};
 }
 
