@@ -225,10 +225,14 @@ void CVelmorhidDlg::bindMessages() {
         transfer_.writeProfile(settings_.profile, true);
         transfer_.writeEndMarkers(settings_.profile);
     });
-    bindRequest(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) {
+    map.bind(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) -> int64_t {
+        reloadSettings();
+        // An index from another program: outside the table means nothing to do.
         if (stage >= 0 && stage < kStages) {
-            transfer_.writeDpiStageEntry(settings_, static_cast<int>(stage), true);
+            bracketed(
+                [&] { transfer_.writeDpiStageEntry(settings_, static_cast<int>(stage), true); });
         }
+        return 0;
     });
 
     map.bind(msg::kReadFlags, [this](int64_t, int64_t) -> int64_t {
@@ -248,7 +252,6 @@ void CVelmorhidDlg::bindMessages() {
     });
     map.bind(msg::kWriteButton, [this](int64_t profile, int64_t button) -> int64_t {
         reloadSettings();
-        // Indexes from another program: outside the tables means nothing to do.
         if (profile < 0 || profile >= kProfiles || button < 0 || button >= kMessageButtons) {
             return 0;
         }

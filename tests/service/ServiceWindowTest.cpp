@@ -233,7 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     0,
                     {"F3:0050", "F3:0110", "F3:01C0", "F3:0270", "F3:0320", "F1:2,2"}},
-        RequestCase{"DpiStageEntryOutOfRange", msg::kWriteDpiStageEntry, 6, 0, {}},
         RequestCase{"MacroCleared", msg::kWriteMacro, 2, 1, {"M:0608"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -250,11 +249,14 @@ TEST_F(ServiceWindowTest, SendAllIsBracketedAndOnlyWhenOpen) {
     EXPECT_EQ(signatures(link_.calls), sent);
 }
 
-TEST_F(ServiceWindowTest, ButtonOutsideTheTablesIsIgnored) {
+TEST_F(ServiceWindowTest, IndexesOutsideTheTablesAreIgnored) {
     createPlugged();
     for (const auto& [p, b] : std::vector<std::pair<int64_t, int64_t>>{
              {5, 0}, {-1, 0}, {0, 9}, {0, -1}, {int64_t{1} << 40, 0}}) {
         send(msg::kWriteButton, p, b);
+    }
+    for (int64_t stage : {int64_t{-1}, int64_t{6}, int64_t{1} << 33}) {
+        send(msg::kWriteDpiStageEntry, stage);
     }
     EXPECT_TRUE(link_.calls.empty());
 }
