@@ -61,14 +61,20 @@ bool readAll(int fd, off_t sizeHint, QByteArray* bytes) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Opens and parses the file; *id is its identity when Ok.
+// Far beyond any settings, macro or skin file: a larger file is not read (and
+// so never replaced).
+constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+
+// Reads the whole file; *id is its identity when Ok. Only regular files are
+// read (O_NONBLOCK: a FIFO in its place must not block the program).
 ReadResult readFile(const QByteArray& native, QByteArray* bytes, FileIdentity* id) {
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, st.st_size, bytes);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize &&
+              readAll(fd, st.st_size, bytes);
     ::close(fd);
     *id = FileIdentity::of(st);
     return ok ? ReadResult::Ok : ReadResult::Failed;

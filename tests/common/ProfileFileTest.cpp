@@ -265,6 +265,13 @@ TEST_F(ProfileFileTest, FailuresAreQuietAndLoseNothing) {
     EXPECT_EQ(get(path("real.ini")), QByteArray("[S]\nk=2\n"));
     EXPECT_EQ(QFileInfo(path("link.ini")).isSymLink(), true);
 
+    // Something that is not a regular file is neither read (a FIFO would
+    // block) nor replaced.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
+    EXPECT_EQ(ProfileFile(path("fifo.ini")).GetInt("S", "k", 5), 5);
+    EXPECT_FALSE(ProfileFile(path("fifo.ini")).WriteInt("S", "k", 1));
+    EXPECT_FALSE(QFileInfo(path("fifo.ini")).isFile());
+
     if (::geteuid() != 0) {  // root reads anything
         put(path("locked.ini"), "[S]\nk=1\n");
         ::chmod(QFile::encodeName(path("locked.ini")).constData(), 0);
