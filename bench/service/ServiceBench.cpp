@@ -6,6 +6,7 @@
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "platform/MessageReceiver.h"
+#include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
 #include "service/DeviceChannel.h"
 #include "service/DeviceList.h"
@@ -74,6 +75,22 @@ public:
             return 0;
         });
     }
+};
+
+// Stands in for the configuration window: counts the service's read-backs.
+class ConfigWindow : public QObject, public platform::MessageReceiver {
+public:
+    ConfigWindow() : MessageReceiver(this), endpoint_(msg::kConfigTitle, this) {
+        messageMap().bind(msg::kMouseChanged, [this](int64_t kind, int64_t) -> int64_t {
+            readBacks += kind == msg::kChangedReadBack ? 1 : 0;
+            return 0;
+        });
+        endpoint_.listen();
+    }
+    int readBacks = 0;
+
+private:
+    platform::WindowEndpoint endpoint_;
 };
 
 [[noreturn]] void echo(int fd) {
@@ -180,16 +197,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    ConfigWindow configWindow;
     QProcess service;
     service.start(binDir() + "/calvane", {"--hid", "virtual"});
-    // The read-back runs inside the arrival handler: a request answered after
-    // "Device" = 1 comes after it.
-    if (!waitFor(
-            [&] { return common::ProfileFile(userFile).GetInt("Setting", "Device", 0) == 1; })) {
-        std::fprintf(stderr, "the service did not find the virtual mouse\n");
+    if (!waitFor([&] { return configWindow.readBacks > 0; }) ||
+        !platform::WindowLink::find(msg::kServiceTitle)) {
+        std::fprintf(stderr, "the service did not read the virtual mouse back: %s\n",
+                     service.readAllStandardError().constData());
         return 1;
     }
-    platform::WindowLink::send(msg::kServiceTitle, msg::kReadFlags);
 
     std::vector<double> sendAll, keyTable;
     for (int i = 0; i < 7; ++i) {
@@ -210,6 +226,10 @@ int main(int argc, char** argv) {
     constexpr double kKeyTableWaits = 200 * 10 + 200;
     const double sendAllMedian = median(sendAll);
     const double keyTableMedian = median(keyTable);
+    if (sendAllMedian < kSendAllWaits || keyTableMedian < kKeyTableWaits) {
+        std::fprintf(stderr, "the service did not run the transfers\n");
+        return 1;
+    }
     std::printf("INFO service.sendall.prescribed %.0f ms\n", kSendAllWaits);
     std::printf("BENCH service.sendall.wall %.1f ms target <= %.1f\n", sendAllMedian,
                 1.05 * kSendAllWaits);
