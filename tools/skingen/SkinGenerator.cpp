@@ -376,7 +376,7 @@ bool SkinGenerator::macroPage() {
 
 // ---- sub-dialogs ----------------------------------------------------------
 
-QImage SkinGenerator::dialogFace(Look look, const QString& title) {
+QImage SkinGenerator::dialogFace(Look look, const QString& title, bool closeButton) {
     QImage image = blank(L::dialog::kWidth, L::dialog::kHeight);
     SkinPainter skin(image);
     QPainter& p = skin.painter();
@@ -397,7 +397,9 @@ QImage SkinGenerator::dialogFace(Look look, const QString& title) {
     p.drawLine(20, 242, L::dialog::kWidth - 20, 242);
     control(skin, L::dialog::kConfirm, look);
     control(skin, L::dialog::kCancel, look);
-    control(skin, L::dialog::kClose, look);
+    if (closeButton) {
+        control(skin, L::dialog::kClose, look);
+    }
     return image;
 }
 
@@ -422,7 +424,7 @@ bool SkinGenerator::singleKeyDialog() {
 }
 
 bool SkinGenerator::shiftDialog() {
-    QImage face = dialogFace(Look::Face, QStringLiteral("DPI shift"));
+    QImage face = dialogFace(Look::Face, QStringLiteral("DPI shift"), false);
     {
         SkinPainter skin(face);
         skin.panel({20, 60, 380, 230});
@@ -503,7 +505,7 @@ bool SkinGenerator::macroSelDialog() {
     auto draw = [&](Look look) {
         QImage face = dialogFace(look == Look::Down ? Look::Face : look, {});
         SkinPainter skin(face);
-        skin.panel({24, 54, 376, 236});
+        skin.panel({24, 54, 376, 248});
         control(skin, L::macrosel::kNameBox, look);
         const Rect& n = L::macrosel::kNameBox.rect;
         skin.arrow({n.right - 18, n.top + 9, n.right - 8, n.top + 15}, SkinPainter::Dir::Down);

@@ -43,7 +43,7 @@ private:
     bool appIcon();
 
     QImage mainFace(Look look, int page);
-    QImage dialogFace(Look look, const QString& title);
+    QImage dialogFace(Look look, const QString& title, bool closeButton = true);
     void controls(class SkinPainter& skin, std::span<const skin::layout::Control> list, Look look);
     void control(class SkinPainter& skin, const skin::layout::Control& c, Look look);
     QImage menuPicture(int width, int rows, Look look, std::vector<int> subMenuRows = {});
