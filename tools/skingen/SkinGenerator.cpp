@@ -503,20 +503,19 @@ bool SkinGenerator::xshootDialog() {
 
 bool SkinGenerator::macroSelDialog() {
     auto draw = [&](Look look) {
-        QImage face = dialogFace(look == Look::Down ? Look::Face : look, {});
-        SkinPainter skin(face);
-        skin.panel({24, 54, 376, 248});
-        control(skin, L::macrosel::kNameBox, look);
-        const Rect& n = L::macrosel::kNameBox.rect;
-        skin.arrow({n.right - 18, n.top + 9, n.right - 8, n.top + 15}, SkinPainter::Dir::Down);
-        for (const Control& mode : L::macrosel::kModes) {
-            skin.plate(mode.rect, look == Look::Down);
+        QImage face = dialogFace(look == Look::Over ? Look::Over : Look::Face, {});
+        {
+            SkinPainter skin(face);
+            skin.panel({24, 54, 376, 248});
+            control(skin, L::macrosel::kNameBox, look);
+            const Rect& n = L::macrosel::kNameBox.rect;
+            skin.arrow({n.right - 18, n.top + 9, n.right - 8, n.top + 15}, SkinPainter::Dir::Down);
+            for (const Control& mode : L::macrosel::kModes) {
+                skin.plate(mode.rect, look == Look::Down);
+            }
         }
         if (look == Look::Disabled) {
-            face.fill(Qt::transparent);
             QPainter dim(&face);
-            const QImage normal = dialogFace(Look::Face, {});
-            dim.drawImage(0, 0, normal);
             dim.fillRect(face.rect(), QColor(0, 0, 0, 120));
         }
         return face;
