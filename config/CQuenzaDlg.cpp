@@ -14,6 +14,7 @@
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
+#include "config/skin/SkinImage.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/StandardMessages.h"
@@ -137,6 +138,17 @@ void CQuenzaDlg::restoreDirectory() {
 // ---- building -------------------------------------------------------------
 
 void CQuenzaDlg::InitSkin() {
+    // Decode every face while the controls are being created.
+    QStringList faces;
+    for (const char* file : {skin::files::kMain, skin::files::kButton, skin::files::kAdvance,
+                             skin::files::kColor, skin::files::kMacro}) {
+        const skin::SkinFile skin(QString::fromLatin1(file));
+        for (const char* key : {skin::files::kFace, skin::files::kOver, skin::files::kDown}) {
+            faces << skin.imageName(key);
+        }
+    }
+    skin::SkinImage::prefetch(faces);
+
     const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
     setFace(main.image(skin::files::kFace));
     startHover_ = main.image(skin::files::kOver);

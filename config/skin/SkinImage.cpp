@@ -2,13 +2,47 @@
 
 #include "config/skin/SkinGlobals.h"
 
+#include <future>
+#include <map>
+#include <mutex>
+
 namespace tx::skin {
+
+namespace {
+
+std::mutex prefetchMutex;
+std::map<QString, std::future<QImage>>& prefetched() {
+    static std::map<QString, std::future<QImage>> images;
+    return images;
+}
+
+}  // namespace
+
+void SkinImage::prefetch(const QStringList& names) {
+    std::lock_guard lock(prefetchMutex);
+    for (const QString& name : names) {
+        const QString path = SkinGlobals::SkinFolder() + name;
+        if (!name.isEmpty() && !prefetched().count(path)) {
+            prefetched().emplace(path,
+                                 std::async(std::launch::async, [path] { return loadPath(path); }));
+        }
+    }
+}
 
 QImage SkinImage::load(const QString& name) {
     if (name.isEmpty()) {
         return {};
     }
-    return loadPath(SkinGlobals::SkinFolder() + name);
+    const QString path = SkinGlobals::SkinFolder() + name;
+    std::future<QImage> pending;
+    {
+        std::lock_guard lock(prefetchMutex);
+        if (auto it = prefetched().find(path); it != prefetched().end()) {
+            pending = std::move(it->second);
+            prefetched().erase(it);
+        }
+    }
+    return pending.valid() ? pending.get() : loadPath(path);
 }
 
 QImage SkinImage::loadPath(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace tx::skin {
 
@@ -16,6 +17,11 @@ public:
     static QImage load(const QString& name);
     // Any path.
     static QImage loadPath(const QString& path);
+    // Starts decoding these skin images (names as for load) on worker
+    // threads; a later load() of such a name waits for its result instead
+    // of decoding again. Lets a window decode its faces while it creates its
+    // controls.
+    static void prefetch(const QStringList& names);
     // The rectangle of the image as a new image, or an empty one when the
     // source is empty or the rectangle does not lie inside it.
     static QImage CropImage(const QImage& image, int x, int y, int width, int height);

@@ -245,6 +245,14 @@ TEST_F(SkinFileTest, FaceSizesTheWindowAndCaptionsKeepTheirLetters) {
     EXPECT_TRUE(missing.caption.isEmpty());
 }
 
+TEST_F(SkinFileTest, PrefetchedImagesLoadOnceAndMissingOnesStayEmpty) {
+    skin::SkinImage::prefetch({QStringLiteral("face.png"), QStringLiteral("missing.png")});
+    const QImage face = skin::SkinImage::load(QStringLiteral("face.png"));
+    EXPECT_EQ(face.size(), QSize(120, 80));
+    EXPECT_EQ(face, skin::SkinImage::load(QStringLiteral("face.png")));  // decoded afresh
+    EXPECT_TRUE(skin::SkinImage::load(QStringLiteral("missing.png")).isNull());
+}
+
 TEST_F(SkinFileTest, SubDialogIsCentredOverItsOwner) {
     QWidget owner;
     owner.setGeometry(100, 100, 600, 400);
