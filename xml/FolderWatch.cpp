@@ -5,28 +5,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <thread>
 
 namespace tx::xml {
 
 FolderWatch& FolderWatch::instance() {
-    // Never destroyed: its thread blocks in read() until the process ends.
-    static FolderWatch* watch = new FolderWatch;
-    return *watch;
+    static FolderWatch watch;
+    return watch;
 }
 
-FolderWatch::FolderWatch() : fd_(::inotify_init1(IN_CLOEXEC)) {
-    if (fd_ >= 0) {
-        std::thread([this] { run(); }).detach();
-    }
-}
+FolderWatch::FolderWatch() : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
 
 bool FolderWatch::watch(const QString& path) {
-    if (fd_ < 0 || !reliable()) {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0 || broken_) {
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    std::lock_guard lock(mutex_);
     if (folders_.count(folder)) {
         return true;
     }
@@ -37,23 +31,35 @@ bool FolderWatch::watch(const QString& path) {
         return false;
     }
     folders_.insert(folder);
-    generation_.fetch_add(1, std::memory_order_acq_rel);  // whatever was cached predates it
+    ++generation_;  // whatever was examined before predates the watch
     return true;
 }
 
-void FolderWatch::run() {
+uint64_t FolderWatch::generation() {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0 || broken_) {
+        return generation_;
+    }
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n > 0) {
+            ++generation_;
+            continue;
+        }
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            broken_.store(true, std::memory_order_release);
-            return;
+        if (n < 0 && errno != EAGAIN) {
+            broken_ = true;
         }
-        generation_.fetch_add(1, std::memory_order_acq_rel);
+        return generation_;
     }
+}
+
+bool FolderWatch::reliable() {
+    std::lock_guard lock(mutex_);
+    return fd_ >= 0 && !broken_;
 }
 
 }  // namespace tx::xml

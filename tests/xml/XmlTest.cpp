@@ -2,7 +2,6 @@
 #include "xml/LanguageStrings.h"
 #include "xml/XmlDocument.h"
 
-#include "ProgramRunner.h"
 #include "TestFolders.h"
 
 #include <fcntl.h>
@@ -143,11 +142,14 @@ TEST_F(XmlTest, ChangedFileIsSeenAtTheNextCall) {
     put("<B><K>two</K></B>");  // same size, rewritten in place
     timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    // A watched folder reports the change within microseconds.
-    EXPECT_TRUE(tx::test::waitUntil(
-        [&] { return GetLanguageString(path, "B", "K") == QStringLiteral("two"); }));
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("two"));
+    // Replaced by rename, as editors save.
+    const QString other = put("<B><K>three</K></B>", QStringLiteral("other.xml"));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+              0);
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("three"));
     QFile::remove(path);
-    EXPECT_TRUE(tx::test::waitUntil([&] { return GetLanguageString(path, "B", "K").isEmpty(); }));
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QString());
 
     // Without the cache every call reads the file.
     setLanguageCacheEnabled(false);
