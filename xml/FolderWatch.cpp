@@ -20,7 +20,20 @@ bool FolderWatch::watch(const QString& path) {
     if (fd_ < 0 || broken_) {
         return false;
     }
-    const QString folder = QFileInfo(path).absolutePath();
+    // The folder of the name and, for a symbolic link, of the file it names.
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    for (const QString& folder :
+         {info.absolutePath(),
+          canonical.isEmpty() ? info.absolutePath() : QFileInfo(canonical).absolutePath()}) {
+        if (!addFolder(folder)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FolderWatch::addFolder(const QString& folder) {
     if (folders_.count(folder)) {
         return true;
     }

@@ -16,7 +16,8 @@ class FolderWatch {
 public:
     static FolderWatch& instance();
 
-    // Watches the folder of path; false when it cannot be watched.
+    // Watches the folder of path (and of the file a symbolic link names);
+    // false when it cannot be watched.
     bool watch(const QString& path);
     // Reads the queued events and returns a counter that has grown when any
     // were there (or when the queue overflowed). Read it before examining a
@@ -27,6 +28,7 @@ public:
 
 private:
     FolderWatch();
+    bool addFolder(const QString& folder);  // with the mutex held
 
     std::mutex mutex_;
     int fd_ = -1;

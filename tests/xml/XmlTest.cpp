@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QDir>
 #include <QFile>
 
 using namespace tx::xml;
@@ -150,6 +151,16 @@ TEST_F(XmlTest, ChangedFileIsSeenAtTheNextCall) {
     EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("three"));
     QFile::remove(path);
     EXPECT_EQ(GetLanguageString(path, "B", "K"), QString());
+
+    // Through a symbolic link into another folder: the target's changes count.
+    QDir(folders_.scratch()).mkdir("real");
+    const QString target = put("<B><K>four</K></B>", QStringLiteral("real/Strings.xml"));
+    const QString link = folders_.scratch() + "/link.xml";
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(GetLanguageString(link, "B", "K"), QStringLiteral("four"));
+    put("<B><K>five</K></B>", QStringLiteral("real/Strings.xml"));
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+    EXPECT_EQ(GetLanguageString(link, "B", "K"), QStringLiteral("five"));
 
     // Without the cache every call reads the file.
     setLanguageCacheEnabled(false);
