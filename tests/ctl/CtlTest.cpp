@@ -128,6 +128,7 @@ TEST_F(CtlTest, MissingFilesAndBadArgumentsFailClearly) {
         {{"settings", "show", path("none.ini")}, 1},
         {{"settings", "reload", path("none.ini")}, 1},
         {{"macro", "show", path("none.macro")}, 1},
+        {{"settings", "show", folders_.scratch()}, 1},
         {{"settings", "dump"}, 2},
         {{"send", "X", "zz"}, 2},
         {{"send", "X"}, 2},

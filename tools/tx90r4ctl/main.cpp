@@ -13,7 +13,7 @@
 #include "platform/WindowLink.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
@@ -62,15 +62,20 @@ std::optional<int64_t> number(const QString& text) {
     return ok ? std::optional<int64_t>(value) : std::nullopt;
 }
 
-// A file the command reads must exist and be readable; it is never created.
+// A file the command reads must be an existing, readable regular file; it is
+// never created.
 bool readable(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.exists()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         *error = QStringLiteral("%1: no such file").arg(path);
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (!info.isFile()) {
+        *error = QStringLiteral("%1: not a regular file").arg(path);
+        return false;
+    }
+    if (!info.isReadable()) {
+        *error = QStringLiteral("%1: permission denied").arg(path);
         return false;
     }
     return true;
