@@ -1,6 +1,7 @@
 #include "common/ProfileStore.h"
 
 #include "platform/FileCache.h"
+#include "platform/RegularFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,50 +35,19 @@ const std::shared_ptr<const IniDocument>& emptyDocument() {
     return empty;
 }
 
-// Reads an open file completely.
-bool readAll(int fd, off_t sizeHint, QByteArray* bytes) {
-    // One byte more than the size, so reaching the end needs no growth.
-    bytes->resize(sizeHint > 0 ? qsizetype(sizeHint) + 1 : 0);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes->size()) {
-            bytes->resize(got + 4096);
-        }
-        const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    bytes->resize(got);
-    return true;
-}
-
-enum class ReadResult { Ok, Missing, Failed };
+using ReadResult = platform::RegularFile::Result;
 
 // Far beyond any settings, macro or skin file: a larger file is not read (and
 // so never replaced).
 constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 
-// Reads the whole file; *id is its identity when Ok. Only regular files are
-// read (O_NONBLOCK: a FIFO in its place must not block the program).
+// Reads the whole file; *id is its identity when Ok.
 ReadResult readFile(const QByteArray& native, QByteArray* bytes, FileIdentity* id) {
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize &&
-              readAll(fd, st.st_size, bytes);
-    ::close(fd);
+    const ReadResult result =
+        platform::RegularFile::read(native.constData(), kMaxFileSize, bytes, &st);
     *id = FileIdentity::of(st);
-    return ok ? ReadResult::Ok : ReadResult::Failed;
+    return result;
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {

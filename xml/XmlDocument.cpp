@@ -1,5 +1,6 @@
 #include "xml/XmlDocument.h"
 
+#include "platform/RegularFile.h"
 #include "xml/TextCodec.h"
 
 #include <QFile>
@@ -329,12 +330,14 @@ private:
 };
 
 bool XmlDocument::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+    QByteArray bytes;
+    if (platform::RegularFile::read(QFile::encodeName(path).constData(), kMaxFileSize, &bytes) !=
+        platform::RegularFile::Ok) {
         nodes_.clear();
+        text_.clear();
         return false;
     }
-    return parse(file.read(kMaxFileSize + 1));
+    return parse(bytes);
 }
 
 bool XmlDocument::parse(QByteArrayView bytes) {

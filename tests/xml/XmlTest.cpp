@@ -74,6 +74,10 @@ TEST_F(XmlTest, LookupFollowsTheSectionAndKeyRules) {
         EXPECT_EQ(lookup(c.xml, c.section, c.key), QString::fromUtf8(c.expected)) << c.name;
     }
     EXPECT_EQ(GetLanguageString(folders_.scratch() + "/missing.xml", "B", "K"), QString());
+    const QString fifo = folders_.scratch() + "/fifo.xml";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(GetLanguageString(fifo, "B", "K"), QString()) << "returns at once";
+    EXPECT_EQ(GetLanguageString(folders_.scratch(), "B", "K"), QString()) << "a folder";
 }
 
 TEST_F(XmlTest, EncodingsFromMarkOrDeclaration) {
