@@ -242,6 +242,16 @@ void CQuenzaDlg::bindMessages() {
         ShowPage(kBlankPage);
         return int64_t{0};
     });
+    map.bind(msg::kBringToFront, [this](int64_t, int64_t) {
+        // The tray cannot raise another program's window here; we do it.
+        if (isMinimized()) {
+            showNormal();
+        }
+        show();
+        raise();
+        activateWindow();
+        return int64_t{0};
+    });
     map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
     map.bind(M::WM_SYSCOMMAND, [this](int64_t w, int64_t) {
         if (w == M::SC_MINIMIZE) {

@@ -3,6 +3,8 @@
 // The tray companion's own message numbers (they do not cross programs; the
 // cross-program ones are in common/WindowMessages.h).
 
+#include "platform/StandardMessages.h"
+
 #include <cstdint>
 
 namespace tx::tray {
@@ -15,10 +17,9 @@ inline constexpr int64_t kIconId = 128;
 inline constexpr int64_t kCommandOpenConfig = 6001;
 inline constexpr int64_t kCommandCloseTray = 6006;
 
-// Standard window messages the companion needs beyond platform/StandardMessages.h.
-inline constexpr uint32_t WM_COMMAND = 0x0111;
-inline constexpr int64_t WM_LBUTTONDOWN = 0x0201;
-inline constexpr int64_t WM_LBUTTONDBLCLK = 0x0203;
-inline constexpr int64_t WM_RBUTTONDOWN = 0x0204;
+using platform::WM_COMMAND;
+using platform::WM_LBUTTONDBLCLK;
+using platform::WM_LBUTTONDOWN;
+using platform::WM_RBUTTONDOWN;
 
 }  // namespace tx::tray

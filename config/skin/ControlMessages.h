@@ -4,17 +4,20 @@
 // skinned controls send or post to their dialogs, and the controls'
 // notifications. Numbers that cross programs are in common/WindowMessages.h.
 
+#include "platform/StandardMessages.h"
+
 #include <cstdint>
 
 namespace tx::skin::msg {
 
-// Window messages with their Windows numbers.
-inline constexpr uint32_t WM_COMMAND = 0x0111;  // wParam: id | code << 16, lParam: control
-inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
-inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;  // from a button: lParam = screen x | y << 16
-inline constexpr int64_t SC_MINIMIZE = 0xF020;
-inline constexpr int64_t BN_CLICKED = 0;
-inline constexpr int64_t MK_LBUTTON = 0x0001;
+// Standard window messages the controls send (WM_MOUSEMOVE from a button
+// carries lParam = screen x | y << 16).
+using platform::BN_CLICKED;
+using platform::MK_LBUTTON;
+using platform::SC_MINIMIZE;
+using platform::WM_COMMAND;
+using platform::WM_MOUSEMOVE;
+using platform::WM_SYSCOMMAND;
 
 // Control notifications.
 inline constexpr uint32_t kSliderChanged = 0x446;   // value, slider id

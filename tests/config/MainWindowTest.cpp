@@ -311,6 +311,14 @@ TEST_F(MainWindowTest, StageRecordsAreReadAgainOn4C8) {
     EXPECT_EQ(window->settings().dpiStages[1].level, 11);
 }
 
+TEST_F(MainWindowTest, BringToFrontRestoresAMinimisedWindow) {
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    EXPECT_EQ(send(msg::kBringToFront), 0);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainWindowTest, EnterAndEscapeAreSwallowedAndCloseEndsTheDialog) {
     QSignalSpy finished(window.get(), &QDialog::finished);
     QTest::keyClick(window.get(), Qt::Key_Escape);
