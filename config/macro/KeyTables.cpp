@@ -139,6 +139,19 @@ constexpr Typing kTyping[] = {
     {0xDD, 27, ']'}, {0xDE, 40, '\''}, {0xE2, 86, '\\'},
 };
 
+// The tables are searched as lists: of the rows whose field `by` equals
+// value, the last one gives the result (0 when none does).
+template <typename Row, size_t N>
+int lastMatch(const Row (&rows)[N], int value, uint8_t Row::*by, uint8_t Row::*result) {
+    int found = 0;
+    for (const Row& row : rows) {
+        if (row.*by == value) {
+            found = row.*result;
+        }
+    }
+    return found;
+}
+
 const Typing* typing(int key) {
     for (const Typing& t : kTyping) {
         if (t.key == key) {
@@ -214,38 +227,16 @@ private:
 }  // namespace
 
 int KeyTables::Usage(int key) {
-    int usage = 0;
-    for (const Pair& p : kUsages) {
-        if (p.first == key) {
-            usage = p.second;
-        }
-    }
-    return usage;
+    return lastMatch(kUsages, key, &Pair::first, &Pair::second);
 }
 
 int KeyTables::KeyOfUsage(int usage) {
-    int key = 0;
-    for (const Pair& p : kUsages) {
-        if (p.second == usage) {
-            key = p.first;
-        }
-    }
-    return key;
+    return lastMatch(kUsages, usage, &Pair::second, &Pair::first);
 }
 
 int KeyTables::NameId(int key) {
-    int id = 0;
-    for (const Name& n : kLongNames) {
-        if (n.key != 0 && n.key == key) {
-            id = n.id;
-        }
-    }
-    for (const Pair& p : kExtraNameIds) {
-        if (p.second == key) {
-            id = p.first;
-        }
-    }
-    return id;
+    const int extra = lastMatch(kExtraNameIds, key, &Pair::second, &Pair::first);
+    return extra != 0 || key == 0 ? extra : lastMatch(kLongNames, key, &Name::key, &Name::id);
 }
 
 QString KeyTables::LongName(int id, const QString& languageFile) {
