@@ -1,6 +1,7 @@
 #include "service/CVelmorhidDlg.h"
 
 #include "common/WindowMessages.h"
+#include "platform/DeadlineClock.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
@@ -9,7 +10,6 @@
 #include "platform/WindowLink.h"
 #include "service/HidLink.h"
 #include "service/ServiceLog.h"
-#include "service/WaitClock.h"
 #include "service/host/HostActions.h"
 #include "xml/LanguageStrings.h"
 
@@ -30,7 +30,7 @@ constexpr int kMessageButtons = 9;  // 0x513 addresses buttons 0-8
 
 CVelmorhidDlg::Environment normalised(CVelmorhidDlg::Environment env) {
     if (!env.clock) {
-        env.clock = &WaitClock::steady();
+        env.clock = &platform::DeadlineClock::steady();
     }
     if (env.programFolder.isEmpty()) {
         env.programFolder = platform::Folders::program();

@@ -17,25 +17,25 @@
 #include <memory>
 
 namespace tx::platform {
+class DeadlineClock;
 class WindowEndpoint;
-}
+}  // namespace tx::platform
 
 namespace tx::service {
 
 class HidLink;
 class HostActions;
-class WaitClock;
 
 // The service's hidden main window: start-up, the messages of the other
 // programs and of the HID link, the input reports, and shutdown.
 class CVelmorhidDlg : public QObject, public platform::MessageReceiver {
 public:
     struct Environment {
-        HidLink* link = nullptr;      // not owned; closed by the window's end
-        HostActions* host = nullptr;  // not owned
-        WaitClock* clock = nullptr;   // nullptr: the real clock
-        QString programFolder;        // with trailing '/'; empty: this executable's
-        QString configHome;           // empty: the user's config home
+        HidLink* link = nullptr;                   // not owned; closed by the window's end
+        HostActions* host = nullptr;               // not owned
+        platform::DeadlineClock* clock = nullptr;  // nullptr: the real clock
+        QString programFolder;                     // with trailing '/'; empty: this executable's
+        QString configHome;                        // empty: the user's config home
         // Starts the tray companion; empty: lumet from the program folder.
         std::function<void()> startTray;
         // The "NEWMACRO" language text; empty: looked up in Strings.xml.
@@ -93,7 +93,7 @@ private:
     void stepProfile(int delta);
 
     Environment env_;
-    WaitClock& clock_;
+    platform::DeadlineClock& clock_;
     QString settingsPath_;
 
     common::MouseSettings settings_{};

@@ -191,7 +191,7 @@ void ConfigTransfer::sendKeyTable(const MouseSettings& s) {
     protocol_.sendAnnouncement({0x07, 0x04, 0x01, 0x40, 0x00, 0x00, 0x00, 0x00});
 
     // Absolute deadlines: the 200 pauses of 10 ms add up without drift.
-    WaitClock& clock = protocol_.clock();
+    platform::DeadlineClock& clock = protocol_.clock();
     auto deadline = clock.now();
     const auto pause = [&] {
         deadline += ReportProtocol::kChunkPause;

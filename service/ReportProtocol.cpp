@@ -16,7 +16,8 @@ void sendTo(DeviceChannel& channel, const std::array<uint8_t, N>& report) {
 
 }  // namespace
 
-ReportProtocol::ReportProtocol(DeviceChannel& channel, WaitClock& clock, const Encipher& encipher)
+ReportProtocol::ReportProtocol(DeviceChannel& channel, platform::DeadlineClock& clock,
+                               const Encipher& encipher)
     : channel_(channel), clock_(clock), encipher_(encipher) {}
 
 void ReportProtocol::write(uint16_t address, std::initializer_list<uint8_t> data) {

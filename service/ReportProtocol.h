@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/ConfigReport.h"
-#include "service/WaitClock.h"
+#include "platform/DeadlineClock.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,7 @@ public:
     static constexpr auto kChunkPause = std::chrono::milliseconds(10);
     static constexpr size_t kMacroSlotSize = 200;
 
-    ReportProtocol(DeviceChannel& channel, WaitClock& clock, const Encipher& encipher);
+    ReportProtocol(DeviceChannel& channel, platform::DeadlineClock& clock, const Encipher& encipher);
 
     // 0xF3 with report id 2 (up to 8 bytes) or 3 (up to 56 bytes).
     void write(uint16_t address, std::initializer_list<uint8_t> data);
@@ -44,7 +44,7 @@ public:
     // Eight bytes to the consumer collection.
     void writeConsumer(const uint8_t* data);
 
-    WaitClock& clock() { return clock_; }
+    platform::DeadlineClock& clock() { return clock_; }
     const Encipher& encipher() const { return encipher_; }
 
 private:
@@ -53,7 +53,7 @@ private:
                                   uint8_t length);
 
     DeviceChannel& channel_;
-    WaitClock& clock_;
+    platform::DeadlineClock& clock_;
     const Encipher& encipher_;
 };
 

@@ -4,9 +4,9 @@
 // XTest into a private Xvfb that this benchmark starts, so the figure includes
 // the real injection; without Xvfb they go to the recording backend.
 #include "common/ButtonFunction.h"
+#include "platform/DeadlineClock.h"
 #include "service/host/DesktopHostActions.h"
 #include "service/host/RecordingKeyInjector.h"
-#include "service/host/SteadyHostClock.h"
 #include "service/host/XTestKeyInjector.h"
 
 #include <signal.h>
@@ -88,13 +88,13 @@ int main() {
     unsetenv("DISPLAY");
     const pid_t xvfb = startXvfb();
     std::unique_ptr<KeyInjector> real = xvfb ? XTestKeyInjector::create() : nullptr;
-    SteadyHostClock recordingClock;
+    platform::SteadyClock recordingClock;
     RecordingKeyInjector recording(recordingClock);
     KeyInjector& inner = real ? *real : recording;
     std::printf("keys through %s\n", real ? "XTest (private Xvfb)" : "the recording backend");
     std::vector<Clock::time_point> stamps;
     DesktopHostActions actions(std::make_unique<TimingInjector>(inner, stamps),
-                               std::make_unique<SteadyHostClock>(), nullptr);
+                               std::make_unique<platform::SteadyClock>(), nullptr);
 
     std::vector<double> firstKeyUs, totalMs;
     for (int round = 0; round < kRounds; ++round) {

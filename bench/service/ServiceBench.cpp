@@ -116,7 +116,7 @@ bool benchExchange(double* exchangeMedian, double* floorMedian) {
     }
     service::DeviceChannel channel(link, devices);
     service::Encipher encipher(QString{});
-    service::ReportProtocol protocol(channel, service::WaitClock::steady(), encipher);
+    service::ReportProtocol protocol(channel, platform::DeadlineClock::steady(), encipher);
 
     int pair[2];
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair);

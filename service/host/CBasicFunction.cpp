@@ -115,7 +115,7 @@ void CBasicFunction::showDesktop() {
 }
 
 void CBasicFunction::chord(uint8_t modifier, uint8_t key) {
-    const HostClock::TimePoint start = clock_.now();
+    const platform::DeadlineClock::TimePoint start = clock_.now();
     keys_.keybdEvent(modifier, 0, kPress, 0);
     clock_.sleepUntil(start + kPause);
     keys_.keybdEvent(key, 0, kPress, 0);

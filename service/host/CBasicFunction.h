@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/host/HostClock.h"
+#include "platform/DeadlineClock.h"
 #include "service/host/KeyInjector.h"
 
 #include <chrono>
@@ -17,7 +17,8 @@ class CBasicFunction {
 public:
     static constexpr std::chrono::milliseconds kPause{50};
 
-    CBasicFunction(KeyInjector& keys, HostClock& clock) : keys_(keys), clock_(clock) {}
+    CBasicFunction(KeyInjector& keys, platform::DeadlineClock& clock)
+        : keys_(keys), clock_(clock) {}
 
     // Runs the action of a host function code (the button function codes
     // kCodeCut..kCodeShowDesktop); false, with nothing done, for a code that
@@ -46,7 +47,7 @@ private:
     void chord(uint8_t modifier, uint8_t key);
 
     KeyInjector& keys_;
-    HostClock& clock_;
+    platform::DeadlineClock& clock_;
 };
 
 }  // namespace tx::service

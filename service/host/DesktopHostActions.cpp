@@ -7,7 +7,7 @@
 namespace tx::service {
 
 DesktopHostActions::DesktopHostActions(std::unique_ptr<KeyInjector> keys,
-                                       std::unique_ptr<HostClock> clock,
+                                       std::unique_ptr<platform::DeadlineClock> clock,
                                        std::unique_ptr<PointerAcceleration> pointer)
     : keys_(std::move(keys)), clock_(std::move(clock)), pointer_(std::move(pointer)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/DeadlineClock.h"
 #include "service/host/HostActions.h"
-#include "service/host/HostClock.h"
 #include "service/host/KeyInjector.h"
 #include "service/host/PointerAcceleration.h"
 
@@ -15,7 +15,8 @@ namespace tx::service {
 // do nothing).
 class DesktopHostActions : public HostActions {
 public:
-    DesktopHostActions(std::unique_ptr<KeyInjector> keys, std::unique_ptr<HostClock> clock,
+    DesktopHostActions(std::unique_ptr<KeyInjector> keys,
+                       std::unique_ptr<platform::DeadlineClock> clock,
                        std::unique_ptr<PointerAcceleration> pointer);
 
     void perform(uint8_t code) override;
@@ -23,7 +24,7 @@ public:
 
 private:
     std::unique_ptr<KeyInjector> keys_;
-    std::unique_ptr<HostClock> clock_;
+    std::unique_ptr<platform::DeadlineClock> clock_;
     std::unique_ptr<PointerAcceleration> pointer_;
 };
 

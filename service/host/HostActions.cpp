@@ -1,10 +1,10 @@
 #include "service/host/HostActions.h"
 
+#include "platform/DeadlineClock.h"
 #include "platform/Log.h"
 #include "service/host/CorePointerSettings.h"
 #include "service/host/DesktopHostActions.h"
 #include "service/host/LibinputPointerSettings.h"
-#include "service/host/SteadyHostClock.h"
 #include "service/host/UinputKeyInjector.h"
 #include "service/host/XTestKeyInjector.h"
 
@@ -50,7 +50,7 @@ std::unique_ptr<HostActions> createHostActions() {
         pointer = std::make_unique<PointerAcceleration>(std::move(settings));
     }
     return std::make_unique<DesktopHostActions>(
-        createKeyInjector(), std::make_unique<SteadyHostClock>(), std::move(pointer));
+        createKeyInjector(), std::make_unique<platform::SteadyClock>(), std::move(pointer));
 }
 
 }  // namespace tx::service

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/host/HostClock.h"
+#include "platform/DeadlineClock.h"
 #include "service/host/KeyInjector.h"
 
 #include <vector>
@@ -16,10 +16,10 @@ public:
         uint8_t scanCode;
         uint32_t flags;
         uintptr_t extraInfo;
-        HostClock::TimePoint time;
+        platform::DeadlineClock::TimePoint time;
     };
 
-    explicit RecordingKeyInjector(HostClock& clock) : clock_(clock) {}
+    explicit RecordingKeyInjector(platform::DeadlineClock& clock) : clock_(clock) {}
 
     void keybdEvent(uint8_t virtualKey, uint8_t scanCode, uint32_t flags,
                     uintptr_t extraInfo) override;
@@ -27,7 +27,7 @@ public:
     void clear() { events_.clear(); }
 
 private:
-    HostClock& clock_;
+    platform::DeadlineClock& clock_;
     std::vector<Event> events_;
 };
 

@@ -14,8 +14,8 @@
 #include <set>
 
 using namespace std::chrono_literals;
+using tx::platform::DeadlineClock;
 using tx::service::CBasicFunction;
-using tx::service::HostClock;
 using tx::service::ManualHostClock;
 using tx::service::RecordingKeyInjector;
 
@@ -72,7 +72,7 @@ TEST_F(HostActionTest, EveryChordSendsItsFourEventsFiftyMillisecondsApart) {
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << int(row.code));
         keys_.clear();
         clock_.advance(1s);
-        const HostClock::TimePoint start = clock_.now();
+        const DeadlineClock::TimePoint start = clock_.now();
 
         EXPECT_TRUE(CBasicFunction(keys_, clock_).perform(row.code));
 
@@ -100,7 +100,7 @@ TEST_F(HostActionTest, EveryChordSendsItsFourEventsFiftyMillisecondsApart) {
 
 // A clock that wakes each sleeper late: later events must not drift by the
 // sum of the delays, only by the last one.
-class LateClock : public HostClock {
+class LateClock : public DeadlineClock {
 public:
     TimePoint now() override { return now_; }
     void sleepUntil(TimePoint deadline) override { now_ = std::max(now_, deadline) + 7ms; }
@@ -133,7 +133,7 @@ TEST_F(HostActionTest, CodesOutsideTheTableDoNothing) {
         EXPECT_FALSE(CBasicFunction(keys_, clock_).perform(code)) << code;
     }
     EXPECT_TRUE(keys_.events().empty());
-    EXPECT_EQ(clock_.now(), HostClock::TimePoint{});
+    EXPECT_EQ(clock_.now(), DeadlineClock::TimePoint{});
     EXPECT_FALSE(QFile::exists(marker("loginctl")));
 }
 
@@ -144,7 +144,7 @@ TEST_F(HostActionTest, LockStartsLoginctlAndSendsNoKeys) {
     EXPECT_TRUE(CBasicFunction(keys_, clock_).perform(kLockCode));
 
     EXPECT_TRUE(keys_.events().empty());
-    EXPECT_EQ(clock_.now(), HostClock::TimePoint{});
+    EXPECT_EQ(clock_.now(), DeadlineClock::TimePoint{});
     ASSERT_TRUE(tx::test::waitUntil([&] { return !contents(marker("loginctl")).isEmpty(); }));
     EXPECT_EQ(contents(marker("loginctl")), "lock-session\n");
     EXPECT_FALSE(QFile::exists(marker("xdg-screensaver")));

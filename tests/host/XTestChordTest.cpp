@@ -1,8 +1,8 @@
 // Under Xvfb: a second X client watching XInput2 raw key events on the root
 // window sees the chords that XTestKeyInjector sends, in order.
+#include "platform/DeadlineClock.h"
 #include "service/host/CBasicFunction.h"
 #include "service/host/ManualHostClock.h"
-#include "service/host/SteadyHostClock.h"
 #include "service/host/XTestKeyInjector.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ TEST_F(XTestChordTest, EveryChordReachesTheServerInOrder) {
 // One chord on the real clock: the server sees the pauses between the events
 // (a generous lower bound; how late they may come is the benchmark's matter).
 TEST_F(XTestChordTest, ServerSeesThePausesBetweenEvents) {
-    tx::service::SteadyHostClock clock;
+    tx::platform::SteadyClock clock;
     CBasicFunction(*injector_, clock).selectAll();
     const std::vector<RawKey> keys = watcher_.take(4);
     expectChord(keys, kChords[4]);

@@ -5,10 +5,10 @@
 // and a configuration window that records what reaches it.
 
 #include "VirtualMouse.h"
+#include "platform/DeadlineClock.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 #include "service/HidLink.h"
-#include "service/WaitClock.h"
 #include "service/host/HostActions.h"
 
 #include <QCoreApplication>
@@ -113,7 +113,7 @@ private:
 };
 
 // Time passes only by waiting; every wait is recorded.
-class FakeClock : public service::WaitClock {
+class FakeClock : public platform::DeadlineClock {
 public:
     TimePoint now() override { return now_; }
     void sleepUntil(TimePoint deadline) override {
