@@ -2,8 +2,11 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include "platform/Log.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +90,62 @@ int SocketIo::connectTo(const QString& path) {
         return -1;
     }
     return fd;
+}
+
+int SocketIo::listenAt(const QString& path, QString* error, bool* inUse) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (inUse) {
+        *inUse = false;
+    }
+    if (native.isEmpty() || static_cast<size_t>(native.size()) >= sizeof(address.sun_path)) {
+        *error = QStringLiteral("socket path too long: %1").arg(path);
+        return -1;
+    }
+    // A live listener keeps its place; a stale socket file is replaced.
+    if (const int probe = connectTo(path); probe >= 0) {
+        ::close(probe);
+        if (inUse) {
+            *inUse = true;
+        }
+        *error = QStringLiteral("%1 is already served by a running program").arg(path);
+        return -1;
+    }
+    ::unlink(native.constData());
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 64) != 0) {
+        *error = QStringLiteral("cannot listen on %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return -1;
+    }
+    // After listen(): the change of mode also tells a peer that watches the
+    // folder that it can connect now.
+    ::chmod(native.constData(), 0600);
+    return fd;
+}
+
+int SocketIo::acceptSameUser(int listenFd, const QString& where) {
+    for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        const long uid = peerUid(fd);
+        if (uid == static_cast<long>(::geteuid())) {
+            return fd;
+        }
+        qCInfo(lcPlatform).noquote() << "refused a peer of uid" << uid << "at" << where;
+        ::close(fd);
+    }
 }
 
 long SocketIo::peerUid(int fd) {

@@ -19,6 +19,13 @@ public:
     // A connected stream socket to the path, or -1. Refuses a listener that
     // runs as another user.
     static int connectTo(const QString& path);
+    // A non-blocking listening socket at the path, mode 0600, replacing a
+    // stale socket file; -1 with *error set on failure. *inUse tells that a
+    // live listener already answers there.
+    static int listenAt(const QString& path, QString* error, bool* inUse = nullptr);
+    // The next pending connection of a peer of our own user (non-blocking),
+    // or -1 when none is pending. Peers of other users are closed and logged.
+    static int acceptSameUser(int listenFd, const QString& where);
     // The uid of the socket's peer, or -1.
     static long peerUid(int fd);
     // True when the socket's peer has closed (or the socket failed).

@@ -140,33 +140,14 @@ bool WindowEndpoint::listen() {
         return false;
     }
     path_ = folder + title_;
-    const QByteArray native = QFile::encodeName(path_);
-    sockaddr_un address{};
-    if (static_cast<size_t>(native.size()) >= sizeof(address.sun_path)) {
-        error_ = QStringLiteral("socket path too long: %1").arg(path_);
-        return false;
-    }
-    // A live listener keeps its title; a stale socket file is replaced.
-    if (const int probe = SocketIo::connectTo(path_); probe >= 0) {
-        ::close(probe);
-        error_ = QStringLiteral("a window titled \"%1\" already exists").arg(title_);
-        return false;
-    }
-    ::unlink(native.constData());
-
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 64) != 0) {
-        error_ = QStringLiteral("cannot listen on %1: %2")
-                     .arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
-        if (fd >= 0) {
-            ::close(fd);
+    bool inUse = false;
+    const int fd = SocketIo::listenAt(path_, &error_, &inUse);
+    if (fd < 0) {
+        if (inUse) {
+            error_ = QStringLiteral("a window titled \"%1\" already exists").arg(title_);
         }
         return false;
     }
-    ::chmod(native.constData(), 0600);
     listenFd_ = fd;
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { acceptPending(); });
@@ -202,20 +183,7 @@ WindowEndpoint* WindowEndpoint::local(const QString& title) {
 }
 
 void WindowEndpoint::acceptPending() {
-    for (;;) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        const long uid = SocketIo::peerUid(fd);
-        if (uid != static_cast<long>(::geteuid())) {
-            qCInfo(lcPlatform).noquote() << "refused a peer of uid" << uid << "at" << title_;
-            ::close(fd);
-            continue;
-        }
+    for (int fd; (fd = SocketIo::acceptSameUser(listenFd_, title_)) >= 0;) {
         connections_.push_back(new Connection(fd, this));
     }
 }

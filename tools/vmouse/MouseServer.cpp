@@ -115,31 +115,15 @@ bool MouseServer::listen(QString* error) {
         return false;
     }
     socketPath_ = folder + QLatin1String(vwire::kSocketName);
-    if (const int probe = SocketIo::connectTo(socketPath_); probe >= 0) {
-        ::close(probe);
-        *error = QStringLiteral("a virtual mouse already runs (%1)").arg(socketPath_);
+    bool inUse = false;
+    listenFd_ = SocketIo::listenAt(socketPath_, error, &inUse);
+    if (listenFd_ < 0) {
+        if (inUse) {
+            *error = QStringLiteral("a virtual mouse already runs (%1)").arg(socketPath_);
+        }
         socketPath_.clear();
         return false;
     }
-    const QByteArray native = QFile::encodeName(socketPath_);
-    sockaddr_un address{};
-    if (static_cast<size_t>(native.size()) >= sizeof address.sun_path) {
-        *error = QStringLiteral("socket path too long: %1").arg(socketPath_);
-        return false;
-    }
-    ::unlink(native.constData());
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listenFd_ < 0 ||
-        ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 16) != 0) {
-        *error = QStringLiteral("cannot listen on %1: %2")
-                     .arg(socketPath_, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    // After listen: the change of mode tells a waiting link to connect now.
-    ::chmod(native.constData(), 0600);
     return true;
 }
 
@@ -213,18 +197,7 @@ int MouseServer::run() {
 }
 
 void MouseServer::accept() {
-    for (;;) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (SocketIo::peerUid(fd) != static_cast<long>(::geteuid())) {
-            ::close(fd);
-            continue;
-        }
+    for (int fd; (fd = SocketIo::acceptSameUser(listenFd_, socketPath_)) >= 0;) {
         auto client = std::make_unique<Client>();
         client->fd = fd;
         clients_.push_back(std::move(client));
