@@ -1,5 +1,6 @@
 #include "config/macro/KeyTables.h"
 
+#include "common/LinuxKeyTable.h"
 #include "xml/LanguageStrings.h"
 
 #include <X11/XKBlib.h>
@@ -118,25 +119,21 @@ constexpr Short kShortNames[] = {
     {0xA4, "LAlt"},      {0xA5, "RAlt"},
 };
 
-// Keys that type a character: the Linux key code of their place on a US
-// keyboard and the character there.
+// Keys that type a character, and the character at their place on a US
+// keyboard (the place itself is the shared Linux key table's).
 struct Typing {
     uint8_t key;
-    uint8_t linuxCode;
     char us;
 };
 
 constexpr Typing kTyping[] = {
-    {0x30, 11, '0'}, {0x31, 2, '1'},   {0x32, 3, '2'},   {0x33, 4, '3'},  {0x34, 5, '4'},
-    {0x35, 6, '5'},  {0x36, 7, '6'},   {0x37, 8, '7'},   {0x38, 9, '8'},  {0x39, 10, '9'},
-    {0x41, 30, 'a'}, {0x42, 48, 'b'},  {0x43, 46, 'c'},  {0x44, 32, 'd'}, {0x45, 18, 'e'},
-    {0x46, 33, 'f'}, {0x47, 34, 'g'},  {0x48, 35, 'h'},  {0x49, 23, 'i'}, {0x4A, 36, 'j'},
-    {0x4B, 37, 'k'}, {0x4C, 38, 'l'},  {0x4D, 50, 'm'},  {0x4E, 49, 'n'}, {0x4F, 24, 'o'},
-    {0x50, 25, 'p'}, {0x51, 16, 'q'},  {0x52, 19, 'r'},  {0x53, 31, 's'}, {0x54, 20, 't'},
-    {0x55, 22, 'u'}, {0x56, 47, 'v'},  {0x57, 17, 'w'},  {0x58, 45, 'x'}, {0x59, 21, 'y'},
-    {0x5A, 44, 'z'}, {0xBA, 39, ';'},  {0xBB, 13, '='},  {0xBC, 51, ','}, {0xBD, 12, '-'},
-    {0xBE, 52, '.'}, {0xBF, 53, '/'},  {0xC0, 41, '`'},  {0xDB, 26, '['}, {0xDC, 43, '\\'},
-    {0xDD, 27, ']'}, {0xDE, 40, '\''}, {0xE2, 86, '\\'},
+    {0x30, '0'}, {0x31, '1'}, {0x32, '2'},  {0x33, '3'}, {0x34, '4'},  {0x35, '5'},  {0x36, '6'},
+    {0x37, '7'}, {0x38, '8'}, {0x39, '9'},  {0x41, 'a'}, {0x42, 'b'},  {0x43, 'c'},  {0x44, 'd'},
+    {0x45, 'e'}, {0x46, 'f'}, {0x47, 'g'},  {0x48, 'h'}, {0x49, 'i'},  {0x4A, 'j'},  {0x4B, 'k'},
+    {0x4C, 'l'}, {0x4D, 'm'}, {0x4E, 'n'},  {0x4F, 'o'}, {0x50, 'p'},  {0x51, 'q'},  {0x52, 'r'},
+    {0x53, 's'}, {0x54, 't'}, {0x55, 'u'},  {0x56, 'v'}, {0x57, 'w'},  {0x58, 'x'},  {0x59, 'y'},
+    {0x5A, 'z'}, {0xBA, ';'}, {0xBB, '='},  {0xBC, ','}, {0xBD, '-'},  {0xBE, '.'},  {0xBF, '/'},
+    {0xC0, '`'}, {0xDB, '['}, {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}, {0xE2, '\\'},
 };
 
 // The tables are searched as lists: of the rows whose field `by` equals
@@ -283,7 +280,7 @@ QString KeyTables::LayoutCharacter(int key) {
         return {};
     }
     QString text;
-    if (!LayoutDisplay::instance().character(t->linuxCode, &text)) {
+    if (!LayoutDisplay::instance().character(common::linuxKeyForVirtualKey(t->key), &text)) {
         text = QString(QChar(t->us));
     }
     return text.size() == 1 && text[0].isLower() ? text.toUpper() : text;

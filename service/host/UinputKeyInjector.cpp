@@ -1,6 +1,6 @@
 #include "service/host/UinputKeyInjector.h"
 
-#include "service/host/LinuxKeyTable.h"
+#include "common/LinuxKeyTable.h"
 
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
@@ -21,7 +21,7 @@ std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create() {
     libevdev_set_name(description, kDeviceName);
     libevdev_set_id_bustype(description, BUS_VIRTUAL);
     libevdev_enable_event_type(description, EV_KEY);
-    for (uint16_t key : linuxKeysOfTable()) {
+    for (uint16_t key : common::linuxKeysOfTable()) {
         libevdev_enable_event_code(description, EV_KEY, key, nullptr);
     }
     libevdev_uinput* device = nullptr;
@@ -39,7 +39,7 @@ UinputKeyInjector::~UinputKeyInjector() {
 }
 
 void UinputKeyInjector::keybdEvent(uint8_t virtualKey, uint8_t, uint32_t flags, uintptr_t) {
-    const uint16_t key = linuxKeyForVirtualKey(virtualKey);
+    const uint16_t key = common::linuxKeyForVirtualKey(virtualKey);
     if (key == KEY_RESERVED) {
         return;
     }

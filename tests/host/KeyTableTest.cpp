@@ -1,6 +1,6 @@
 // The two virtual-key tables: every key a chord uses reaches both backends,
 // and both tables cover the same keys.
-#include "service/host/LinuxKeyTable.h"
+#include "common/LinuxKeyTable.h"
 #include "service/host/XKeysymTable.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <linux/input-event-codes.h>
 #include <algorithm>
 
+using tx::common::linuxKeyForVirtualKey;
+using tx::common::linuxKeysOfTable;
 using tx::service::keysymForVirtualKey;
-using tx::service::linuxKeyForVirtualKey;
-using tx::service::linuxKeysOfTable;
 
 TEST(KeyTables, ChordKeysMapOntoBothBackends) {
     const struct {

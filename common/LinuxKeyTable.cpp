@@ -1,10 +1,10 @@
-#include "service/host/LinuxKeyTable.h"
+#include "common/LinuxKeyTable.h"
 
 #include <linux/input-event-codes.h>
 #include <algorithm>
 #include <array>
 
-namespace tx::service {
+namespace tx::common {
 
 namespace {
 
@@ -15,14 +15,49 @@ struct Row {
 
 // Everything but letters, digits and function keys, which follow in lists.
 constexpr Row kRows[] = {
-    {0x08, KEY_BACKSPACE}, {0x09, KEY_TAB},        {0x0D, KEY_ENTER},     {0x10, KEY_LEFTSHIFT},
-    {0x11, KEY_LEFTCTRL},  {0x12, KEY_LEFTALT},    {0x13, KEY_PAUSE},     {0x14, KEY_CAPSLOCK},
-    {0x1B, KEY_ESC},       {0x20, KEY_SPACE},      {0x21, KEY_PAGEUP},    {0x22, KEY_PAGEDOWN},
-    {0x23, KEY_END},       {0x24, KEY_HOME},       {0x25, KEY_LEFT},      {0x26, KEY_UP},
-    {0x27, KEY_RIGHT},     {0x28, KEY_DOWN},       {0x2C, KEY_SYSRQ},     {0x2D, KEY_INSERT},
-    {0x2E, KEY_DELETE},    {0x5B, KEY_LEFTMETA},   {0x5C, KEY_RIGHTMETA}, {0x5D, KEY_COMPOSE},
-    {0xA0, KEY_LEFTSHIFT}, {0xA1, KEY_RIGHTSHIFT}, {0xA2, KEY_LEFTCTRL},  {0xA3, KEY_RIGHTCTRL},
-    {0xA4, KEY_LEFTALT},   {0xA5, KEY_RIGHTALT},
+    {0x08, KEY_BACKSPACE},
+    {0x09, KEY_TAB},
+    {0x0D, KEY_ENTER},
+    {0x10, KEY_LEFTSHIFT},
+    {0x11, KEY_LEFTCTRL},
+    {0x12, KEY_LEFTALT},
+    {0x13, KEY_PAUSE},
+    {0x14, KEY_CAPSLOCK},
+    {0x1B, KEY_ESC},
+    {0x20, KEY_SPACE},
+    {0x21, KEY_PAGEUP},
+    {0x22, KEY_PAGEDOWN},
+    {0x23, KEY_END},
+    {0x24, KEY_HOME},
+    {0x25, KEY_LEFT},
+    {0x26, KEY_UP},
+    {0x27, KEY_RIGHT},
+    {0x28, KEY_DOWN},
+    {0x2C, KEY_SYSRQ},
+    {0x2D, KEY_INSERT},
+    {0x2E, KEY_DELETE},
+    {0x5B, KEY_LEFTMETA},
+    {0x5C, KEY_RIGHTMETA},
+    {0x5D, KEY_COMPOSE},
+    {0xA0, KEY_LEFTSHIFT},
+    {0xA1, KEY_RIGHTSHIFT},
+    {0xA2, KEY_LEFTCTRL},
+    {0xA3, KEY_RIGHTCTRL},
+    {0xA4, KEY_LEFTALT},
+    {0xA5, KEY_RIGHTALT},
+    // The punctuation keys, by their place on a US keyboard.
+    {0xBA, KEY_SEMICOLON},
+    {0xBB, KEY_EQUAL},
+    {0xBC, KEY_COMMA},
+    {0xBD, KEY_MINUS},
+    {0xBE, KEY_DOT},
+    {0xBF, KEY_SLASH},
+    {0xC0, KEY_GRAVE},
+    {0xDB, KEY_LEFTBRACE},
+    {0xDC, KEY_BACKSLASH},
+    {0xDD, KEY_RIGHTBRACE},
+    {0xDE, KEY_APOSTROPHE},
+    {0xE2, KEY_102ND},
 };
 
 // Key positions are not in alphabetical order: A..Z, 0..9 and F1..F12.
@@ -64,4 +99,4 @@ std::vector<uint16_t> linuxKeysOfTable() {
     return keys;
 }
 
-}  // namespace tx::service
+}  // namespace tx::common
