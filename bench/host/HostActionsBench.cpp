@@ -22,6 +22,7 @@
 
 using Clock = std::chrono::steady_clock;
 using namespace tx::service;
+using tx::platform::SteadyClock;
 
 namespace {
 
@@ -88,13 +89,13 @@ int main() {
     unsetenv("DISPLAY");
     const pid_t xvfb = startXvfb();
     std::unique_ptr<KeyInjector> real = xvfb ? XTestKeyInjector::create() : nullptr;
-    platform::SteadyClock recordingClock;
+    SteadyClock recordingClock;
     RecordingKeyInjector recording(recordingClock);
     KeyInjector& inner = real ? *real : recording;
     std::printf("keys through %s\n", real ? "XTest (private Xvfb)" : "the recording backend");
     std::vector<Clock::time_point> stamps;
     DesktopHostActions actions(std::make_unique<TimingInjector>(inner, stamps),
-                               std::make_unique<platform::SteadyClock>(), nullptr);
+                               std::make_unique<SteadyClock>(), nullptr);
 
     std::vector<double> firstKeyUs, totalMs;
     for (int round = 0; round < kRounds; ++round) {
