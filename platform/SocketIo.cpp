@@ -37,32 +37,26 @@ bool SocketIo::writeAll(int fd, const void* data, size_t size) {
 
 SocketIo::ReadResult SocketIo::readAll(int fd, void* data, size_t size,
                                        std::chrono::steady_clock::time_point deadline) {
+    // Wait first, then read: an answer is never there yet when we ask, so
+    // this takes one system call less per round trip than reading first.
     auto* bytes = static_cast<char*>(data);
     while (size > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready =
+            ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1 << 30)));
+        if (ready < 0 && errno != EINTR) {
+            return ReadResult::Closed;
+        }
+        if (ready == 0) {
+            return ReadResult::TimedOut;
+        }
         const ssize_t n = ::recv(fd, bytes, size, MSG_DONTWAIT);
         if (n > 0) {
             bytes += n;
             size -= static_cast<size_t>(n);
-            continue;
-        }
-        if (n == 0) {
-            return ReadResult::Closed;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return ReadResult::Closed;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return ReadResult::TimedOut;
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int ready =
-            ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30)));
-        if (ready < 0 && errno != EINTR) {
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
             return ReadResult::Closed;
         }
     }

@@ -72,7 +72,12 @@ private:
                 return;
             }
         }
-        processFrames();
+        // Inside a handler's nested event loop: keep the bytes (the socket
+        // must not stay readable, or the loop would spin) and let the outer
+        // call go on with them once the handler returns.
+        if (!busy_) {
+            processFrames();
+        }
     }
 
     void processFrames() {
@@ -101,15 +106,16 @@ private:
             postMessage(receiver->receiverObject(), frame.message, frame.wParam, frame.lParam);
             return true;
         }
-        // A handler may run a nested event loop or close the window: keep
-        // this socket quiet meanwhile and check that we still exist after.
+        // A handler may run a nested event loop or close the window: check
+        // that we still exist after. (Not toggling the notifier here saves
+        // the event loop a wake-up per message.)
         QPointer<Connection> self(this);
-        notifier_.setEnabled(false);
+        busy_ = true;
         const WindowReply reply{receiver->windowProc(frame.message, frame.wParam, frame.lParam)};
         if (!self || dead_) {
             return false;
         }
-        notifier_.setEnabled(true);
+        busy_ = false;
         if (!SocketIo::writeAll(fd_, &reply, sizeof reply)) {
             owner_->dropConnection(this);
             return false;
@@ -122,6 +128,7 @@ private:
     QSocketNotifier notifier_;
     QByteArray pending_;
     bool dead_ = false;
+    bool busy_ = false;  // a Send of ours is being handled
 };
 
 WindowEndpoint::WindowEndpoint(const QString& title, MessageReceiver* receiver, QObject* parent)

@@ -7,10 +7,13 @@
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowFrame.h"
 
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -20,23 +23,25 @@ namespace tx::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A cached connection to one title. Posts and sends use separate ones, so a
 // post from another thread never waits behind a long send.
 struct Channel {
     std::mutex mutex;
     int fd = -1;
+    long long receiveTimeoutMs = -1;  // as set on fd
 
     void reset() {
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
+            receiveTimeoutMs = -1;
         }
     }
-    // An open connection, reopened when the receiver went away.
-    bool ensure(const QString& title) {
-        if (fd >= 0 && SocketIo::peerGone(fd)) {
+    // An open connection. A receiver that went away is noticed here when
+    // asked (find), else by the next write failing, which costs nothing on
+    // the hot path.
+    bool ensure(const QString& title, bool checkAlive) {
+        if (fd >= 0 && checkAlive && SocketIo::peerGone(fd)) {
             reset();
         }
         if (fd < 0) {
@@ -50,7 +55,7 @@ struct Channel {
     // Writes the frame, reconnecting once when the cached connection was stale.
     bool write(const QString& title, const WindowFrame& frame) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!ensure(title)) {
+            if (!ensure(title, false)) {
                 return false;
             }
             if (SocketIo::writeAll(fd, &frame, sizeof frame)) {
@@ -59,6 +64,32 @@ struct Channel {
             reset();
         }
         return false;
+    }
+    // Reads the answer with one blocking call, as a plain socket pair would;
+    // the wait is bounded by the socket's receive timeout.
+    SocketIo::ReadResult receive(WindowReply* reply, long long timeoutMs) {
+        if (receiveTimeoutMs != timeoutMs) {
+            const timeval tv{static_cast<time_t>(timeoutMs / 1000),
+                             static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            receiveTimeoutMs = timeoutMs;
+        }
+        auto* bytes = reinterpret_cast<char*>(reply);
+        size_t left = sizeof *reply;
+        while (left > 0) {
+            const ssize_t n = ::recv(fd, bytes, left, MSG_WAITALL);
+            if (n > 0) {
+                bytes += n;
+                left -= static_cast<size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return SocketIo::ReadResult::TimedOut;
+            } else {
+                return SocketIo::ReadResult::Closed;
+            }
+        }
+        return SocketIo::ReadResult::Ok;
     }
 };
 
@@ -111,7 +142,7 @@ bool WindowLink::find(const QString& title) {
     }
     Channel& c = channel(title, WindowFrame::Post);
     std::lock_guard lock(c.mutex);
-    return c.ensure(title);
+    return c.ensure(title, true);
 }
 
 int64_t WindowLink::send(const QString& title, uint32_t message, int64_t wParam, int64_t lParam) {
@@ -124,8 +155,7 @@ int64_t WindowLink::send(const QString& title, uint32_t message, int64_t wParam,
         return 0;
     }
     WindowReply reply{0};
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs.load());
-    switch (SocketIo::readAll(c.fd, &reply, sizeof reply, deadline)) {
+    switch (c.receive(&reply, timeoutMs.load())) {
         case SocketIo::ReadResult::Ok:
             return reply.result;
         case SocketIo::ReadResult::TimedOut:

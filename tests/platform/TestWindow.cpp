@@ -2,13 +2,17 @@
 //   tx_test_window TITLE [--lock]
 // 0x400 returns wParam + lParam; posted 0x401 are counted and checked for
 // order (wParam 0, 1, 2 ...); 0x402 returns that count, or -1 once out of
-// order; 0x403 blocks its handler for wParam ms (a receiver that hangs).
+// order; 0x403 blocks its handler for wParam ms (a receiver that hangs);
+// 0x404 runs a nested event loop for wParam ms (as a modal dialog would) and
+// returns lParam.
 // Prints "ready" once it listens; exit 3 when another instance holds the lock.
 #include "platform/InstanceLock.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <thread>
 
@@ -31,6 +35,14 @@ public:
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::milliseconds(w));
             return 7;
+        });
+        messageMap().bind(0x404, [](int64_t w, int64_t l) {
+            std::printf("nested\n");
+            std::fflush(stdout);
+            QEventLoop nested;
+            QTimer::singleShot(static_cast<int>(w), &nested, &QEventLoop::quit);
+            nested.exec();
+            return l;
         });
     }
 

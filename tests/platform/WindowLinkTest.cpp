@@ -175,6 +175,42 @@ TEST_F(WindowLinkTest, GarbageAndHalfFramesDoNotDisturbOtherClients) {
     ::close(half);
 }
 
+TEST_F(WindowLinkTest, FramesArrivingDuringANestedEventLoopWaitWithoutSpinning) {
+    auto window = startWindow();
+    const int fd = rawConnect();
+    ASSERT_GE(fd, 0);
+    const WindowFrame nested{
+        WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send, 0x404, 300, 11};
+    const WindowFrame next{
+        WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send, 0x400, 20, 2};
+    const auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(window->pid()));
+        stat.open(QIODevice::ReadOnly);
+        const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
+        return fields.value(12).toLongLong() + fields.value(13).toLongLong();  // utime + stime
+    };
+    const long long before = cpuTicks();
+    ASSERT_EQ(::send(fd, &nested, sizeof nested, MSG_NOSIGNAL), 24);
+    ASSERT_TRUE(waitUntil([&] {
+        window->process().waitForReadyRead(10);
+        return window->process().readAllStandardOutput().contains("nested");
+    }));
+    ASSERT_EQ(::send(fd, &next, sizeof next, MSG_NOSIGNAL), 24);  // while the loop runs
+    WindowReply replies[2]{};
+    EXPECT_EQ(::recv(fd, replies, sizeof replies, MSG_WAITALL), 16);
+    EXPECT_EQ(replies[0].result, 11);
+    EXPECT_EQ(replies[1].result, 22) << "the second frame is handled after the first";
+    const WindowFrame last{
+        WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send, 0x400, 5, 5};
+    ASSERT_EQ(::send(fd, &last, sizeof last, MSG_NOSIGNAL), 24);
+    WindowReply reply{};
+    EXPECT_EQ(::recv(fd, &reply, sizeof reply, MSG_WAITALL), 8);
+    EXPECT_EQ(reply.result, 10) << "every frame is answered exactly once";
+    EXPECT_LT(cpuTicks() - before, ::sysconf(_SC_CLK_TCK) / 5)
+        << "the receiver must not spin on pending bytes during the nested loop";
+    ::close(fd);
+}
+
 TEST_F(WindowLinkTest, ReceiverKilledWhileSenderWaitsGivesZeroAtOnce) {
     auto window = startWindow();
     std::thread killer([&] {
