@@ -1,4 +1,5 @@
 // lumet: the tray companion of the TX90R4 suite.
+#include "platform/DesktopSession.h"
 #include "tray/CVelmortraApp.h"
 
 #include <QApplication>
@@ -6,7 +7,7 @@
 int main(int argc, char** argv) {
     tx::tray::CVelmortraApp theApp;
     // A second companion ends at once, before it touches the display.
-    if (!theApp.initInstance()) {
+    if (!theApp.initInstance() || !tx::platform::DesktopSession::requireFor("lumet")) {
         return 0;
     }
     QApplication app(argc, argv);

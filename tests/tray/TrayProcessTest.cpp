@@ -47,6 +47,18 @@ TEST_F(TrayProcessTest, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
     EXPECT_TRUE(WindowLink::find(kTray));
 }
 
+TEST_F(TrayProcessTest, WithoutADesktopSessionItEndsQuietly) {
+    ProgramRunner lumet(programFolder() + "lumet");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    lumet.process().setProcessEnvironment(env);
+    ASSERT_TRUE(lumet.start());
+    EXPECT_EQ(lumet.waitForExit(10s), 0) << "no crash, no abort";
+    EXPECT_TRUE(lumet.readStderr().contains("no desktop session"));
+}
+
 struct Closing {
     const char* name;
     std::function<void()> close;
