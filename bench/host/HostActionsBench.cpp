@@ -1,13 +1,19 @@
-// Latency from an action request (HostActions::perform, what the service's
-// input-report callback calls) to its first injected key event, and the total
-// time of a chord (prescribed: 150 ms, kept as deadlines). Keys go through
+// Latency from an input report handed to the service's callback (a host
+// action code in byte 2) to its first injected key event, and the total time
+// of a chord (prescribed: 150 ms, kept as deadlines). Keys go through
 // XTest into a private Xvfb that this benchmark starts, so the figure includes
 // the real injection; without Xvfb they go to the recording backend.
 #include "common/ButtonFunction.h"
 #include "platform/DeadlineClock.h"
+#include "service/CVelmorhidDlg.h"
+#include "service/HidBackend.h"
+#include "service/HidLink.h"
 #include "service/host/DesktopHostActions.h"
 #include "service/host/RecordingKeyInjector.h"
 #include "service/host/XTestKeyInjector.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -85,8 +91,9 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     unsetenv("DISPLAY");
+    QCoreApplication app(argc, argv);
     const pid_t xvfb = startXvfb();
     std::unique_ptr<KeyInjector> real = xvfb ? XTestKeyInjector::create() : nullptr;
     SteadyClock recordingClock;
@@ -97,11 +104,23 @@ int main() {
     DesktopHostActions actions(std::make_unique<TimingInjector>(inner, stamps),
                                std::make_unique<SteadyClock>(), nullptr);
 
+    // The service window as calvane builds it, on a link that is never
+    // started (no mouse is needed to hand it a report).
+    const QTemporaryDir configHome;
+    const std::unique_ptr<HidLink> link = HidBackend::create(HidBackend::Kind::Virtual);
+    CVelmorhidDlg::Environment env;
+    env.link = link.get();
+    env.host = &actions;
+    env.configHome = configHome.path();
+    env.listen = false;
+    CVelmorhidDlg window(std::move(env));
+    const uint8_t report[9] = {0x01, 0xFF, tx::common::kCodeSelectAll};
+
     std::vector<double> firstKeyUs, totalMs;
     for (int round = 0; round < kRounds; ++round) {
         stamps.clear();
         const Clock::time_point request = Clock::now();
-        actions.perform(tx::common::kCodeSelectAll);
+        window.onInputReport(1, report, sizeof report);
         firstKeyUs.push_back(ms(stamps.front() - request) * 1000.0);
         totalMs.push_back(ms(stamps.back() - request));
     }
@@ -109,7 +128,7 @@ int main() {
     const double worstDeviation = std::max(
         worstMs - kPrescribedMs, kPrescribedMs - *std::min_element(totalMs.begin(), totalMs.end()));
 
-    std::printf("BENCH host_action_to_first_key_median %.1f us target <= 1000\n",
+    std::printf("BENCH host_report_to_first_key_median %.1f us target <= 1000\n",
                 median(firstKeyUs));
     std::printf("BENCH host_chord_total_median %.2f ms target <= 153\n", median(totalMs));
     std::printf("BENCH host_chord_total_worst_deviation %.2f %% target <= 2\n",
