@@ -16,12 +16,9 @@ ConfigPage::ConfigPage(CQuenzaDlg& window, int id, const char* skinFile)
 
 ConfigPage::~ConfigPage() = default;
 
-QWidget* ConfigPage::widgetFor(const L::Control& spec) const {
-    for (const auto& [s, widget] : specs_) {
-        const L::Rect& a = s->rect;
-        const L::Rect& b = spec.rect;
-        if (s->kind == spec.kind && a.left == b.left && a.top == b.top && a.right == b.right &&
-            a.bottom == b.bottom) {
+QWidget* ConfigPage::widgetFor(const L::Control& control) const {
+    for (const auto& [placed, widget] : placed_) {
+        if (placed->kind == control.kind && placed->rect == control.rect) {
             return widget;
         }
     }
@@ -32,35 +29,35 @@ void ConfigPage::build() {
     const skin::SkinFile skin(QString::fromLatin1(skinFile_));
     face_ = skin.image(skin::files::kFace);
     down_ = skin.image(skin::files::kDown);
-    for (const L::Control& spec : table()) {
-        if (QWidget* widget = create(spec, skin)) {
-            specs_.emplace_back(&spec, widget);
+    for (const L::Control& control : table()) {
+        if (QWidget* widget = create(control, skin)) {
+            placed_.emplace_back(&control, widget);
             widgets_.push_back(widget);
         }
     }
     back_ = static_cast<skin::CBitmapBtn*>(create(L::kBack, skin));
-    specs_.emplace_back(&L::kBack, back_);
+    placed_.emplace_back(&L::kBack, back_);
     widgets_.push_back(back_);
     buildMore(skin);
 }
 
-QWidget* ConfigPage::create(const L::Control& spec, const skin::SkinFile& skin) {
-    const QString caption = spec.key       ? skin.caption(spec.key)
-                            : spec.caption ? QString::fromUtf8(spec.caption)
-                                           : QString();
-    const L::Rect& r = spec.rect;
-    switch (spec.kind) {
+QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& skin) {
+    const QString caption = control.key       ? skin.caption(control.key)
+                            : control.caption ? QString::fromUtf8(control.caption)
+                                              : QString();
+    const L::Rect& r = control.rect;
+    switch (control.kind) {
         case L::Kind::Button:
         case L::Kind::Toggle: {
             auto* button = new skin::CBitmapBtn(&window_);
-            const bool toggle = spec.kind == L::Kind::Toggle;
-            window_.createSkinButton(*button, spec, caption, face_, face_, toggle ? down_ : face_,
-                                     face_);
+            const bool toggle = control.kind == L::Kind::Toggle;
+            window_.createSkinButton(*button, control, caption, face_, face_,
+                                     toggle ? down_ : face_, face_);
             return button;
         }
         case L::Kind::Label:
         case L::Kind::CentredLabel:
-            return window_.createSkinLabel(spec, caption);
+            return window_.createSkinLabel(control, caption);
         case L::Kind::Edit: {
             auto* edit = new skin::CClrEdit(&window_);
             edit->Create(skin::CClrEdit::ES_NUMBER, QRect(r.left, r.top, r.width(), r.height()),

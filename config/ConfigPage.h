@@ -40,7 +40,7 @@ public:
     const std::vector<QWidget*>& controls() const { return widgets_; }
     // The control created for a table entry (same kind and rectangle), or
     // nullptr.
-    QWidget* widgetFor(const skin::layout::Control& spec) const;
+    QWidget* widgetFor(const skin::layout::Control& control) const;
 
     // InitSkin: reads the skin file, loads the face and pressed look and
     // creates the page's controls.
@@ -68,7 +68,7 @@ protected:
     virtual std::span<const skin::layout::Control> table() const = 0;
     // Extra controls after the table (sliders, lists ...).
     virtual void buildMore(const skin::SkinFile& /*skin*/) {}
-    QWidget* create(const skin::layout::Control& spec, const skin::SkinFile& skin);
+    QWidget* create(const skin::layout::Control& control, const skin::SkinFile& skin);
 
     CQuenzaDlg& window_;
 
@@ -78,7 +78,7 @@ private:
     QImage face_;
     QImage down_;
     skin::CBitmapBtn* back_ = nullptr;
-    std::vector<std::pair<const skin::layout::Control*, QWidget*>> specs_;
+    std::vector<std::pair<const skin::layout::Control*, QWidget*>> placed_;
     std::vector<QWidget*> widgets_;
 };
 

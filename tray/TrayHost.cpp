@@ -44,7 +44,7 @@ bool TrayHost::xembedTrayPresent() {
     if (!display) {
         return false;
     }
-    // The tray manager owns this selection on our screen (freedesktop tray spec).
+    // The tray manager owns this selection on our screen (the freedesktop system tray protocol).
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(display));
     const Atom selection = XInternAtom(display, name.constData(), True);
     return selection != None && XGetSelectionOwner(display, selection) != None;

@@ -15,6 +15,7 @@ struct Rect {
     int left, top, right, bottom;
     constexpr int width() const { return right - left; }
     constexpr int height() const { return bottom - top; }
+    constexpr bool operator==(const Rect&) const = default;
 };
 
 enum class Kind {
