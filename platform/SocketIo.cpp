@@ -1,12 +1,12 @@
 #include "platform/SocketIo.h"
 
+#include "platform/Log.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include "platform/Log.h"
-
 #include <QFile>
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 
 namespace tx::platform {
 
-// Small POSIX helpers for the message sockets: whole writes and reads with
-// a deadline, and the local-socket address of a path.
+// Small POSIX helpers for the local message sockets: whole writes and reads
+// with a deadline, connecting, listening and same-user accepting.
 class SocketIo {
 public:
     // Writes all bytes; false on any error (the peer went away).

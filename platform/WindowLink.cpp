@@ -66,7 +66,9 @@ struct Channel {
         return false;
     }
     // Reads the answer with one blocking call, as a plain socket pair would;
-    // the wait is bounded by the socket's receive timeout.
+    // the wait is bounded by the socket's receive timeout. (SocketIo::readAll's
+    // wait-then-read costs a few microseconds more per round trip, a third of
+    // this layer's whole budget over a socket pair.)
     SocketIo::ReadResult receive(WindowReply* reply, long long timeoutMs) {
         if (receiveTimeoutMs != timeoutMs) {
             const timeval tv{static_cast<time_t>(timeoutMs / 1000),
