@@ -14,10 +14,7 @@ namespace {
 class MessageFilter : public QObject {
 public:
     MessageFilter(QObject* parent, MessageReceiver* receiver)
-        : QObject(parent), receiver_(receiver) {
-        setObjectName(QStringLiteral("tx_message_filter"));
-    }
-    MessageReceiver* receiver() const { return receiver_; }
+        : QObject(parent), receiver_(receiver) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -64,12 +61,8 @@ int64_t MessageReceiver::windowProc(uint32_t message, int64_t wParam, int64_t lP
 }
 
 MessageReceiver* MessageReceiver::of(QObject* object) {
-    if (!object) {
-        return nullptr;
-    }
-    const auto* filter = object->findChild<MessageFilter*>(QStringLiteral("tx_message_filter"),
-                                                           Qt::FindDirectChildrenOnly);
-    return filter ? filter->receiver() : nullptr;
+    // Receivers derive from both QObject and this class: a cross-cast finds us.
+    return dynamic_cast<MessageReceiver*>(object);
 }
 
 void postMessage(QObject* receiver, uint32_t message, int64_t wParam, int64_t lParam) {
