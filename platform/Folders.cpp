@@ -63,13 +63,14 @@ bool ensurePrivateDir(const QString& path, QString* error) {
 }  // namespace
 
 QString Folders::program() {
-    // /proc/self/exe rather than argv[0]: correct however the program was started.
-    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    const QString target = exe.canonicalFilePath();
-    if (!target.isEmpty()) {
-        return withSlash(QFileInfo(target).absolutePath());
-    }
-    return withSlash(QCoreApplication::applicationDirPath());
+    // /proc/self/exe rather than argv[0]: correct however the program was
+    // started. The executable does not move while it runs: resolve it once.
+    static const QString folder = [] {
+        const QString target = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return withSlash(target.isEmpty() ? QCoreApplication::applicationDirPath()
+                                          : QFileInfo(target).absolutePath());
+    }();
+    return folder;
 }
 
 QString Folders::configHome() {
