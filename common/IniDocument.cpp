@@ -83,7 +83,7 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
             newlineSeen = true;
             doc.newline_ = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
         }
-        doc.addLine(xml::TextCodec::decodeAs(bytes.sliced(pos, lineEnd - pos), doc.encoding_),
+        doc.addLine(xml::TextCodec::decodePart(bytes.sliced(pos, lineEnd - pos), doc.encoding_),
                     current);
         pos = end + unit;
     }

@@ -125,7 +125,10 @@ TextCodec::Decoded TextCodec::decode(QByteArrayView bytes) {
 }
 
 QString TextCodec::decodeAs(QByteArrayView bytes, TextEncoding encoding) {
-    bytes = bytes.sliced(bomLength(bytes, encoding));
+    return decodePart(bytes.sliced(bomLength(bytes, encoding)), encoding);
+}
+
+QString TextCodec::decodePart(QByteArrayView bytes, TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8:
         case TextEncoding::Utf8Bom:

@@ -34,6 +34,9 @@ public:
     static bool isValidUtf8(QByteArrayView bytes);
     // Decodes bytes known to be in that encoding (a mark, if any, is skipped).
     static QString decodeAs(QByteArrayView bytes, TextEncoding encoding);
+    // Decodes a piece of a text, as it stands: only a whole file starts with
+    // a mark, so U+FEFF inside it is a character (the twin of append()).
+    static QString decodePart(QByteArrayView bytes, TextEncoding encoding);
     // Encodes with the byte-order mark the encoding calls for.
     static QByteArray encode(QStringView text, TextEncoding encoding);
     // The byte-order mark of an encoding (empty for UTF-8 and the code page).

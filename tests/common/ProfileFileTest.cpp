@@ -208,6 +208,20 @@ TEST_F(ProfileFileTest, CodePageFileBecomesUtf16RatherThanLoseCharacters) {
     EXPECT_EQ(file.GetString("S", "a"), QStringLiteral("\u00e9"));
 }
 
+TEST_F(ProfileFileTest, OnlyTheFileStartsWithAByteOrderMark) {
+    // A U+FEFF after the mark is a character of the first line, on every
+    // rewrite: a line "\uFEFF[T]" must not turn into a section "T".
+    put(path(), utf16le(QStringLiteral("\ufeff[T]\r\n[S]\r\nk=1\r\n")));
+    ProfileFile file(path());
+    for (int rewrite = 0; rewrite < 2; ++rewrite) {
+        ASSERT_TRUE(file.WriteInt("S", "n", rewrite));
+        EXPECT_EQ(get(path()),
+                  utf16le(QStringLiteral("\ufeff[T]\r\n[S]\r\nk=1\r\nn=%1\r\n").arg(rewrite)));
+        EXPECT_TRUE(file.sectionNames().contains(QStringLiteral("S")));
+        EXPECT_FALSE(file.sectionNames().contains(QStringLiteral("T")));
+    }
+}
+
 TEST_F(ProfileFileTest, GroupCommitsOnceAndReadsItsOwnWrites) {
     ProfileFile file(path());
     ASSERT_TRUE(file.WriteInt("S", "a", 1));
