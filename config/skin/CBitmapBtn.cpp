@@ -6,6 +6,7 @@
 #include "platform/MessageReceiver.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -69,21 +70,27 @@ void CBitmapBtn::SetCheck(bool checked) {
 
 void CBitmapBtn::SetTextRectCentred(int left, int top, int right, int bottom) {
     textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    textMode_ = TextMode::WrappedCentred;
+    wrappedCentred_ = true;
 }
 
 void CBitmapBtn::SetTextRectLeft(int left, int top, int right, int bottom) {
     textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    if (textMode_ != TextMode::WrappedCentred) {
-        textMode_ = TextMode::WrappedLeft;
-    }
+    wrappedLeft_ = true;
 }
 
 void CBitmapBtn::SetTextRectSingleLine(int left, int top, int right, int bottom) {
     textRect_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    if (textMode_ == TextMode::Plain) {
-        textMode_ = TextMode::SingleLine;
+    singleLine_ = true;
+}
+
+CBitmapBtn::TextMode CBitmapBtn::textMode() const {
+    if (wrappedLeft_) {
+        return TextMode::WrappedLeft;
     }
+    if (wrappedCentred_) {
+        return TextMode::WrappedCentred;
+    }
+    return singleLine_ ? TextMode::SingleLine : TextMode::Plain;
 }
 
 void CBitmapBtn::SetTextColours(QColor normal, QColor hover, QColor pressed, QColor disabled) {
@@ -131,27 +138,43 @@ void CBitmapBtn::paintEvent(QPaintEvent*) {
     }
 }
 
-void CBitmapBtn::drawCaption(QPainter& painter, const QColor& colour) const {
+std::vector<CaptionLine> CBitmapBtn::captionLines() const {
+    if (caption_.isEmpty()) {
+        return {};
+    }
     const QFont font = SkinGlobals::interfaceFont(fontHeight_);
-    painter.setFont(font);
-    painter.setPen(colour);
-    QString text = caption_;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QFontMetrics metrics(font);
-    switch (textMode_) {
+    switch (textMode()) {
         case TextMode::WrappedLeft:
-            painter.drawText(textRect_, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
-            return;
         case TextMode::WrappedCentred:
-            painter.drawText(textRect_, Qt::AlignCenter | Qt::TextWordWrap, text);
-            return;
+            return CaptionLayout::wrapped(caption_, font, textRect_);
         case TextMode::SingleLine:
-            painter.drawText(textRect_, Qt::AlignCenter | Qt::TextSingleLine,
-                             metrics.elidedText(text, Qt::ElideRight, textRect_.width()));
-            return;
+            return {CaptionLayout::singleLine(caption_, font, textRect_)};
         case TextMode::Plain:
             break;
     }
+    return {};
+}
+
+void CBitmapBtn::drawCaption(QPainter& painter, const QColor& colour) const {
+    painter.setFont(SkinGlobals::interfaceFont(fontHeight_));
+    painter.setPen(colour);
+    const TextMode mode = textMode();
+    if (mode == TextMode::Plain) {
+        QString text = caption_;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        drawPlainCaption(painter, text);
+        return;
+    }
+    const Qt::Alignment across = mode == TextMode::WrappedLeft ? Qt::AlignLeft : Qt::AlignHCenter;
+    for (const CaptionLine& line : captionLines()) {
+        painter.drawText(line.rect,
+                         across | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         line.text);
+    }
+}
+
+void CBitmapBtn::drawPlainCaption(QPainter& painter, const QString& text) const {
+    const QFontMetrics metrics(painter.font());
     const int cx = metrics.horizontalAdvance(text);
     const int cy = metrics.height();
     const int w = width(), h = height();
@@ -229,6 +252,10 @@ void CBitmapBtn::track(const QPoint& local, const QPoint& global, Qt::MouseButto
     } else {
         setHover(false);
     }
+    forwardMove(global, leftHeld);
+}
+
+void CBitmapBtn::forwardMove(const QPoint& global, bool leftHeld) {
     if (QWidget* parent = parentWidget()) {
         platform::postMessage(parent, msg::WM_MOUSEMOVE, leftHeld ? msg::MK_LBUTTON : 0,
                               packScreenPoint(global));
@@ -236,7 +263,15 @@ void CBitmapBtn::track(const QPoint& local, const QPoint& global, Qt::MouseButto
 }
 
 void CBitmapBtn::leaveEvent(QEvent*) {
+    // The last move seen was still on the button; tell the parent where the
+    // pointer went, so an image menu closes a sub-menu the pointer left.
+    const bool wasHovered = hover_;
     setHover(false);
+    const bool leftHeld = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    if (leftHeld && !wasHovered && !pressed_) {
+        return;
+    }
+    forwardMove(QCursor::pos(), leftHeld);
 }
 
 void CBitmapBtn::focusOutEvent(QFocusEvent*) {

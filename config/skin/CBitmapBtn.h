@@ -1,10 +1,13 @@
 #pragma once
 
+#include "config/skin/CaptionLayout.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 namespace tx::skin {
 
@@ -38,6 +41,9 @@ public:
     bool isToggle() const { return toggle_; }
     void SetFontSize(int height) { fontHeight_ = height; }
     int fontSize() const { return fontHeight_; }
+    // Each stores the text rectangle and switches its text mode on for
+    // good. With several on, wrapped-left wins over wrapped-centred, which
+    // wins over single-line.
     void SetTextRectCentred(int left, int top, int right, int bottom);
     void SetTextRectLeft(int left, int top, int right, int bottom);
     void SetTextRectSingleLine(int left, int top, int right, int bottom);
@@ -48,6 +54,9 @@ public:
     // The picture the button shows now (for tests and screenshots).
     const QImage& currentPicture() const;
     QColor currentTextColour() const;
+    // The lines the caption is drawn as in the text modes, with where each
+    // lands; empty in the plain mode and for an empty caption.
+    std::vector<CaptionLine> captionLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,20 +70,25 @@ protected:
 
 private:
     enum class TextMode { Plain, WrappedCentred, WrappedLeft, SingleLine };
+    TextMode textMode() const;
     enum class Look { Normal, Hover, Pressed, Disabled };
 
     Look look() const;
     void track(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons);
+    void forwardMove(const QPoint& global, bool leftHeld);
     void setHover(bool hover);
     void notifyClick();
     void drawCaption(class QPainter& painter, const QColor& colour) const;
+    void drawPlainCaption(QPainter& painter, const QString& text) const;
 
     bool checked_ = false;
     bool toggle_ = false;
     bool hover_ = false;
     bool pressed_ = false;
     QImage pictures_[4];
-    TextMode textMode_ = TextMode::Plain;
+    bool wrappedCentred_ = false;
+    bool wrappedLeft_ = false;
+    bool singleLine_ = false;
     QRect textRect_;
     QString caption_;
     int fontHeight_ = 15;

@@ -272,6 +272,11 @@ inline constexpr int kAssignmentWidth = 157;
 inline constexpr int kAssignmentRows = 13;
 inline constexpr int kSubMenuWidth = 150;
 inline constexpr int kSubMenuRows = 11;
+// The arrow of a row that opens a sub-menu: its left edge lies this many
+// pixels from the menu's right edge, its right edge 4 pixels from it, so
+// centred entries up to about 130 pixels wide stay clear of it.
+inline constexpr int kArrowInset = 11;
+inline constexpr int kArrowRightInset = 4;
 inline constexpr int kModeWidth = 121;   // lighting mode menu (2menu)
 inline constexpr int kValueWidth = 112;  // DPI shift and multi-shot menus (3menu)
 inline constexpr int kEditWidth = 130;   // macro page menus (4menu), up to 7 rows

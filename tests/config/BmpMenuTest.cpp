@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace tx;
+using skin::CBitmapBtn;
 using skin::CBmpMenu;
 namespace M = skin::msg;
 
@@ -139,6 +140,37 @@ TEST_F(BmpMenuTest, SubMenuStaysOpenOnItselfAndClosesOnAnotherItem) {
     pointerAt(*m, centreOf(m->itemButton(1)));
     EXPECT_EQ(m->openSubMenu(), sub);
     pointerAt(*m, centreOf(m->itemButton(0)));
+    EXPECT_EQ(m->openSubMenu(), nullptr);
+    EXPECT_FALSE(m->items()[1].subMenuOpen);
+}
+
+TEST_F(BmpMenuTest, PointerLeavingTheMenuClosesItsSubMenu) {
+    // A real pointer path (enter and leave included), well away from the
+    // opener so every point lies on exactly one window.
+    auto m = menu(QStringLiteral("menu"), {300, 50});
+    m->AppendItem(QStringLiteral("A"), 1);
+    m->AppendItem(QStringLiteral("B"), 8);
+    m->AppendSubItem(1, QStringLiteral("B1"), 12);
+    m->AppendSubItem(1, QStringLiteral("B2"), 13);
+    m->Create(&opener);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+    auto moveTo = [&](QWidget* widget, QPoint at) {
+        QTest::mouseMove(widget, at);
+        settle();
+    };
+    CBitmapBtn* itemB = m->itemButton(1);
+
+    moveTo(itemB, itemB->rect().center());
+    auto* sub = m->openSubMenu();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+    // Across onto the sub-menu and back: it stays.
+    moveTo(sub->itemButton(1), sub->itemButton(1)->rect().center());
+    EXPECT_EQ(m->openSubMenu(), sub);
+    moveTo(itemB, itemB->rect().center());
+    EXPECT_EQ(m->openSubMenu(), sub);
+    // Out of the menu below it, onto neither the menu nor the sub-menu.
+    moveTo(itemB, QPoint(itemB->width() / 2, m->height() + 30));
     EXPECT_EQ(m->openSubMenu(), nullptr);
     EXPECT_FALSE(m->items()[1].subMenuOpen);
 }

@@ -563,7 +563,9 @@ QImage SkinGenerator::menuPicture(int width, int rows, Look look, std::vector<in
         p.drawLine(QPointF(6, row.bottom() + 0.5), QPointF(width - 6, row.bottom() + 0.5));
     }
     for (int row : subMenuRows) {
-        skin.arrow({width - 14, row * h + 7, width - 7, row * h + 17}, SkinPainter::Dir::Right);
+        skin.arrow({width - L::menu::kArrowInset, row * h + 7, width - L::menu::kArrowRightInset,
+                    row * h + 17},
+                   SkinPainter::Dir::Right);
     }
     p.setPen(QPen(QColor(255, 176, 0, 200), 1));
     p.setBrush(Qt::NoBrush);

@@ -1,0 +1,161 @@
+// The shipped menus with the shipped strings, font and pictures: every
+// entry reads whole (no ellipsis) and clear of its sub-menu arrow, and the
+// arrows stand on exactly the rows that open a sub-menu.
+
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CSubBmpMenu.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
+#include "config/skin/SkinImage.h"
+#include "xml/LanguageStrings.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+using namespace tx;
+using skin::CBitmapBtn;
+using skin::CBmpMenu;
+namespace F = skin::files;
+
+namespace {
+
+struct Entry {
+    const char* key;
+    std::vector<const char*> subKeys;
+};
+
+// The assignment menu of the button page, sub-menus with all their entries.
+const std::vector<Entry> kAssignment = {
+    {"CLICK", {}},
+    {"MENU", {}},
+    {"MIDDLE", {}},
+    {"DBCLICK", {}},
+    {"BUTTON4", {}},
+    {"BUTTON5", {}},
+    {"MACROCOMMAND", {}},
+    {"ADVANCEDCOMMAND",
+     {"LEDSWITCH", "HANDSWITCH", "DPIUP", "DPIDOWN", "DPISWITCH", "DPISHIFT", "PROFILEUP",
+      "PROFILEDOWN", "XSHOOT", "ASSIGNKEY", "GUNFIREKEY"}},
+    {"BASICCOMMAND", {"CUT", "COPY", "PASTE", "UNDO", "SELECTALL", "FIND", "NEW", "PRINT", "SAVE"}},
+    {"ADDITIONALCOMMAND",
+     {"SWAP_WINDOWS", "CLOSE_WINDOWS", "OPEN_EXPLORER", "RUN", "SHOW_DESKTOP", "LOCK_PC"}},
+    {"MEDIACOMMAND", {"PLAYPAUSE", "STOP", "PREVIOUS", "NEXT", "VOLUMEUP", "VOLUMEDOWN", "MUTE"}},
+    {"SHIFT", {"SHIFT1", "SHIFT2", "SHIFT3", "SHIFT4", "SHIFT5"}},
+    {"OFFBUTTON", {}},
+};
+
+// The lighting page's mode menu (item font height 14).
+const std::vector<Entry> kLightingModes = {{"LEDMODE1", {}}, {"LEDMODE2", {}}, {"LEDMODE3", {}},
+                                           {"LEDMODE4", {}}, {"LEDMODE5", {}}, {"LEDMODE6", {}}};
+
+// Left edge of the sub-menu arrow drawn in row `row` of a menu picture, or
+// -1 when the row has none (the arrow is the only bright mark in the right
+// half of a row, apart from the frame).
+int arrowLeft(const QImage& picture, int row) {
+    const int top = row * CBmpMenu::kRowHeight;
+    for (int x = picture.width() / 2; x < picture.width() - 2; ++x) {
+        for (int y = top + 9; y <= top + 15 && y < picture.height(); ++y) {
+            if (picture.pixelColor(x, y).red() > 120) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+class MenuTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+        strings = test::binDir() + QStringLiteral("/Strings.xml");
+        skin::SkinGlobals::setInterfaceFontFace(text("MAIN", "FONT"));
+        opener.resize(100, 100);
+        opener.show();
+    }
+    void TearDown() override {
+        skin::SkinGlobals::setInterfaceFontFace(QString());
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+    QString text(const char* section, const char* key) const {
+        return xml::GetLanguageString(strings, QString::fromLatin1(section),
+                                      QString::fromLatin1(key));
+    }
+    QString skinPath(const char* name) const {
+        return skin::SkinGlobals::SkinFolder() + QString::fromLatin1(name);
+    }
+    std::unique_ptr<CBmpMenu> menu(const char* picture, const std::vector<Entry>& entries,
+                                   int fontHeight) {
+        auto m = std::make_unique<CBmpMenu>();
+        m->SetMenuImages(skinPath(picture), skinPath(F::kAssignOver), skinPath(F::kAssignDown),
+                         skinPath(picture));
+        m->SetSubMenuImages(skinPath(F::kSubMenuNormal), skinPath(F::kSubMenuOver),
+                            skinPath(F::kSubMenuDown), skinPath(F::kSubMenuNormal));
+        m->SetMenuPosition(200, 20);
+        m->SetItemFontSize(fontHeight);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            m->AppendItem(text("BUTTONPAGE", entries[i].key), 0);
+            for (const char* sub : entries[i].subKeys) {
+                m->AppendSubItem(static_cast<int>(i), text("BUTTONPAGE", sub), 0);
+            }
+        }
+        m->Create(&opener);
+        return m;
+    }
+    // The entry's caption is drawn whole and ends left of `limit`.
+    static void expectWhole(const CBitmapBtn& button, int limit, const char* key) {
+        SCOPED_TRACE(key);
+        ASSERT_FALSE(button.GetText().isEmpty());
+        const auto lines = button.captionLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text.toStdString(), button.GetText().toStdString());
+        const QFontMetrics metrics(skin::SkinGlobals::interfaceFont(button.fontSize()));
+        const int advance = metrics.horizontalAdvance(lines[0].text);
+        const int right = lines[0].rect.left() + (lines[0].rect.width() + advance) / 2;
+        EXPECT_LE(right, limit) << "text width " << advance;
+    }
+
+    test::TestFolders folders;
+    QString strings;
+    QWidget opener;
+};
+
+TEST_F(MenuTextsTest, AssignmentMenuAndItsSubMenusReadWholeBesideTheirArrows) {
+    auto m = menu(F::kAssignNormal, kAssignment, 15);
+    const QImage picture = skin::SkinImage::load(QString::fromLatin1(F::kAssignNormal));
+    for (size_t i = 0; i < kAssignment.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const int arrow = arrowLeft(picture, row);
+        const bool hasSub = !kAssignment[i].subKeys.empty();
+        EXPECT_EQ(arrow >= 0, hasSub) << kAssignment[i].key;
+        // Two pixels of air between the text and the arrow or the frame.
+        expectWhole(*m->itemButton(row), (hasSub ? arrow : picture.width() - 1) - 2,
+                    kAssignment[i].key);
+        if (!hasSub) {
+            continue;
+        }
+        const QPoint on = m->itemButton(row)->mapToGlobal(m->itemButton(row)->rect().center());
+        platform::sendMessage(m.get(), skin::msg::WM_MOUSEMOVE, 0,
+                              skin::msg::makeLong(on.x(), on.y()));
+        const skin::CSubBmpMenu* sub = m->openSubMenu();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_EQ(sub->itemCount(), static_cast<int>(kAssignment[i].subKeys.size()));
+        for (int s = 0; s < sub->itemCount(); ++s) {
+            expectWhole(*sub->itemButton(s), sub->width() - 3, kAssignment[i].subKeys[s]);
+        }
+    }
+}
+
+TEST_F(MenuTextsTest, LightingModesReadWhole) {
+    auto m = menu(F::kMenu2Normal, kLightingModes, 14);
+    for (size_t i = 0; i < kLightingModes.size(); ++i) {
+        expectWhole(*m->itemButton(static_cast<int>(i)), m->width() - 3, kLightingModes[i].key);
+    }
+}
+
+}  // namespace
