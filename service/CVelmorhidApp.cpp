@@ -1,5 +1,7 @@
 #include "service/CVelmorhidApp.h"
 
+#include "platform/CommandLine.h"
+
 #include "common/WindowMessages.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
@@ -25,6 +27,12 @@ namespace {
 constexpr char kUsage[] =
     "usage: calvane [--hid auto|hidapi|virtual]\n"
     "  The HID backend may also be chosen with TX90R4_HID (the option wins).\n";
+constexpr char kHelp[] =
+    "usage: calvane [--hid auto|hidapi|virtual]\n"
+    "The TX90R4 service: keeps the mouse and the user's settings in step and\n"
+    "performs the mouse's host actions. Starts the tray icon when enabled.\n"
+    "  --hid KIND   the link to the mouse: auto (the real mouse when attached,\n"
+    "               else the virtual mouse), hidapi or virtual; also TX90R4_HID\n";
 
 // Blocked in every thread (before any is started) and read as events, so a
 // signal ends the service on its own thread, through its window.
@@ -54,6 +62,9 @@ bool parseOptions(const QStringList& args, HidBackend::Kind* kind) {
 }  // namespace
 
 int CVelmorhidApp::run(int argc, char** argv) {
+    if (platform::CommandLine::answered(argc, argv, "calvane", kHelp)) {
+        return 0;
+    }
     const int signalFd = blockStopSignals();
     QCoreApplication app(argc, argv);
     HidBackend::Kind kind;

@@ -10,6 +10,7 @@
 
 #include "common/MacroFile.h"
 #include "common/MouseSettings.h"
+#include "platform/CommandLine.h"
 #include "platform/WindowLink.h"
 
 #include <QCoreApplication>
@@ -167,14 +168,13 @@ int message(bool send, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tx::platform::CommandLine::answered(argc, argv, "tx90r4ctl", kUsage)) {
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         return usage();
-    }
-    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("settings")) {

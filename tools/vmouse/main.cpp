@@ -1,6 +1,7 @@
 // tx90r4-vmouse: the virtual mouse, and the control commands that reach a
 // running one through the runtime folder.
 #include "MouseServer.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "platform/SocketIo.h"
 #include "service/VirtualWire.h"
@@ -67,6 +68,9 @@ int control(const QStringList& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::CommandLine::answered(argc, argv, "tx90r4-vmouse", kUsage)) {
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && !args.first().startsWith(QLatin1String("--"))) {
