@@ -98,6 +98,12 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
     skin::SkinGlobals::setInterfaceFontFace(
         xml::GetLanguageString(languageFilePath_, QStringLiteral("MAIN"), QStringLiteral("FONT")));
     InitSkin();
+    // Where the window found its files, for diagnosing an installation.
+    qCDebug(lcConfig).noquote() << QStringLiteral("program folder %1, face %2x%3, font \"%4\"")
+                                       .arg(programFolder)
+                                       .arg(width())
+                                       .arg(height())
+                                       .arg(skin::SkinGlobals::InterfaceFontFace());
     hook_ = KeyboardHook::create();
     if (hook_) {
         hook_->installHook(this);

@@ -681,7 +681,7 @@ bool SkinGenerator::fixedImages() {
            save(marker(false), s + F::kBar2) && save(logo, s + F::kLogo) && save(id, s + F::kId);
 }
 
-bool SkinGenerator::appIcon() {
+QImage SkinGenerator::iconPicture() {
     QImage icon = blank(256, 256);
     {
         SkinPainter skin(icon);
@@ -694,7 +694,27 @@ bool SkinGenerator::appIcon() {
         p.drawRoundedRect(QRectF(8, 8, 240, 240), 48, 48);
         drawMouse(skin, QRectF(64, 28, 128, 200), false);
     }
-    return save(icon, QString::fromLatin1(F::kAppIcon));
+    return icon;
+}
+
+bool SkinGenerator::appIcon() {
+    return save(iconPicture(), QString::fromLatin1(F::kAppIcon));
+}
+
+bool SkinGenerator::writeIconTheme(const QString& themeFolder, const QString& name,
+                                   QString* error) {
+    const QImage icon = iconPicture();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(themeFolder).arg(size);
+        const QString path = folder + '/' + name + QStringLiteral(".png");
+        const QImage scaled =
+            icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!QDir().mkpath(folder) || !scaled.save(path, "PNG")) {
+            *error = QStringLiteral("cannot write %1").arg(path);
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- files ----------------------------------------------------------------

@@ -18,6 +18,9 @@ public:
 
     // False when a file could not be written (the message names it).
     bool run(QString* error);
+    // The application icon in the usual sizes of an icon theme:
+    // <themeFolder>/<n>x<n>/apps/<name>.png.
+    static bool writeIconTheme(const QString& themeFolder, const QString& name, QString* error);
 
 private:
     enum class Look { Face, Over, Down, Disabled, Mask };
@@ -41,6 +44,7 @@ private:
     bool fixedImages();
     bool macroNameMenu();
     bool appIcon();
+    static QImage iconPicture();
 
     QImage mainFace(Look look, int page);
     QImage dialogFace(Look look, const QString& title, bool closeButton = true);

@@ -1,0 +1,123 @@
+#!/bin/sh
+# The Debian package end to end, without installing it on this machine:
+# built with CPack from a build tree, checked with lintian,
+# desktop-file-validate and appstreamcli (their errors fail the test),
+# unpacked into a temporary root and run from there with private per-user
+# and runtime folders: the service and the virtual mouse complete a
+# read-back, and the configuration window (offscreen) finds its skin and
+# strings through the command link. Prints the installed size and the time
+# from the service's start to its read-back beside the build tree's.
+#   tests/package/run.sh BUILD_DIR HELPER_DIR
+set -eu
+build=$(cd "$1" && pwd)
+helpers=$(cd "$2" && pwd)
+work=$(mktemp -d)
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "package test: $*" >&2
+    exit 1
+}
+# Polls (for another process, up to 60 s) until the command succeeds.
+until_true() {
+    i=0
+    while ! "$@" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -lt 6000 ] || return 1
+        sleep 0.01
+    done
+}
+
+# ---- the package and its checks ---------------------------------------
+(cd "$build" && cpack -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/pkg/*.deb)
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+if grep -E '^E: ' "$work/lintian.log" >&2; then
+    fail "lintian reports errors"
+fi
+desktop-file-validate "$root"/usr/share/applications/*.desktop \
+    "$root"/etc/xdg/autostart/*.desktop || fail "desktop-file-validate reports errors"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log" >&2; fail "appstreamcli validate reports errors"; }
+for file in usr/lib/udev/rules.d/70-tx90r4.rules usr/share/man/man1/tx90r4ctl.1.gz \
+    usr/share/icons/hicolor/scalable/apps/tx90r4.svg usr/share/icons/hicolor/48x48/apps/tx90r4.png; do
+    [ -s "$root/$file" ] || fail "$file is missing"
+done
+for program in calvane TX90R4 lumet tx90r4-vmouse tx90r4ctl; do
+    "$root/usr/bin/$program" --version | grep -q "^$program [0-9]" ||
+        fail "$program --version does not answer"
+done
+
+# ---- the programs, run from a program folder ---------------------------
+# Prints the milliseconds from the service's start to its read-back.
+readback_ms() {
+    bin="$1"
+    home="$work/home-$2"
+    mkdir -p "$home/config/TX90R4/GamingMouse" "$home/run"
+    chmod 700 "$home/run"
+    printf '[Setting]\r\nTrayEnabled=0\r\n' >"$home/config/TX90R4/GamingMouse/Mouse.ini"
+    export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+    "$bin/tx90r4-vmouse" --memory "$home/vmouse.bin" &
+    mouse=$!
+    pids="$pids $mouse"
+    until_true "$bin/tx90r4-vmouse" dump || fail "the virtual mouse does not answer"
+    "$helpers/tx_readback_watch" >"$home/watch.out" &
+    watch=$!
+    pids="$pids $watch"
+    until_true grep -q ready "$home/watch.out" || fail "the stand-in window does not listen"
+    start=$(date +%s%N)
+    "$bin/calvane" --hid virtual &
+    service=$!
+    pids="$pids $service"
+    until_true grep -q read-back "$home/watch.out" || fail "no read-back from $bin"
+    end=$(date +%s%N)
+    kill "$service" "$mouse"
+    wait "$service" "$mouse" "$watch" 2>/dev/null || true
+    echo $(((end - start) / 1000000))
+}
+
+# The unpacked tree and the build tree, alternately; the faster of two runs.
+best_pkg=""
+best_build=""
+for run in 1 2; do
+    ms=$(readback_ms "$root/usr/bin" "pkg$run")
+    [ -z "$best_pkg" ] || [ "$ms" -lt "$best_pkg" ] && best_pkg=$ms
+    ms=$(readback_ms "$build/bin" "build$run")
+    [ -z "$best_build" ] || [ "$ms" -lt "$best_build" ] && best_build=$ms
+done
+
+# The configuration window from the command link, offscreen.
+home="$work/home-window"
+mkdir -p "$home/config" "$home/run"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tx90r4.config.debug=true" \
+    "$root/usr/bin/TX90R4" 2>"$home/window.log" &
+window=$!
+pids="$pids $window"
+until_true "$root/usr/bin/tx90r4ctl" find "TX90R4 Gaming Mouse" ||
+    { cat "$home/window.log" >&2; fail "the configuration window does not open"; }
+"$root/usr/bin/tx90r4ctl" post "TX90R4 Gaming Mouse" 0x10 >/dev/null
+wait "$window" || true
+line=$(grep 'program folder' "$home/window.log" || true)
+echo "configuration window: $line"
+case "$line" in
+*"program folder $root/usr/lib/tx90r4/, face "[1-9]*x[1-9]*", font \"DejaVu Sans\""*) ;;
+*) cat "$home/window.log" >&2; fail "the configuration window did not find its skin and strings" ;;
+esac
+
+# ---- figures --------------------------------------------------------------
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+build_kib=$(du -sk "$build/bin" | cut -f1)
+echo "installed size: package $installed KiB, build tree program folder $build_kib KiB"
+echo "start to read-back: package $best_pkg ms, build tree $best_build ms"
+echo "package test: passed"
