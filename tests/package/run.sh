@@ -66,7 +66,7 @@ readback_ms() {
     chmod 700 "$home/run"
     printf '[Setting]\r\nTrayEnabled=0\r\n' >"$home/config/TX90R4/GamingMouse/Mouse.ini"
     export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
-    "$bin/tx90r4-vmouse" --memory "$home/vmouse.bin" &
+    "$bin/tx90r4-vmouse" --memory "$home/vmouse.bin" 2>"$home/vmouse.log" &
     mouse=$!
     pids="$pids $mouse"
     until_true "$bin/tx90r4-vmouse" dump || fail "the virtual mouse does not answer"
@@ -75,10 +75,11 @@ readback_ms() {
     pids="$pids $watch"
     until_true grep -q ready "$home/watch.out" || fail "the stand-in window does not listen"
     start=$(date +%s%N)
-    "$bin/calvane" --hid virtual &
+    "$bin/calvane" --hid virtual 2>"$home/calvane.log" &
     service=$!
     pids="$pids $service"
-    until_true grep -q read-back "$home/watch.out" || fail "no read-back from $bin"
+    until_true grep -q read-back "$home/watch.out" ||
+        { cat "$home/calvane.log" "$home/vmouse.log" >&2; fail "no read-back from $bin"; }
     end=$(date +%s%N)
     kill "$service" "$mouse"
     wait "$service" "$mouse" "$watch" 2>/dev/null || true
@@ -120,4 +121,8 @@ installed=$(dpkg-deb -f "$deb" Installed-Size)
 build_kib=$(du -sk "$build/bin" | cut -f1)
 echo "installed size: package $installed KiB, build tree program folder $build_kib KiB"
 echo "start to read-back: package $best_pkg ms, build tree $best_build ms"
+awk -v p="$installed" -v b="$build_kib" -v tp="$best_pkg" -v tb="$best_build" 'BEGIN {
+    printf "BENCH package_installed_size_vs_build %.1f %% target <= 105\n", 100 * p / b
+    printf "BENCH package_readback_vs_build %.1f %% target <= 105\n", 100 * tp / tb
+}'
 echo "package test: passed"
