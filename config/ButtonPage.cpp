@@ -1,17 +1,40 @@
 #include "config/ButtonPage.h"
 
 #include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
+#include "common/MacroList.h"
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
+#include "config/macro/CMacroSelDlg.h"
+#include "config/macro/KeyTables.h"
 #include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CDPIShift.h"
+#include "config/skin/CGunfireDlg.h"
+#include "config/skin/CKeyExDlg.h"
+#include "config/skin/CXShoot.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/Modal.h"
 #include "xml/LanguageStrings.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <array>
 
 namespace tx::config {
 
 namespace B = skin::layout::button;
+using common::ButtonAssignment;
+
+namespace {
+
+// Parameter B of a macro row: the macro's index in the names list.
+constexpr int kMacroIndexBits = 0x3F;
+
+}  // namespace
 
 namespace {
 
@@ -78,32 +101,214 @@ void ButtonPage::ShowProfile(int profile) {
 }
 
 void ButtonPage::refresh() {
-    const common::MouseSettings& s = window_.settings();
-    ShowProfile(s.profile);
+    ShowProfile(window_.settings().profile);
+    RefreshButtonRows();
+}
+
+QString ButtonPage::languageText(const char* key) const {
+    return xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                  QString::fromLatin1(key));
+}
+
+QStringList ButtonPage::macroNames() const {
+    return common::MacroList(window_.settingsPath()).names();
+}
+
+QString ButtonPage::caption(ButtonAssignment& record, const QStringList& macroNames) {
+    switch (record.code) {
+        case common::kCodeKey: {
+            const int key = keys::KeyTables::KeyOfUsage(record.byte5());
+            return key ? keys::KeyTables::ButtonCaption(key) : QStringLiteral("key");
+        }
+        case common::kCodeMacro: {
+            if (macroNames.isEmpty()) {
+                return languageText("MACROCOMMAND");
+            }
+            const int index = record.paramB & kMacroIndexBits;
+            if (index >= macroNames.size()) {
+                // The macro is gone: the button is off from now on.
+                record.code = common::kCodeOff;
+                return languageText("OFFBUTTON");
+            }
+            // The list holds the macros the rows now name, so a row whose
+            // stored name is stale or empty counts by its index.
+            const QString& name = macroNames[index];
+            record.setMacro(name);
+            if (!assignedMacros_.contains(name)) {
+                assignedMacros_.append(name);
+            }
+            return name;
+        }
+        default: {
+            const char* key = common::ButtonFunction::nameKey(record.code);
+            return key ? languageText(key) : QString();
+        }
+    }
+}
+
+void ButtonPage::RefreshButtonRows() {
+    assignedMacros_.clear();
+    common::MouseSettings& s = window_.settings();
     if (s.profile < 0 || s.profile >= common::MouseSettings::kProfiles) {
         return;
     }
-    const common::ProfileGroup& group = s.groups[s.profile];
-    for (int r = 0; r < static_cast<int>(B::kRows.size()); ++r) {
-        // Single keys and macros are named by the assignment code of this
-        // page; every other function by its language key.
-        const char* key = common::ButtonFunction::nameKey(group.buttons[r].code);
-        const QString caption =
-            key ? xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
-                                         QString::fromLatin1(key))
-                : QString();
+    const QStringList names = macroNames();
+    for (int r = 0; r < kRows; ++r) {
         auto* button = static_cast<skin::CBitmapBtn*>(row(r));
-        button->SetText(caption, 0, 1);
+        button->SetText(caption(s.groups[s.profile].buttons[r], names), 0, 1);
         button->repaint();
     }
 }
 
+void ButtonPage::OpenAssignmentMenu(QWidget* rowButton, int rowIndex) {
+    window_.destroyOpenMenu();
+    const QRect screenRow(rowButton->mapToGlobal(QPoint(0, 0)), rowButton->size());
+    const QScreen* screen = rowButton->screen();
+    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1 << 16, 1 << 16);
+    auto menu = AssignmentMenu::create(window_.LanguageFilePath(), window_.settings().profile,
+                                       AssignmentMenu::position(screenRow, screenSize));
+    menu->Create(&window_);
+    window_.setOpenMenu(std::move(menu), rowIndex);
+}
+
 bool ButtonPage::command(QWidget* control) {
+    for (int r = 0; control && r < kRows; ++r) {
+        if (control == row(r)) {
+            OpenAssignmentMenu(control, r);
+            return true;
+        }
+    }
     if (control && control == macroShortcut()) {
         window_.goToPage(kMacroPage);
         return true;
     }
     return ConfigPage::command(control);
+}
+
+void ButtonPage::OnAssignmentChosen(int64_t lParam) {
+    const int r = window_.menuRow();
+    common::MouseSettings& s = window_.settings();
+    if (r < 0 || r >= kRows || s.profile < 0 || s.profile >= common::MouseSettings::kProfiles) {
+        return;
+    }
+    const int item = skin::msg::highWord(lParam);
+    const int sub = skin::msg::lowWord(lParam);
+    common::ProfileGroup& group = s.groups[s.profile];
+    ButtonAssignment& record = group.buttons[r];
+    bool otherLeftClick = false;
+    for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
+        otherLeftClick |= b != r && group.buttons[b].code == common::kCodeClick;
+    }
+    if (!otherLeftClick) {
+        // The mouse always keeps one button for the left click.
+        if (item != common::kCodeClick) {
+            skin::Modal::messageBox(&window_, languageText("WARN3"), QStringLiteral("Warning"));
+        }
+        return;
+    }
+    switch (item) {
+        case AssignmentMenu::kMacro:
+            if (!assignMacro(record, r)) {
+                return;
+            }
+            break;
+        case AssignmentMenu::kAdvanced:
+        case AssignmentMenu::kShift:
+        case AssignmentMenu::kBasic:
+        case AssignmentMenu::kMedia:
+        case AssignmentMenu::kAdditional:
+            assignSub(sub, record, r);
+            break;
+        default:
+            record.code = uint8_t(item);
+            break;
+    }
+    RefreshButtonRows();
+    s.save(window_.settingsPath());
+    window_.sendToService(msg::kWriteButton, s.profile, r);
+}
+
+bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
+    const QStringList names = macroNames();
+    if (names.isEmpty()) {
+        window_.goToPage(kMacroPage);
+        return false;
+    }
+    keys::CMacroSelDlg dialog(names, &window_);
+    if (skin::Modal::exec(dialog) != skin::CSkinDialog::IDOK) {
+        return true;  // nothing changes; the record is still written and sent
+    }
+    const QString chosen =
+        dialog.ChosenName().isEmpty() ? names.value(dialog.ChosenIndex()) : dialog.ChosenName();
+    // The macros of the other rows, which stay in the mouse's slots.
+    const common::ProfileGroup& group = window_.settings().groups[window_.settings().profile];
+    QStringList kept;
+    for (int other = 0; other < kRows; ++other) {
+        const ButtonAssignment& b = group.buttons[other];
+        const QString name = names.value(b.paramB & kMacroIndexBits);
+        if (other != r && b.code == common::kCodeMacro && !name.isEmpty() && !kept.contains(name)) {
+            kept.append(name);
+        }
+    }
+    if (kept.size() >= kMacroSlots && !kept.contains(chosen)) {
+        return false;
+    }
+    constexpr uint8_t kOnceOrToggle = 0x40;
+    constexpr uint8_t kWhileHeld = 0x80;
+    const int mode = dialog.RunMode();
+    record.code = common::kCodeMacro;
+    record.paramB = uint8_t(dialog.ChosenIndex() | (mode == 2 ? kWhileHeld : kOnceOrToggle));
+    const common::ProfileFile macro(common::MacroFile::path(window_.macroFolder(), chosen));
+    record.paramA = uint8_t(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1));
+    record.number = mode == 1 ? ButtonAssignment::kContinuousMacro : uint8_t(r + 1);
+    return true;
+}
+
+void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
+    const int button = r;
+    common::MouseSettings* settings = &window_.settings();
+    auto confirmed = [](QDialog& dialog) {
+        return skin::Modal::exec(dialog) == skin::CSkinDialog::IDOK;
+    };
+    switch (sub) {
+        case AssignmentMenu::kAssignKey: {
+            skin::CKeyExDlg dialog(&window_);
+            dialog.setButton(settings, button);
+            if (confirmed(dialog)) {
+                record.code = common::kCodeKey;
+            }
+            break;
+        }
+        case AssignmentMenu::kMultiShot: {
+            skin::CXShoot dialog(&window_);
+            dialog.setButton(settings, button);
+            if (confirmed(dialog)) {
+                record.code = common::kCodeRapidFire;
+            }
+            break;
+        }
+        case AssignmentMenu::kDpiShift: {
+            skin::CDPIShift dialog(&window_);
+            if (confirmed(dialog)) {
+                record.code = common::kCodeDpiShift;
+                record.paramA = uint8_t(dialog.Selection());
+            }
+            break;
+        }
+        case AssignmentMenu::kRapidFire: {
+            skin::CGunfireDlg dialog(&window_);
+            dialog.setButton(settings, button);
+            if (confirmed(dialog)) {
+                record.code = common::kCodeGunFire;
+            }
+            break;
+        }
+        default:
+            if (sub != 0) {
+                record.code = uint8_t(sub);
+            }
+            break;
+    }
 }
 
 }  // namespace tx::config

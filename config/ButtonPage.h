@@ -2,14 +2,27 @@
 
 #include "config/ConfigPage.h"
 
+#include <QStringList>
 #include <vector>
+
+namespace tx::common {
+struct ButtonAssignment;
+struct ProfileGroup;
+}  // namespace tx::common
 
 namespace tx::config {
 
 // The button assignment page: the label, five profile buttons, nine button
-// rows, the shortcut to the macro page and the back button.
+// rows, the shortcut to the macro page and the back button. A click on a
+// row opens the assignment menu; a pick stores the function in the row's
+// record of the current profile (after a dialog for functions with
+// parameters), writes Mouse.ini and asks the service to write that button.
 class ButtonPage : public ConfigPage {
 public:
+    static constexpr int kRows = 9;
+    // Different macros the mouse can hold.
+    static constexpr int kMacroSlots = 7;
+
     explicit ButtonPage(CQuenzaDlg& window);
 
     // On the blank page only the back button shows; the profile buttons and
@@ -18,8 +31,18 @@ public:
     bool command(QWidget* control) override;
     // The profile marks and the captions of the nine rows.
     void refresh() override;
+    void menuPicked(int64_t lParam) override { OnAssignmentChosen(lParam); }
     // Marks profile button p + 1; other values leave the marks.
     void ShowProfile(int profile);
+
+    // The captions of the rows from the current profile; rebuilds the
+    // assigned-macro list. A macro row whose macro no longer exists becomes
+    // "button off" in the settings record.
+    void RefreshButtonRows();
+    void OpenAssignmentMenu(QWidget* rowButton, int row);
+    void OnAssignmentChosen(int64_t lParam);
+    // The distinct macro names assigned to rows, as of the last refresh.
+    const QStringList& assignedMacros() const { return assignedMacros_; }
 
     QWidget* row(int index) const;
     QWidget* profileButton(int index) const;
@@ -28,6 +51,17 @@ public:
 
 protected:
     std::span<const skin::layout::Control> table() const override;
+
+private:
+    QString languageText(const char* key) const;
+    QString caption(common::ButtonAssignment& record, const QStringList& macroNames);
+    QStringList macroNames() const;
+    // False when the pick ends without any change (no macro yet, an eighth
+    // macro).
+    bool assignMacro(common::ButtonAssignment& record, int row);
+    void assignSub(int sub, common::ButtonAssignment& record, int row);
+
+    QStringList assignedMacros_;
 };
 
 }  // namespace tx::config

@@ -124,16 +124,20 @@ constexpr Short kShortNames[] = {
 struct Typing {
     uint8_t key;
     char us;
+    char usShifted;
 };
 
 constexpr Typing kTyping[] = {
-    {0x30, '0'}, {0x31, '1'}, {0x32, '2'},  {0x33, '3'}, {0x34, '4'},  {0x35, '5'},  {0x36, '6'},
-    {0x37, '7'}, {0x38, '8'}, {0x39, '9'},  {0x41, 'a'}, {0x42, 'b'},  {0x43, 'c'},  {0x44, 'd'},
-    {0x45, 'e'}, {0x46, 'f'}, {0x47, 'g'},  {0x48, 'h'}, {0x49, 'i'},  {0x4A, 'j'},  {0x4B, 'k'},
-    {0x4C, 'l'}, {0x4D, 'm'}, {0x4E, 'n'},  {0x4F, 'o'}, {0x50, 'p'},  {0x51, 'q'},  {0x52, 'r'},
-    {0x53, 's'}, {0x54, 't'}, {0x55, 'u'},  {0x56, 'v'}, {0x57, 'w'},  {0x58, 'x'},  {0x59, 'y'},
-    {0x5A, 'z'}, {0xBA, ';'}, {0xBB, '='},  {0xBC, ','}, {0xBD, '-'},  {0xBE, '.'},  {0xBF, '/'},
-    {0xC0, '`'}, {0xDB, '['}, {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}, {0xE2, '\\'},
+    {0x30, '0', ')'}, {0x31, '1', '!'},  {0x32, '2', '@'},  {0x33, '3', '#'}, {0x34, '4', '$'},
+    {0x35, '5', '%'}, {0x36, '6', '^'},  {0x37, '7', '&'},  {0x38, '8', '*'}, {0x39, '9', '('},
+    {0x41, 'a', 'A'}, {0x42, 'b', 'B'},  {0x43, 'c', 'C'},  {0x44, 'd', 'D'}, {0x45, 'e', 'E'},
+    {0x46, 'f', 'F'}, {0x47, 'g', 'G'},  {0x48, 'h', 'H'},  {0x49, 'i', 'I'}, {0x4A, 'j', 'J'},
+    {0x4B, 'k', 'K'}, {0x4C, 'l', 'L'},  {0x4D, 'm', 'M'},  {0x4E, 'n', 'N'}, {0x4F, 'o', 'O'},
+    {0x50, 'p', 'P'}, {0x51, 'q', 'Q'},  {0x52, 'r', 'R'},  {0x53, 's', 'S'}, {0x54, 't', 'T'},
+    {0x55, 'u', 'U'}, {0x56, 'v', 'V'},  {0x57, 'w', 'W'},  {0x58, 'x', 'X'}, {0x59, 'y', 'Y'},
+    {0x5A, 'z', 'Z'}, {0xBA, ';', ':'},  {0xBB, '=', '+'},  {0xBC, ',', '<'}, {0xBD, '-', '_'},
+    {0xBE, '.', '>'}, {0xBF, '/', '?'},  {0xC0, '`', '~'},  {0xDB, '[', '{'}, {0xDC, '\\', '|'},
+    {0xDD, ']', '}'}, {0xDE, '\'', '"'}, {0xE2, '\\', '|'},
 };
 
 // The tables are searched as lists: of the rows whose field `by` equals
@@ -169,7 +173,7 @@ public:
     // The character at a Linux key code in the active group, level 0; false
     // when there is no display. The map is fetched each time, so a layout
     // switched meanwhile is seen (this runs only when a name is built).
-    bool character(uint8_t linuxCode, QString* out) {
+    bool character(uint8_t linuxCode, QString* out, int level = 0) {
         std::lock_guard lock(mutex_);
         if (!display_) {
             return false;
@@ -186,7 +190,9 @@ public:
             const int groups = XkbKeyNumGroups(map, code);
             if (groups > 0) {
                 const int group = state.group < groups ? state.group : 0;
-                *out = textOf(XkbKeySymEntry(map, code, 0, group));
+                if (level < XkbKeyGroupWidth(map, code, group)) {
+                    *out = textOf(XkbKeySymEntry(map, code, level, group));
+                }
             }
         }
         XkbFreeKeyboard(map, 0, True);
@@ -274,6 +280,11 @@ QString KeyTables::ShortName(int key) {
     return LayoutCharacter(key);
 }
 
+QString KeyTables::ButtonCaption(int key) {
+    constexpr int kNumLock = 0x90;
+    return key == kNumLock ? QStringLiteral("Numlock") : ShortName(key);
+}
+
 QString KeyTables::LayoutCharacter(int key) {
     const Typing* t = typing(key);
     if (!t) {
@@ -284,6 +295,27 @@ QString KeyTables::LayoutCharacter(int key) {
         text = QString(QChar(t->us));
     }
     return text.size() == 1 && text[0].isLower() ? text.toUpper() : text;
+}
+
+int KeyTables::KeyOfCharacter(QChar c) {
+    if (c == QLatin1Char(' ')) {
+        return 0x20;
+    }
+    // Unshifted characters first, so a key typing c without Shift wins
+    // over one typing it with Shift.
+    for (int level = 0; level < 2; ++level) {
+        for (const Typing& t : kTyping) {
+            QString text;
+            if (!LayoutDisplay::instance().character(common::linuxKeyForVirtualKey(t.key), &text,
+                                                     level)) {
+                text = QString(QChar(level == 0 ? t.us : t.usShifted));
+            }
+            if (text.size() == 1 && text[0] == c) {
+                return t.key;
+            }
+        }
+    }
+    return 0;
 }
 
 QString KeyTables::UsLayoutCharacter(int key) {

@@ -35,10 +35,16 @@ public:
     // The short name of a virtual key (key capture display); other keys get
     // the character of the active keyboard layout, upper-case for letters.
     static QString ShortName(int key);
+    // The caption of a button row assigned a single key: the short name,
+    // except "Numlock" for the Num Lock key.
+    static QString ButtonCaption(int key);
     // The character that key gives without modifiers: from the X11 keyboard
     // map when a display is there, else from a US layout. Empty for keys that
     // type nothing.
     static QString LayoutCharacter(int key);
+    // The key that types c, without or else with Shift, in the same layout
+    // (VkKeyScan's low byte); 0 when no key types it.
+    static int KeyOfCharacter(QChar c);
     // The same from the US layout only.
     static QString UsLayoutCharacter(int key);
 };

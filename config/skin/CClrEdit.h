@@ -27,9 +27,6 @@ public:
     QColor textColour() const { return text_; }
     QColor backColour() const { return back_; }
 
-    // The Windows virtual-key code of a key event (0 when it has none).
-    static int virtualKey(const class QKeyEvent& event);
-
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 

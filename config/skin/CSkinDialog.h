@@ -49,6 +49,7 @@ protected:
     void setDraggable(bool draggable) { draggable_ = draggable; }
     // Enter and Escape reach the dialog manager (rapid-fire, macro selection).
     void setPassEnterEscape(bool pass) { passEnterEscape_ = pass; }
+    bool passesEnterEscape() const { return passEnterEscape_; }
     // Drawn under the controls; by default the face stretched to the window.
     virtual void paintFace(class QPainter& painter);
     // A press on the face, before dragging starts.

@@ -1,20 +1,30 @@
 // The TX90R4 program as a process: one instance per session, closed by
 // WM_CLOSE from another program.
 
+#include "MenuDriver.h"
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "common/MacroList.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/CDPIShift.h"
+#include "config/skin/CGunfireDlg.h"
+#include "config/skin/CXShoot.h"
+#include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
+#include "service/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QProcess>
 #include <thread>
@@ -67,41 +77,145 @@ bool pumpUntil(const std::function<bool()>& cond) {
     });
 }
 
-TEST(ConfigProgram, SaveAndSendAllReachesTheVirtualMouse) {
-    test::TestFolders folders;
-    const QString userFile = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
-    QDir().mkpath(QFileInfo(userFile).absolutePath());
-    common::ProfileFile(userFile).WriteInt(QStringLiteral("Setting"), QStringLiteral("TrayEnabled"),
-                                           0);
-    test::ProgramRunner mouse(test::binDir() + QStringLiteral("/tx90r4-vmouse"),
-                              {QStringLiteral("--memory"), folders.scratch() + "/vmouse.bin"});
-    ASSERT_TRUE(mouse.start());
-    ASSERT_TRUE(pumpUntil([] { return !mouseMemory().isEmpty(); }));
-    std::unique_ptr<test::ProgramRunner> service;
-    {
+// The virtual mouse and the service on it, with the settings file of a
+// user who turned the tray off; ready once the service's read-back ended.
+class DeviceSuite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        userFile = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
+        QDir().mkpath(QFileInfo(userFile).absolutePath());
+        common::ProfileFile(userFile).WriteInt(QStringLiteral("Setting"),
+                                               QStringLiteral("TrayEnabled"), 0);
+        mouse = std::make_unique<test::ProgramRunner>(
+            test::binDir() + QStringLiteral("/tx90r4-vmouse"),
+            QStringList{QStringLiteral("--memory"), folders.scratch() + "/vmouse.bin"});
+        ASSERT_TRUE(mouse->start());
+        ASSERT_TRUE(pumpUntil([] { return !mouseMemory().isEmpty(); }));
         // The service announces the end of its read-back to the window.
-        test::MessageRecorder stand_in;
-        platform::WindowEndpoint endpoint(kTitle, &stand_in);
+        test::MessageRecorder standIn;
+        platform::WindowEndpoint endpoint(kTitle, &standIn);
         ASSERT_TRUE(endpoint.listen());
         service = std::make_unique<test::ProgramRunner>(
             test::binDir() + QStringLiteral("/calvane"),
             QStringList{QStringLiteral("--hid"), QStringLiteral("virtual")});
         ASSERT_TRUE(service->start());
-        ASSERT_TRUE(pumpUntil([&] { return !stand_in.of(msg::kMouseChanged).empty(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !standIn.of(msg::kMouseChanged).empty(); }));
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+    }
+    void TearDown() override {
+        skin::Modal::setDialogRunner({});
+        skin::SkinGlobals::setProgramFolder(QString());
     }
 
-    skin::SkinGlobals::setProgramFolder(test::binDir());
+    test::TestFolders folders;
+    QString userFile;
+    std::unique_ptr<test::ProgramRunner> mouse;
+    std::unique_ptr<test::ProgramRunner> service;
+};
+
+TEST_F(DeviceSuite, SaveAndSendAllReachesTheVirtualMouse) {
     {
         config::CQuenzaDlg window;
         window.settings().pollingRate = 8;
         window.settings().doubleClickSpeed = 30;
         window.SaveAndSendAll();
     }
-    skin::SkinGlobals::setProgramFolder(QString());
     const QByteArray memory = mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(static_cast<uint8_t>(memory[0x32]), 8);   // report rate
     EXPECT_EQ(static_cast<uint8_t>(memory[0x2A]), 30);  // double-click value
+}
+
+// One assignment of each kind, picked in the menu and confirmed in its
+// dialog as a user does, reaches the mouse as its four-byte button code.
+TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
+    common::MacroList(userFile).add(QStringLiteral("burst"));
+    config::CQuenzaDlg window;
+    window.show();
+    window.goToPage(config::kButtonPage);
+    const int profile = window.settings().profile;
+    // How each dialog is answered.
+    std::function<void(QDialog&)> answer;
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        answer(dialog);
+        return dialog.result();
+    });
+    auto confirm = [](QDialog& d) {
+        QTest::mouseClick(static_cast<skin::CSubDialog&>(d).confirmButton(), Qt::LeftButton);
+    };
+    struct Pick {
+        const char* what;
+        int row, item, sub;  // sub -1: a plain item
+        std::function<void(QDialog&)> answer;
+        std::array<uint8_t, 4> code;
+    } picks[] = {
+        {"plain code", 1, 4, -1, {}, {0x85, 0, 0, 0}},
+        {"single key",
+         2,
+         7,
+         9,
+         [&](QDialog& d) {
+             QTest::keyClick(&d, Qt::Key_A);
+             confirm(d);
+         },
+         {0x90, 0, 0x04, 0}},
+        {"rapid fire",
+         3,
+         7,
+         10,
+         [&](QDialog& d) {
+             auto& g = static_cast<skin::CGunfireDlg&>(d);
+             QTest::mouseClick(g.continuousToggle(), Qt::LeftButton);  // three shots
+             g.intervalField()->setText(QStringLiteral("50"));
+             confirm(d);
+         },
+         {0x9F, 3, 5, 30}},
+        {"multi-shot",
+         4,
+         7,
+         8,
+         [&](QDialog& d) {
+             auto& x = static_cast<skin::CXShoot&>(d);
+             QTest::mouseClick(x.sourceSelector(), Qt::LeftButton);
+             QTest::mouseClick(x.sourceMenu()->itemButton(1), Qt::LeftButton);  // "Right"
+             QApplication::processEvents();
+             x.countField()->setText(QStringLiteral("4"));
+             x.intervalField()->setText(QStringLiteral("120"));
+             confirm(d);
+         },
+         {0x99, 0x82, 4, 12}},
+        {"DPI shift",
+         5,
+         7,
+         5,
+         [&](QDialog& d) {
+             auto& s = static_cast<skin::CDPIShift&>(d);
+             QTest::mouseClick(s.valueButton(), Qt::LeftButton);
+             QTest::mouseClick(s.valueMenu()->itemButton(2), Qt::LeftButton);  // "750"
+             QApplication::processEvents();
+             confirm(d);
+         },
+         {0x9A, 1, 6, 6}},
+        {"macro", 6, 6, -1, confirm, {0x91, 0x40, 1, 0}},
+        {"profile shift", 7, 11, 2, {}, {0x9C, 0, uint8_t(profile <= 2 ? 3 : 2), 0}},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.what);
+        answer = p.answer;
+        if (p.sub < 0) {
+            ASSERT_TRUE(test::pickItem(window, p.row, p.item));
+        } else {
+            ASSERT_TRUE(test::pickSubItem(window, p.row, p.item, p.sub));
+        }
+        const QByteArray memory = mouseMemory();
+        ASSERT_EQ(memory.size(), 4096);
+        const int at =
+            service::encoding::profileBase(profile) + service::address::kButtons + 4 * p.row;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(uint8_t(memory[at + i]), p.code[size_t(i)]) << "byte " << i;
+        }
+    }
 }
 
 }  // namespace

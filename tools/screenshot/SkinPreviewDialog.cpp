@@ -2,7 +2,6 @@
 
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CClrEdit.h"
-#include "config/skin/CVelmorCustomControl.h"
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 
@@ -48,13 +47,6 @@ void SkinPreviewDialog::InitSkin() {
                 auto* edit = new skin::CClrEdit(this);
                 edit->Create(skin::CClrEdit::ES_NUMBER | skin::CClrEdit::ES_CENTER, rect, this, 0);
                 edit->SetTextColour(0xFFFFFF);
-                break;
-            }
-            case L::Kind::Display: {
-                auto* display = new skin::CVelmorCustomControl(this);
-                display->Create(rect, this);
-                display->setAutoFillBackground(true);
-                display->setPalette(QPalette(Qt::white));
                 break;
             }
             default:

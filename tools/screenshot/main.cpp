@@ -4,10 +4,16 @@
 // user's files or a running suite.
 
 #include "SkinPreviewDialog.h"
+#include "common/ButtonFunction.h"
 #include "config/CQuenzaDlg.h"
+#include "config/macro/CMacroSelDlg.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
+#include "config/skin/CDPIShift.h"
+#include "config/skin/CGunfireDlg.h"
+#include "config/skin/CKeyExDlg.h"
 #include "config/skin/CSubBmpMenu.h"
+#include "config/skin/CXShoot.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
@@ -140,30 +146,51 @@ int main(int argc, char** argv) {
         ok = saveGrab(window, out, QString::fromLatin1(p.name)) && ok;
     }
 
+    // The dialogs that edit a button, as the button page opens them, on a
+    // record that shows each one filled in.
     namespace S = L::singlekey;
+    tx::common::MouseSettings& settings = window.settings();
+    tx::common::ButtonAssignment& record = settings.groups[settings.profile].buttons[3];
+    record.code = tx::common::kCodeKey;
+    record.paramB = 1;
+    record.setByte5(0x04);
+    {
+        tx::skin::CKeyExDlg dialog(&window);
+        dialog.setButton(&settings, 3);
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-key-capture")) && ok;
+    }
+    {
+        tx::skin::CDPIShift dialog(&window);
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-dpi-shift")) && ok;
+    }
+    {
+        tx::skin::CGunfireDlg dialog(&window);
+        dialog.setButton(&settings, 3);
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-rapid-fire")) && ok;
+    }
+    record.code = tx::common::kCodeRapidFire;
+    record.paramA = 3;
+    record.paramB = 50;
+    record.setByte5(0x82);
+    {
+        tx::skin::CXShoot dialog(&window);
+        dialog.setButton(&settings, 3);
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-multi-shot")) && ok;
+    }
+    {
+        tx::keys::CMacroSelDlg dialog({QStringLiteral("Burst"), QStringLiteral("Reload")}, &window);
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-macro-selection")) && ok;
+    }
+    // Dialogs of the macro editor, from their skin and control tables.
     const struct {
         const char* skin;
         const char* name;
         std::vector<L::Control> controls;
     } dialogs[] = {
-        {F::kSingleKey, "dialog-key-capture", frame({S::kKeyDisplay})},
         {F::kSingleKey, "dialog-delay",
          frame({S::kDelayCaption, S::kDelayValueLabel, S::kDelayField, S::kDelayUnitLabel,
                 S::kDelayHint})},
         {F::kSingleKey, "dialog-rename", frame({S::kNameField})},
-        {F::kMacroSel, "dialog-macro-selection",
-         frame({L::macrosel::kTitle, L::macrosel::kNameLabel, L::macrosel::kNameBox,
-                L::macrosel::kModeLabel, L::macrosel::kModes[0], L::macrosel::kModes[1],
-                L::macrosel::kModes[2], L::macrosel::kHint})},
-        {F::kShift, "dialog-dpi-shift", frame({L::shift::kValue}, false)},
-        {F::kGunfire, "dialog-rapid-fire",
-         frame({L::gunfire::kRateTitle, L::gunfire::kRate, L::gunfire::kMin, L::gunfire::kMax,
-                L::gunfire::kIntervalLabel, L::gunfire::kCountLabel, L::gunfire::kInterval,
-                L::gunfire::kCount, L::gunfire::kContinuous})},
-        {F::kXshoot, "dialog-multi-shot",
-         frame({L::xshoot::kInterval, L::xshoot::kCount, L::xshoot::kSource,
-                L::xshoot::kSourceSelector, L::xshoot::kLabels[0], L::xshoot::kLabels[1],
-                L::xshoot::kLabels[2], L::xshoot::kLabels[3]})},
     };
     for (const auto& d : dialogs) {
         SkinPreviewDialog dialog(d.skin, d.controls);

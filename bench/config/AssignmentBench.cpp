@@ -1,0 +1,168 @@
+// The button page against the real service and the virtual mouse: from a
+// synthetic click on a button row to the assignment menu painted, and from
+// a pick in that menu until the service has written the button into the
+// mouse (its answer to 0x513 comes after the bracket's end), against the
+// pauses the protocol prescribes for that write.
+
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "config/ButtonPage.h"
+#include "config/CQuenzaDlg.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/MessageReceiver.h"
+#include "platform/WindowEndpoint.h"
+#include "platform/WindowLink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using namespace tx;
+
+namespace {
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
+    const auto deadline = Clock::now() + timeout;
+    while (!cond()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+QString binDir() {
+    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : dir;
+}
+
+// Stands in for the configuration window until the service's read-back.
+class ReadBackWatcher : public QObject, public platform::MessageReceiver {
+public:
+    ReadBackWatcher() : MessageReceiver(this), endpoint_(msg::kConfigTitle, this) {
+        messageMap().bind(msg::kMouseChanged, [this](int64_t, int64_t) -> int64_t {
+            done = true;
+            return 0;
+        });
+        endpoint_.listen();
+    }
+    bool done = false;
+
+private:
+    platform::WindowEndpoint endpoint_;
+};
+
+// Click on the row to the menu's first frame.
+double clickToMenu(config::CQuenzaDlg& window, int row) {
+    const auto t0 = Clock::now();
+    QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
+    skin::CBmpMenu* menu = window.openMenu();
+    if (!menu) {
+        return -1;
+    }
+    menu->repaint();
+    const double elapsed = ms(Clock::now() - t0);
+    window.destroyOpenMenu();
+    return elapsed;
+}
+
+// A pick of "BUTTON4" or "BUTTON5" until the page's handling returned.
+double pickToWritten(config::CQuenzaDlg& window, int row, int item) {
+    QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
+    skin::CBmpMenu* menu = window.openMenu();
+    if (!menu) {
+        return -1;
+    }
+    const auto t0 = Clock::now();
+    QTest::mouseClick(menu->itemButton(item), Qt::LeftButton);
+    QApplication::processEvents();  // the posted pick runs the assignment
+    return ms(Clock::now() - t0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir runtime(QStringLiteral("/tmp/tx-bench-XXXXXX"));
+    QTemporaryDir config(QStringLiteral("/tmp/tx-bench-XXXXXX"));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QDir().mkpath(config.path() + "/TX90R4/GamingMouse");
+    common::ProfileFile(config.path() + "/TX90R4/GamingMouse/Mouse.ini")
+        .WriteInt("Setting", "TrayEnabled", 0);
+
+    QProcess mouse;
+    mouse.start(binDir() + "/tx90r4-vmouse", {"--memory", config.path() + "/vmouse.bin"});
+    QProcess service;
+    {
+        ReadBackWatcher watcher;
+        if (!mouse.waitForStarted() ||
+            !waitFor([&] { return QFile::exists(runtime.path() + "/tx90r4/tx90r4-vmouse"); })) {
+            std::fprintf(stderr, "cannot start tx90r4-vmouse from %s\n", qPrintable(binDir()));
+            return 1;
+        }
+        service.start(binDir() + "/calvane", {"--hid", "virtual"});
+        if (!waitFor([&] { return watcher.done; })) {
+            std::fprintf(stderr, "the service did not read the virtual mouse back\n");
+            return 1;
+        }
+    }
+
+    skin::SkinGlobals::setProgramFolder(binDir());
+    std::vector<double> menuTimes, pickTimes;
+    {
+        config::CQuenzaDlg window;
+        window.show();
+        window.goToPage(config::kButtonPage);
+        QApplication::processEvents();
+        for (int i = 0; i < 60; ++i) {
+            menuTimes.push_back(clickToMenu(window, i % config::ButtonPage::kRows));
+        }
+        constexpr int kButton4Item = 4;
+        constexpr int kButton5Item = 5;
+        for (int i = 0; i < 9; ++i) {
+            pickTimes.push_back(pickToWritten(window, 4, i % 2 ? kButton5Item : kButton4Item));
+        }
+    }
+    service.terminate();
+    mouse.terminate();
+    service.waitForFinished(5000);
+    mouse.waitForFinished(5000);
+
+    constexpr double kButtonWaits = 200;  // the bracket's two pauses
+    const double pick = median(pickTimes);
+    if (pick < kButtonWaits) {
+        std::fprintf(stderr, "the service did not write the button (%.1f ms)\n", pick);
+        return 1;
+    }
+    std::printf("BENCH config.assign.menu %.2f ms target <= 16\n", median(menuTimes));
+    std::printf("INFO config.assign.prescribed %.0f ms\n", kButtonWaits);
+    std::printf("BENCH config.assign.wall %.1f ms target <= %.1f\n", pick, 1.05 * kButtonWaits);
+    std::printf("BENCH config.assign.ratio %.3f x target <= 1.05\n", pick / kButtonWaits);
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "config/macro/CMacroSelDlg.h"
+
+#include "config/macro/CMacroNameMenu.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFiles.h"
+
+namespace tx::keys {
+
+namespace S = skin::layout::macrosel;
+
+CMacroSelDlg::CMacroSelDlg(const QStringList& macroNames, QWidget* parent)
+    : CSubDialog(skin::files::kMacroSel, true, parent), names_(macroNames) {
+    setDraggable(true);
+    setPassEnterEscape(true);
+    messageMap().bind(skin::msg::kMacroChosen,
+                      [this](int64_t index, int64_t) { return onMacroChosen(index); });
+}
+
+CMacroSelDlg::~CMacroSelDlg() {
+    closeMenu();
+}
+
+void CMacroSelDlg::buildControls(const skin::SkinFile& skin) {
+    for (const auto* label : {&S::kTitle, &S::kNameLabel, &S::kModeLabel, &S::kHint}) {
+        addLabel(*label, skin);
+    }
+    nameBox_ = addButton(S::kNameBox, skin, face(), face(), face(), face());
+    for (size_t i = 0; i < modes_.size(); ++i) {
+        // The chosen mode shows the hover picture.
+        modes_[i] = addButton(S::kModes[i], skin, face(), hover(), hover(), face());
+        modes_[i]->SetToggle(true);
+    }
+}
+
+void CMacroSelDlg::OnInitDialog() {
+    setRunMode(runMode_);
+}
+
+void CMacroSelDlg::setRunMode(int mode) {
+    runMode_ = mode;
+    for (size_t i = 0; i < modes_.size(); ++i) {
+        modes_[i]->SetCheck(int(i) == mode);
+    }
+}
+
+bool CMacroSelDlg::OnCommand(QWidget* control) {
+    for (size_t i = 0; i < modes_.size(); ++i) {
+        if (control && control == modes_[i]) {
+            setRunMode(int(i));
+            return true;
+        }
+    }
+    if (control && control == nameBox_) {
+        if (menu_) {
+            closeMenu();
+        } else {
+            const QPoint corner = nameBox_->mapToGlobal(QPoint(0, nameBox_->height()));
+            menu_ = std::make_unique<CMacroNameMenu>(this, names_);
+            menu_->SetPosition(corner.x(), corner.y());
+            menu_->Create();
+        }
+        return true;
+    }
+    return CSubDialog::OnCommand(control);
+}
+
+void CMacroSelDlg::onFacePressed() {
+    closeMenu();
+}
+
+void CMacroSelDlg::closeMenu() {
+    if (menu_) {
+        menu_->hide();
+        menu_.reset();
+    }
+}
+
+int64_t CMacroSelDlg::onMacroChosen(int64_t index) {
+    closeMenu();
+    if (index >= 0 && index < names_.size()) {
+        index_ = int(index);
+        name_ = names_[index_];
+        nameBox_->SetText(name_, 0, 1);
+    }
+    return 0;
+}
+
+}  // namespace tx::keys

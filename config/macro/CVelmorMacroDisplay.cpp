@@ -1,0 +1,85 @@
+#include "config/macro/CVelmorMacroDisplay.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+namespace tx::keys {
+
+namespace {
+
+constexpr int kLeft = 2;
+constexpr int kMarkTop = 2;
+const QColor kMarkColour(128, 128, 0);
+const QColor kHighlight(0, 120, 215);
+
+QImage mark(bool downward) {
+    QImage image(9, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMarkColour);
+    const QPolygon triangle = downward ? QPolygon({QPoint(0, 1), QPoint(9, 1), QPoint(4, 7)})
+                                       : QPolygon({QPoint(4, 1), QPoint(9, 7), QPoint(0, 7)});
+    p.drawPolygon(triangle);
+    return image;
+}
+
+}  // namespace
+
+CVelmorMacroDisplay::CVelmorMacroDisplay(QWidget* parent)
+    : CVelmorCustomControl(parent), down_(pressedMark()), up_(releasedMark()) {
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
+QImage CVelmorMacroDisplay::pressedMark() {
+    return mark(true);
+}
+
+QImage CVelmorMacroDisplay::releasedMark() {
+    return mark(false);
+}
+
+void CVelmorMacroDisplay::SetText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void CVelmorMacroDisplay::SetHighlight(bool on) {
+    if (highlight_ != on) {
+        highlight_ = on;
+        update();
+    }
+}
+
+void CVelmorMacroDisplay::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QFontMetrics metrics(font());
+    const int lineHeight = std::max(metrics.height(), down_.height()) + 2;
+    p.setPen(highlight_ ? QColor(Qt::white) : QColor(Qt::black));
+    int x = kLeft;
+    int y = 0;
+    for (const QChar c : text_) {
+        const QImage* picture = c == QLatin1Char('^')   ? &down_
+                                : c == QLatin1Char('|') ? &up_
+                                                        : nullptr;
+        const int w = picture ? picture->width() : metrics.horizontalAdvance(c);
+        if (x + w >= width() && x > kLeft) {
+            x = kLeft;
+            y += lineHeight;
+        }
+        if (picture) {
+            p.drawImage(x, y + kMarkTop, *picture);
+        } else {
+            if (highlight_) {
+                p.fillRect(x, y, w, metrics.height(), kHighlight);
+            }
+            p.drawText(QRect(x, y, w, metrics.height()), Qt::AlignLeft | Qt::AlignTop, QString(c));
+        }
+        x += w;
+    }
+}
+
+}  // namespace tx::keys

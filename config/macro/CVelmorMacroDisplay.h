@@ -1,0 +1,37 @@
+#pragma once
+
+#include "config/skin/CVelmorCustomControl.h"
+
+#include <QImage>
+#include <QString>
+
+namespace tx::keys {
+
+// Draws a key sequence as the key capture dialog builds it: black text on
+// white, "^" drawn as the pressed mark and "|" as the released mark,
+// wrapped at the right edge. While highlighted (a stored key shown before
+// anything is pressed) the text is drawn as selected.
+class CVelmorMacroDisplay : public skin::CVelmorCustomControl {
+public:
+    explicit CVelmorMacroDisplay(QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+    QString text() const { return text_; }
+    void SetHighlight(bool on);
+    bool highlighted() const { return highlight_; }
+
+    // The 9 x 8 marks: a downward (pressed) or upward (released) triangle.
+    static QImage pressedMark();
+    static QImage releasedMark();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    bool highlight_ = false;
+    QImage down_;
+    QImage up_;
+};
+
+}  // namespace tx::keys

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "config/skin/CSubDialog.h"
+
+#include <cstdint>
+
+namespace tx::common {
+struct MouseSettings;
+struct ButtonAssignment;
+}  // namespace tx::common
+
+namespace tx::skin {
+
+// Rapid fire: the rate (10-200), a shot count (0: for as long as the
+// button is held) and an interval in milliseconds. Edits the button's
+// record of the current profile on confirmation.
+class CGunfireDlg : public CSubDialog {
+public:
+    static constexpr int kSliderId = 10012;
+    static constexpr int kIntervalId = 20481;
+    static constexpr int kCountId = 20482;
+    static constexpr int kToggleId = 24577;
+    static constexpr int kMinRate = 10;
+    static constexpr int kMaxRate = 200;
+
+    explicit CGunfireDlg(QWidget* parent = nullptr);
+    ~CGunfireDlg() override;
+
+    void setButton(common::MouseSettings* settings, int button);
+
+    int rate() const { return rate_; }
+    CClrEdit* countField() const { return count_; }
+    CClrEdit* intervalField() const { return interval_; }
+    CBitmapBtn* continuousToggle() const { return toggle_; }
+    CStaticTrans* rateLabel() const { return rateLabel_; }
+
+protected:
+    void buildControls(const SkinFile& skin) override;
+    void OnInitDialog() override;
+    void OnOK() override;
+    bool OnCommand(QWidget* control) override;
+
+private:
+    common::ButtonAssignment* record() const;
+    void setRate(int rate);
+    void setCount(int count);
+    int64_t onSlider(int64_t value, int64_t id);
+    int64_t onFieldKeyUp();
+
+    common::MouseSettings* settings_ = nullptr;
+    int button_ = -1;
+    int rate_ = 30;
+    int countValue_ = 0;
+    int intervalValue_ = 10;
+    CClrEdit* interval_ = nullptr;
+    CClrEdit* count_ = nullptr;
+    CBitmapBtn* toggle_ = nullptr;
+    CStaticTrans* rateLabel_ = nullptr;
+};
+
+}  // namespace tx::skin

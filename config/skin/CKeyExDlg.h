@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/skin/CBaseKeyPressDlg.h"
+
+namespace tx::common {
+struct MouseSettings;
+struct ButtonAssignment;
+}  // namespace tx::common
+namespace tx::keys {
+class CVelmorMacroDisplay;
+}
+
+namespace tx::skin {
+
+// Captures the one key a mouse button shall send: shows the stored key
+// highlighted, then the newest key pressed; a confirmation writes it into
+// the button's record of the current profile.
+class CKeyExDlg : public CBaseKeyPressDlg {
+public:
+    explicit CKeyExDlg(QWidget* parent = nullptr);
+    ~CKeyExDlg() override;
+
+    void setButton(common::MouseSettings* settings, int button);
+    keys::CVelmorMacroDisplay* display() const { return display_; }
+
+protected:
+    void buildControls(const SkinFile& skin) override;
+    void OnInitDialog() override;
+    void OnOK() override;
+    void OnKey(int kind, int key, int flags) override;
+    void ShowKeys() override;
+
+private:
+    common::ButtonAssignment* record() const;
+
+    common::MouseSettings* settings_ = nullptr;
+    int button_ = -1;
+    keys::CVelmorMacroDisplay* display_ = nullptr;
+};
+
+}  // namespace tx::skin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "config/skin/CSkinDialog.h"
+
+#include <memory>
+#include <vector>
+
+namespace tx::skin {
+
+class CClrEdit;
+class SkinFile;
+
+// A modal sub-dialog on the shared frame: its skin file's face ("Main")
+// and hover picture ("Over"), confirm and cancel buttons and, where it has
+// one, the close button. The skin is built when the dialog is first shown;
+// OnInitDialog then fills the controls from the opener's data.
+class CSubDialog : public CSkinDialog {
+public:
+    CSubDialog(const char* skinFile, bool hasClose, QWidget* parent);
+    ~CSubDialog() override;
+
+    // Builds the skin and runs OnInitDialog once (also done on first show).
+    void build();
+    CBitmapBtn* confirmButton() const { return confirm_.get(); }
+    CBitmapBtn* cancelButton() const { return cancel_.get(); }
+    CBitmapBtn* closeButton() const { return close_.get(); }
+
+protected:
+    void InitSkin() override;
+    // The dialog's own controls, after the frame.
+    virtual void buildControls(const SkinFile& /*skin*/) {}
+    virtual void OnInitDialog() {}
+    virtual void OnOK() { done(IDOK); }
+    virtual void OnCancel() { done(IDCANCEL); }
+    bool OnCommand(QWidget* control) override;
+    void showEvent(QShowEvent* event) override;
+    // Where Enter and Escape reach the dialog: Enter ends it with 1 (without
+    // OnOK), Escape with 2.
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override { done(IDCANCEL); }
+
+    // An image button of the table, owned by the dialog.
+    CBitmapBtn* addButton(const layout::Control& control, const SkinFile& skin,
+                          const QImage& normal, const QImage& hover, const QImage& pressed,
+                          const QImage& disabled, int id = 0);
+    // A label with its "BUTTONPOS" caption.
+    CStaticTrans* addLabel(const layout::Control& control, const SkinFile& skin);
+    // A colour edit field (white on black unless changed).
+    CClrEdit* addEdit(const layout::Control& control, unsigned style, int id, int textLimit);
+
+private:
+    const char* skinFile_;
+    bool hasClose_;
+    bool built_ = false;
+    std::unique_ptr<CBitmapBtn> confirm_, cancel_, close_;
+    std::vector<std::unique_ptr<CBitmapBtn>> buttons_;
+};
+
+}  // namespace tx::skin

@@ -1,0 +1,219 @@
+#include "config/skin/CXShoot.h"
+
+#include "common/ButtonFunction.h"
+#include "config/macro/KeyTables.h"
+#include "config/skin/ButtonRecord.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
+
+#include <cstring>
+
+namespace tx::skin {
+
+namespace X = layout::xshoot;
+
+namespace {
+
+constexpr int kMenuLeftShift = 68;
+constexpr int kMaxNumber = 255;
+
+struct MouseSource {
+    int source;
+    uint8_t code;
+    const char* text;
+};
+
+constexpr MouseSource kMouseSources[] = {
+    {CXShoot::kLeft, CXShoot::kLeftCode, "Left"},
+    {CXShoot::kRight, CXShoot::kRightCode, "Right"},
+    {CXShoot::kMiddle, CXShoot::kMiddleCode, "Middle"},
+};
+
+const MouseSource* bySource(int source) {
+    for (const MouseSource& m : kMouseSources) {
+        if (m.source == source) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+const MouseSource* byCode(uint8_t code) {
+    for (const MouseSource& m : kMouseSources) {
+        if (m.code == code) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+// The field's number, 1 when outside 1-255.
+uint8_t fieldByte(const CClrEdit* field) {
+    const int n = field->text().toInt();
+    return uint8_t(n >= 1 && n <= kMaxNumber ? n : 1);
+}
+
+}  // namespace
+
+CXShoot::CXShoot(QWidget* parent) : CSubDialog(files::kXshoot, true, parent) {
+    messageMap().bind(msg::kMenuPicked, [this](int64_t, int64_t l) { return onMenuPicked(l); });
+}
+
+CXShoot::~CXShoot() {
+    closeMenu();
+}
+
+common::ButtonAssignment* CXShoot::record() const {
+    return buttonRecord(settings_, button_);
+}
+
+void CXShoot::setButton(common::MouseSettings* settings, int button) {
+    settings_ = settings;
+    button_ = button;
+    const common::ButtonAssignment* r = record();
+    const uint8_t code = r ? r->byte5() : 0;
+    if (const MouseSource* m = byCode(code)) {
+        source_ = m->source;
+        sourceCode_ = m->code;
+    } else {
+        source_ = kKeyboard;
+    }
+}
+
+void CXShoot::buildControls(const SkinFile& skin) {
+    for (const layout::Control& label : X::kLabels) {
+        addLabel(label, skin);
+    }
+    interval_ = addEdit(X::kInterval, CClrEdit::ES_NUMBER | CClrEdit::ES_CENTER, 0, 3);
+    count_ = addEdit(X::kCount, CClrEdit::ES_NUMBER | CClrEdit::ES_CENTER, 0, 3);
+    // One typed character; longer texts are the mouse buttons' names, which
+    // a limit on the field would cut.
+    sourceField_ = addEdit(X::kSource, CClrEdit::ES_CENTER, 0, 0);
+    for (CClrEdit* field : {interval_, count_, sourceField_}) {
+        field->SetTextColour(0x000000);
+        field->SetBackColour(0xFFFFFF);
+    }
+    selector_ = addButton(X::kSourceSelector, skin, face(), face(), face(), face());
+}
+
+void CXShoot::OnInitDialog() {
+    const common::ButtonAssignment* r = record();
+    if (r && r->code == common::kCodeRapidFire) {
+        count_->setText(QString::number(r->paramA));
+        interval_->setText(QString::number(r->paramB));
+        if (source_ == kKeyboard) {
+            sourceCode_ = r->byte5();
+            sourceField_->setText(
+                keys::KeyTables::LayoutCharacter(keys::KeyTables::KeyOfUsage(r->byte5())));
+        }
+    } else if (source_ == kKeyboard) {
+        // Nothing says what to fire yet: start from the left button, so a
+        // confirmation stores what the dialog shows.
+        source_ = kLeft;
+    }
+    if (source_ != kKeyboard) {
+        setMouseSource(source_);
+    }
+    connect(count_, &QLineEdit::textChanged, this, [this] { numberChanged(count_); });
+    connect(interval_, &QLineEdit::textChanged, this, [this] { numberChanged(interval_); });
+    connect(sourceField_, &QLineEdit::textChanged, this, [this] { sourceTextChanged(); });
+}
+
+void CXShoot::setMouseSource(int source) {
+    const MouseSource* m = bySource(source);
+    source_ = source;
+    sourceCode_ = m->code;
+    sourceField_->setText(QString::fromLatin1(m->text));
+    sourceField_->setEnabled(false);
+}
+
+bool CXShoot::OnCommand(QWidget* control) {
+    if (control && control == selector_) {
+        openMenu();
+        return true;
+    }
+    return CSubDialog::OnCommand(control);
+}
+
+void CXShoot::onFacePressed() {
+    closeMenu();
+}
+
+void CXShoot::openMenu() {
+    closeMenu();
+    const QString skins = SkinGlobals::SkinFolder();
+    const QPoint corner = selector_->mapToGlobal(QPoint(0, selector_->height()));
+    menu_ = std::make_unique<CBmpMenu>();
+    menu_->SetMenuImages(skins + files::kMenu3Normal, skins + files::kMenu1Over,
+                         skins + files::kMenu1Down, skins + files::kMenu1Normal);
+    menu_->SetMenuPosition(corner.x() - kMenuLeftShift, corner.y());
+    menu_->SetCompact(false);
+    for (const MouseSource& m : kMouseSources) {
+        menu_->AppendItem(QString::fromLatin1(m.text), m.source);
+    }
+    menu_->AppendItem(QStringLiteral("Keyboard"), kKeyboard);
+    menu_->Create(this);
+}
+
+void CXShoot::closeMenu() {
+    if (menu_) {
+        menu_->DestroyWindow();
+        menu_.reset();
+    }
+}
+
+int64_t CXShoot::onMenuPicked(int64_t lParam) {
+    closeMenu();
+    const int id = msg::highWord(lParam);
+    if (bySource(id)) {
+        setMouseSource(id);
+    } else if (id == kKeyboard) {
+        // The source code stays until a key is typed.
+        source_ = kKeyboard;
+        sourceField_->blockSignals(true);
+        sourceField_->clear();
+        sourceField_->blockSignals(false);
+        sourceField_->setEnabled(true);
+        sourceField_->setFocus();
+    }
+    return 0;
+}
+
+void CXShoot::numberChanged(CClrEdit* field) {
+    const int n = field->text().toInt();
+    if (n > kMaxNumber) {
+        field->setText(QString::number(kMaxNumber));
+    } else if (n <= 0) {
+        field->setText(QStringLiteral("1"));
+    }
+}
+
+void CXShoot::sourceTextChanged() {
+    const QString text = sourceField_->text();
+    if (source_ != kKeyboard || text.isEmpty()) {
+        return;
+    }
+    if (text.size() > 1) {
+        sourceField_->setText(text.left(1));
+        return;
+    }
+    const int usage = keys::KeyTables::Usage(keys::KeyTables::KeyOfCharacter(text[0]));
+    sourceCode_ = uint8_t(usage);
+}
+
+void CXShoot::OnOK() {
+    if (common::ButtonAssignment* r = record()) {
+        r->paramA = fieldByte(count_);
+        r->paramB = fieldByte(interval_);
+        r->code = common::kCodeRapidFire;
+        std::memset(r->keys, 0, sizeof r->keys);
+        r->setByte5(sourceCode_);
+    }
+    CSubDialog::OnOK();
+}
+
+}  // namespace tx::skin

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "config/skin/CSubDialog.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tx::common {
+struct MouseSettings;
+struct ButtonAssignment;
+}  // namespace tx::common
+
+namespace tx::skin {
+
+class CBmpMenu;
+
+// Multi-shot: one press fires a number of shots of a mouse button or a key
+// at an interval. Edits the button's record of the current profile.
+class CXShoot : public CSubDialog {
+public:
+    // Sources and their byte-5 codes.
+    enum Source { kLeft = 1, kRight = 2, kMiddle = 3, kKeyboard = 4 };
+    static constexpr uint8_t kLeftCode = 0x81;
+    static constexpr uint8_t kRightCode = 0x82;
+    static constexpr uint8_t kMiddleCode = 0x84;
+
+    explicit CXShoot(QWidget* parent = nullptr);
+    ~CXShoot() override;
+
+    // Reads the source from the record's byte 5.
+    void setButton(common::MouseSettings* settings, int button);
+
+    int source() const { return source_; }
+    uint8_t sourceCode() const { return sourceCode_; }
+    CClrEdit* intervalField() const { return interval_; }
+    CClrEdit* countField() const { return count_; }
+    CClrEdit* sourceField() const { return sourceField_; }
+    CBitmapBtn* sourceSelector() const { return selector_; }
+    CBmpMenu* sourceMenu() const { return menu_.get(); }
+
+protected:
+    void buildControls(const SkinFile& skin) override;
+    void OnInitDialog() override;
+    void OnOK() override;
+    bool OnCommand(QWidget* control) override;
+    void onFacePressed() override;
+
+private:
+    common::ButtonAssignment* record() const;
+    void setMouseSource(int source);
+    void openMenu();
+    void closeMenu();
+    int64_t onMenuPicked(int64_t lParam);
+    void numberChanged(CClrEdit* field);
+    void sourceTextChanged();
+
+    common::MouseSettings* settings_ = nullptr;
+    int button_ = -1;
+    int source_ = kKeyboard;
+    uint8_t sourceCode_ = kLeftCode;
+    CClrEdit* interval_ = nullptr;
+    CClrEdit* count_ = nullptr;
+    CClrEdit* sourceField_ = nullptr;
+    CBitmapBtn* selector_ = nullptr;
+    std::unique_ptr<CBmpMenu> menu_;
+};
+
+}  // namespace tx::skin

@@ -1,0 +1,289 @@
+// The button assignment page offscreen: the assignment menu opened by a
+// click on a row, picks through the menu's own buttons, the left-button
+// guard, the dialogs (answered through the modal seam), the captions, and
+// what reaches Mouse.ini and a stand-in service window.
+
+#include "MenuDriver.h"
+#include "MessageRecorder.h"
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+#include "common/ButtonFunction.h"
+#include "common/MacroList.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "config/ButtonPage.h"
+#include "config/CQuenzaDlg.h"
+#include "config/macro/CMacroNameMenu.h"
+#include "config/macro/CMacroSelDlg.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CKeyExDlg.h"
+#include "config/skin/Modal.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/WindowEndpoint.h"
+#include "xml/LanguageStrings.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTest>
+
+using namespace tx;
+using common::MouseSettings;
+using config::CQuenzaDlg;
+
+namespace {
+
+class ButtonPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+        skin::Modal::setBoxRunner([this](QWidget*, const QString& text, const QString& caption) {
+            boxes.push_back(caption + QLatin1Char('|') + text);
+            return 1;
+        });
+        window = std::make_unique<CQuenzaDlg>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->goToPage(config::kButtonPage);
+        ASSERT_TRUE(endpoint.listen());
+    }
+    void TearDown() override {
+        window.reset();
+        skin::Modal::setBoxRunner({});
+        skin::Modal::setDialogRunner({});
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+
+    config::ButtonPage& page() { return *window->buttonPage(); }
+    MouseSettings& settings() { return window->settings(); }
+    common::ButtonAssignment& record(int row) {
+        return settings().groups[settings().profile].buttons[row];
+    }
+    QString text(const char* key) const {
+        return xml::GetLanguageString(window->LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                      QString::fromLatin1(key));
+    }
+    QString caption(int row) { return static_cast<skin::CBitmapBtn*>(page().row(row))->GetText(); }
+    QByteArray fileBytes() const {
+        QFile file(window->settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    MouseSettings fileSettings() const {
+        auto s = std::make_unique<MouseSettings>();
+        s->setDefaults();
+        s->load(window->settingsPath());
+        return *s;
+    }
+    // A click on the row, as the user does; the menu must be open then.
+    skin::CBmpMenu* openMenu(int row) {
+        skin::CBmpMenu* menu = test::openRowMenu(*window, row);
+        EXPECT_NE(menu, nullptr);
+        EXPECT_EQ(window->menuRow(), row);
+        return menu;
+    }
+    void pickItem(int row, int index) { ASSERT_TRUE(test::pickItem(*window, row, index)); }
+    void pickSubItem(int row, int index, int sub) {
+        ASSERT_TRUE(test::pickSubItem(*window, row, index, sub));
+    }
+    // Only one left click: on row 0; the other buttons middle.
+    void keepOneLeftClick() {
+        for (auto& b : settings().groups[settings().profile].buttons) {
+            b.code = common::kCodeMiddle;
+        }
+        record(0).code = common::kCodeClick;
+    }
+    void addMacros(int count) {
+        common::MacroList list(window->settingsPath());
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(list.add(QStringLiteral("m%1").arg(i)));
+        }
+    }
+
+    test::TestFolders folders;
+    std::unique_ptr<CQuenzaDlg> window;
+    test::MessageRecorder service;
+    platform::WindowEndpoint endpoint{QString::fromLatin1(msg::kServiceTitle), &service};
+    std::vector<QString> boxes;
+};
+
+TEST_F(ButtonPageTest, APlainPickIsStoredWrittenAndSent) {
+    settings().profile = 1;
+    pickItem(4, 4);  // "BUTTON4"
+    EXPECT_EQ(window->openMenu(), nullptr);
+    EXPECT_EQ(window->menuRow(), -1);
+    EXPECT_EQ(record(4).code, common::kCodeButton4);
+    EXPECT_EQ(fileSettings().groups[1].buttons[4].code, common::kCodeButton4);
+    EXPECT_EQ(caption(4), text("BUTTON4"));
+    const auto sent = service.of(msg::kWriteButton);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].wParam, 1);
+    EXPECT_EQ(sent[0].lParam, 4);
+
+    pickSubItem(5, 10, 5);  // "MEDIACOMMAND" / "VOLUMEDOWN"
+    EXPECT_EQ(record(5).code, common::kCodeVolumeDown);
+    EXPECT_EQ(caption(5), text("VOLUMEDOWN"));
+    EXPECT_EQ(service.of(msg::kWriteButton).size(), 2u);
+}
+
+TEST_F(ButtonPageTest, TheLastLeftClickIsGuarded) {
+    keepOneLeftClick();
+    settings().save(window->settingsPath());
+    const QByteArray before = fileBytes();
+    pickItem(0, 1);  // "MENU"
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QStringLiteral("Warning|") + text("WARN3"));
+    EXPECT_EQ(record(0).code, common::kCodeClick);
+    pickItem(0, 0);  // "CLICK" again: nothing at all
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(service.messages.empty());
+
+    // Another row may change; a second left click frees the first.
+    pickItem(3, 0);
+    EXPECT_EQ(record(3).code, common::kCodeClick);
+    pickItem(0, 2);
+    EXPECT_EQ(record(0).code, common::kCodeMiddle);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ButtonPageTest, ShiftSubMenuListsTheOtherProfiles) {
+    settings().profile = 2;
+    skin::CBmpMenu* menu = openMenu(1);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items().size(), 13u);
+    const auto& shift = menu->items()[11];
+    EXPECT_EQ(shift.id, 15);
+    ASSERT_EQ(shift.subItems.size(), 4u);
+    const int ids[] = {113, 114, 116, 117};
+    const char* keys[] = {"SHIFT1", "SHIFT2", "SHIFT4", "SHIFT5"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(shift.subItems[i].id, ids[i]);
+        EXPECT_EQ(shift.subItems[i].text, text(keys[i]));
+    }
+    EXPECT_EQ(menu->items()[12].id, 7);
+    EXPECT_EQ(menu->items()[7].subItems.size(), 11u);
+}
+
+TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
+    record(2).code = common::kCodeDpiUp;
+    settings().save(window->settingsPath());
+    bool ran = false;
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        ran = dynamic_cast<skin::CKeyExDlg*>(&dialog) != nullptr;
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Q);
+        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).cancelButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    record(2).paramA = 9;
+    pickSubItem(2, 7, 9);  // "ADVANCEDCOMMAND" / "ASSIGNKEY"
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(record(2).code, common::kCodeDpiUp);
+    EXPECT_EQ(fileSettings().groups[settings().profile].buttons[2].paramA, 9) << "rewritten";
+    const auto sent = service.of(msg::kWriteButton);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].lParam, 2);
+
+    // Confirmed: code 5 with the key.
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Q);
+        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    pickSubItem(2, 7, 9);
+    EXPECT_EQ(record(2).code, common::kCodeKey);
+    EXPECT_EQ(record(2).byte5(), 0x14);
+    EXPECT_EQ(caption(2), QStringLiteral("Q"));
+}
+
+TEST_F(ButtonPageTest, CaptionsOfKeysAndMacros) {
+    addMacros(2);
+    struct Case {
+        uint8_t code;
+        uint8_t byte5;
+        uint8_t paramB;
+        QString caption;
+    } cases[] = {
+        {common::kCodeKey, 0x04, 0, QStringLiteral("A")},
+        {common::kCodeKey, 0x5D, 0, QStringLiteral("Num5")},
+        {common::kCodeKey, 0x53, 0, QStringLiteral("Numlock")},
+        {common::kCodeKey, 0x33, 0, QStringLiteral(";")},
+        {common::kCodeKey, 0x99, 0, QStringLiteral("key")},
+        {common::kCodeMacro, 0, 0x41, QStringLiteral("m1")},
+        {common::kCodeMacro, 0, 0x42, text("OFFBUTTON")},
+        {common::kCodeDpiShift, 0, 0, text("DPISHIFT")},
+        {common::kCodeShift1 + 2, 0, 0, text("SHIFT3")},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        record(int(i)).code = cases[i].code;
+        record(int(i)).setByte5(cases[i].byte5);
+        record(int(i)).paramB = cases[i].paramB;
+    }
+    page().RefreshButtonRows();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(caption(int(i)), cases[i].caption) << i;
+    }
+    EXPECT_EQ(record(5).macro(), QStringLiteral("m1"));
+    EXPECT_EQ(record(6).code, common::kCodeOff) << "the macro past the end is switched off";
+}
+
+TEST_F(ButtonPageTest, MacroFlow) {
+    // No macro yet: the pick leads to the macro page.
+    pickItem(1, 6);
+    EXPECT_EQ(window->currentPage(), config::kMacroPage);
+    EXPECT_TRUE(service.messages.empty());
+    window->goToPage(config::kButtonPage);
+
+    addMacros(8);
+    for (int r = 1; r <= 7; ++r) {
+        record(r).code = common::kCodeMacro;
+        record(r).paramB = uint8_t(0x40 | (r - 1));
+    }
+    page().RefreshButtonRows();
+    ASSERT_EQ(page().assignedMacros().size(), 7);
+    int chosen = 7;
+    int mode = 1;
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        select.show();
+        QTest::mouseClick(select.nameBox(), Qt::LeftButton);
+        select.nameMenu()->setCurrentRow(chosen);
+        QApplication::processEvents();
+        QTest::mouseClick(select.modeButton(mode), Qt::LeftButton);
+        QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    // An eighth different macro is refused without any change.
+    settings().save(window->settingsPath());
+    const QByteArray before = fileBytes();
+    const uint8_t code = record(8).code;
+    pickItem(8, 6);
+    EXPECT_EQ(record(8).code, code);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(service.messages.empty());
+
+    // One already in the mouse is fine, in any mode.
+    chosen = 3;
+    pickItem(8, 6);
+    EXPECT_EQ(record(8).code, common::kCodeMacro);
+    EXPECT_EQ(record(8).paramB, 0x40 | 3);
+    EXPECT_EQ(record(8).number, 0xFF) << "repeat until pressed again";
+    EXPECT_EQ(record(8).paramA, 1) << "no macro file: loop time 1";
+    EXPECT_EQ(caption(8), QStringLiteral("m3"));
+    EXPECT_EQ(service.of(msg::kWriteButton).size(), 1u);
+
+    // Replacing a row's macro with a new one frees a slot only when no
+    // other row keeps the old one.
+    chosen = 7;
+    mode = 2;
+    record(8).code = common::kCodeMiddle;
+    pickItem(1, 6);
+    EXPECT_EQ(record(1).paramB, 0x80 | 7);
+    EXPECT_EQ(record(1).number, 2);
+}
+
+}  // namespace
