@@ -2,7 +2,7 @@
 # every data file they look for beside themselves), commands in <prefix>/bin
 # as links into it (the programs resolve their own folder through the link),
 # and the desktop integration: menu entry, icons, autostart of the service,
-# AppStream metainfo, the udev rule and the manual page.
+# AppStream metainfo, the udev rule and the manual pages.
 
 include(GNUInstallDirs)
 
@@ -57,17 +57,25 @@ add_custom_command(
 add_custom_target(tx90r4-icons ALL DEPENDS ${icons_stamp})
 install(DIRECTORY ${staged}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# Manual page and Debian documentation, compressed as Debian wants them.
-configure_file(${CMAKE_SOURCE_DIR}/data/man/tx90r4ctl.1 ${staged}/tx90r4ctl.1 @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog ${staged}/changelog.Debian @ONLY)
-foreach(page tx90r4ctl.1 changelog.Debian)
-    add_custom_command(
-        OUTPUT ${staged}/${page}.gz
-        COMMAND gzip -9nkf ${staged}/${page}
-        DEPENDS ${staged}/${page}
-        VERBATIM)
+# Manual pages and Debian documentation, compressed as Debian wants them.
+set(pages)
+foreach(page calvane.1 TX90R4.1 lumet.1 tx90r4-vmouse.1 tx90r4ctl.1)
+    configure_file(${CMAKE_SOURCE_DIR}/data/man/${page} ${staged}/${page} @ONLY)
+    list(APPEND pages ${page})
 endforeach()
-add_custom_target(tx90r4-docs ALL DEPENDS ${staged}/tx90r4ctl.1.gz ${staged}/changelog.Debian.gz)
-install(FILES ${staged}/tx90r4ctl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog ${staged}/changelog.Debian @ONLY)
+set(compressed)
+foreach(file ${pages} changelog.Debian)
+    add_custom_command(
+        OUTPUT ${staged}/${file}.gz
+        COMMAND gzip -9nkf ${staged}/${file}
+        DEPENDS ${staged}/${file}
+        VERBATIM)
+    list(APPEND compressed ${staged}/${file}.gz)
+endforeach()
+add_custom_target(tx90r4-docs ALL DEPENDS ${compressed})
+list(TRANSFORM pages APPEND .gz)
+list(TRANSFORM pages PREPEND ${staged}/)
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${staged}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/data/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tx90r4)

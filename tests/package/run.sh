@@ -48,13 +48,14 @@ desktop-file-validate "$root"/usr/share/applications/*.desktop \
     "$root"/etc/xdg/autostart/*.desktop || fail "desktop-file-validate reports errors"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 ||
     { cat "$work/as.log" >&2; fail "appstreamcli validate reports errors"; }
-for file in usr/lib/udev/rules.d/70-tx90r4.rules usr/share/man/man1/tx90r4ctl.1.gz \
+for file in usr/lib/udev/rules.d/70-tx90r4.rules \
     usr/share/icons/hicolor/scalable/apps/tx90r4.svg usr/share/icons/hicolor/48x48/apps/tx90r4.png; do
     [ -s "$root/$file" ] || fail "$file is missing"
 done
 for program in calvane TX90R4 lumet tx90r4-vmouse tx90r4ctl; do
     "$root/usr/bin/$program" --version | grep -q "^$program [0-9]" ||
         fail "$program --version does not answer"
+    [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "$program has no manual page"
 done
 
 # ---- the programs, run from a program folder ---------------------------
