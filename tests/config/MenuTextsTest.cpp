@@ -4,6 +4,7 @@
 
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "config/AssignmentMenu.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CSubBmpMenu.h"
@@ -25,34 +26,9 @@ namespace F = skin::files;
 
 namespace {
 
-struct Entry {
-    const char* key;
-    std::vector<const char*> subKeys;
-};
-
-// The assignment menu of the button page, sub-menus with all their entries.
-const std::vector<Entry> kAssignment = {
-    {"CLICK", {}},
-    {"MENU", {}},
-    {"MIDDLE", {}},
-    {"DBCLICK", {}},
-    {"BUTTON4", {}},
-    {"BUTTON5", {}},
-    {"MACROCOMMAND", {}},
-    {"ADVANCEDCOMMAND",
-     {"LEDSWITCH", "HANDSWITCH", "DPIUP", "DPIDOWN", "DPISWITCH", "DPISHIFT", "PROFILEUP",
-      "PROFILEDOWN", "XSHOOT", "ASSIGNKEY", "GUNFIREKEY"}},
-    {"BASICCOMMAND", {"CUT", "COPY", "PASTE", "UNDO", "SELECTALL", "FIND", "NEW", "PRINT", "SAVE"}},
-    {"ADDITIONALCOMMAND",
-     {"SWAP_WINDOWS", "CLOSE_WINDOWS", "OPEN_EXPLORER", "RUN", "SHOW_DESKTOP", "LOCK_PC"}},
-    {"MEDIACOMMAND", {"PLAYPAUSE", "STOP", "PREVIOUS", "NEXT", "VOLUMEUP", "VOLUMEDOWN", "MUTE"}},
-    {"SHIFT", {"SHIFT1", "SHIFT2", "SHIFT3", "SHIFT4", "SHIFT5"}},
-    {"OFFBUTTON", {}},
-};
-
 // The lighting page's mode menu (item font height 14).
-const std::vector<Entry> kLightingModes = {{"LEDMODE1", {}}, {"LEDMODE2", {}}, {"LEDMODE3", {}},
-                                           {"LEDMODE4", {}}, {"LEDMODE5", {}}, {"LEDMODE6", {}}};
+const std::vector<const char*> kLightingModes = {"LEDMODE1", "LEDMODE2", "LEDMODE3",
+                                                 "LEDMODE4", "LEDMODE5", "LEDMODE6"};
 
 // Left edge of the sub-menu arrow drawn in row `row` of a menu picture, or
 // -1 when the row has none (the arrow is the only bright mark in the right
@@ -89,27 +65,22 @@ protected:
     QString skinPath(const char* name) const {
         return skin::SkinGlobals::SkinFolder() + QString::fromLatin1(name);
     }
-    std::unique_ptr<CBmpMenu> menu(const char* picture, const std::vector<Entry>& entries,
+    std::unique_ptr<CBmpMenu> menu(const char* picture, const std::vector<const char*>& keys,
                                    int fontHeight) {
         auto m = std::make_unique<CBmpMenu>();
-        m->SetMenuImages(skinPath(picture), skinPath(F::kAssignOver), skinPath(F::kAssignDown),
+        m->SetMenuImages(skinPath(picture), skinPath(F::kMenu1Over), skinPath(F::kMenu1Down),
                          skinPath(picture));
-        m->SetSubMenuImages(skinPath(F::kSubMenuNormal), skinPath(F::kSubMenuOver),
-                            skinPath(F::kSubMenuDown), skinPath(F::kSubMenuNormal));
         m->SetMenuPosition(200, 20);
         m->SetItemFontSize(fontHeight);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            m->AppendItem(text("BUTTONPAGE", entries[i].key), 0);
-            for (const char* sub : entries[i].subKeys) {
-                m->AppendSubItem(static_cast<int>(i), text("BUTTONPAGE", sub), 0);
-            }
+        for (const char* key : keys) {
+            m->AppendItem(text("BUTTONPAGE", key), 0);
         }
         m->Create(&opener);
         return m;
     }
     // The entry's caption is drawn whole and ends left of `limit`.
-    static void expectWhole(const CBitmapBtn& button, int limit, const char* key) {
-        SCOPED_TRACE(key);
+    static void expectWhole(const CBitmapBtn& button, int limit) {
+        SCOPED_TRACE(button.GetText().toStdString());
         ASSERT_FALSE(button.GetText().isEmpty());
         const auto lines = button.captionLines();
         ASSERT_EQ(lines.size(), 1u);
@@ -126,35 +97,38 @@ protected:
 };
 
 TEST_F(MenuTextsTest, AssignmentMenuAndItsSubMenusReadWholeBesideTheirArrows) {
-    auto m = menu(F::kAssignNormal, kAssignment, 15);
-    const QImage picture = skin::SkinImage::load(QString::fromLatin1(F::kAssignNormal));
-    for (size_t i = 0; i < kAssignment.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const int arrow = arrowLeft(picture, row);
-        const bool hasSub = !kAssignment[i].subKeys.empty();
-        EXPECT_EQ(arrow >= 0, hasSub) << kAssignment[i].key;
-        // Two pixels of air between the text and the arrow or the frame.
-        expectWhole(*m->itemButton(row), (hasSub ? arrow : picture.width() - 1) - 2,
-                    kAssignment[i].key);
-        if (!hasSub) {
-            continue;
+    // Profile 1 current: the profile shift sub-menu lists the other four.
+    for (int profile : {0, 1}) {
+        auto m = config::AssignmentMenu::create(strings, profile, {200, 20});
+        m->Create(&opener);
+        const QImage picture = skin::SkinImage::load(QString::fromLatin1(F::kAssignNormal));
+        for (int row = 0; row < static_cast<int>(m->items().size()); ++row) {
+            const bool hasSub = m->items()[static_cast<size_t>(row)].hasSubMenu;
+            const int arrow = arrowLeft(picture, row);
+            EXPECT_EQ(arrow >= 0, hasSub) << "row " << row;
+            // Two pixels of air between the text and the arrow or the frame.
+            expectWhole(*m->itemButton(row), (hasSub ? arrow : picture.width() - 1) - 2);
+            if (!hasSub) {
+                continue;
+            }
+            CBitmapBtn* item = m->itemButton(row);
+            const QPoint on = item->mapToGlobal(item->rect().center());
+            platform::sendMessage(m.get(), skin::msg::WM_MOUSEMOVE, 0,
+                                  skin::msg::makeLong(on.x(), on.y()));
+            const skin::CSubBmpMenu* sub = m->openSubMenu();
+            ASSERT_NE(sub, nullptr);
+            for (int s = 0; s < sub->itemCount(); ++s) {
+                expectWhole(*sub->itemButton(s), sub->width() - 3);
+            }
         }
-        const QPoint on = m->itemButton(row)->mapToGlobal(m->itemButton(row)->rect().center());
-        platform::sendMessage(m.get(), skin::msg::WM_MOUSEMOVE, 0,
-                              skin::msg::makeLong(on.x(), on.y()));
-        const skin::CSubBmpMenu* sub = m->openSubMenu();
-        ASSERT_NE(sub, nullptr);
-        ASSERT_EQ(sub->itemCount(), static_cast<int>(kAssignment[i].subKeys.size()));
-        for (int s = 0; s < sub->itemCount(); ++s) {
-            expectWhole(*sub->itemButton(s), sub->width() - 3, kAssignment[i].subKeys[s]);
-        }
+        m->DestroyWindow();
     }
 }
 
 TEST_F(MenuTextsTest, LightingModesReadWhole) {
     auto m = menu(F::kMenu2Normal, kLightingModes, 14);
     for (size_t i = 0; i < kLightingModes.size(); ++i) {
-        expectWhole(*m->itemButton(static_cast<int>(i)), m->width() - 3, kLightingModes[i].key);
+        expectWhole(*m->itemButton(static_cast<int>(i)), m->width() - 3);
     }
 }
 

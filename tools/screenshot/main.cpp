@@ -5,6 +5,7 @@
 
 #include "SkinPreviewDialog.h"
 #include "common/ButtonFunction.h"
+#include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
 #include "config/macro/CMacroSelDlg.h"
 #include "config/skin/CBitmapBtn.h"
@@ -18,7 +19,6 @@
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
 #include "config/skin/SkinLayout.h"
-#include "xml/LanguageStrings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,46 +58,24 @@ std::vector<L::Control> frame(std::initializer_list<L::Control> more, bool close
 // sub-menu open, side by side in one picture.
 bool saveAssignmentMenu(tx::config::CQuenzaDlg& window, const QDir& out) {
     using tx::skin::CBmpMenu;
-    const QString skins = tx::skin::SkinGlobals::SkinFolder();
-    auto text = [&](const char* key) {
-        return tx::xml::GetLanguageString(window.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
-                                          QString::fromLatin1(key));
-    };
-    CBmpMenu menu;
-    menu.SetMenuImages(skins + F::kAssignNormal, skins + F::kAssignOver, skins + F::kAssignDown,
-                       skins + F::kAssignNormal);
-    menu.SetSubMenuImages(skins + F::kSubMenuNormal, skins + F::kSubMenuOver,
-                          skins + F::kSubMenuDown, skins + F::kSubMenuNormal);
-    menu.SetMenuPosition(40, 40);  // away from the pointer
-    const char* items[] = {
-        "CLICK",        "MENU",         "MIDDLE",          "DBCLICK",      "BUTTON4",
-        "BUTTON5",      "MACROCOMMAND", "ADVANCEDCOMMAND", "BASICCOMMAND", "ADDITIONALCOMMAND",
-        "MEDIACOMMAND", "SHIFT",        "OFFBUTTON"};
-    for (const char* key : items) {
-        menu.AppendItem(text(key), 0);
-    }
-    const char* advanced[] = {"LEDSWITCH", "HANDSWITCH", "DPIUP",     "DPIDOWN",
-                              "DPISWITCH", "DPISHIFT",   "PROFILEUP", "PROFILEDOWN",
-                              "XSHOOT",    "ASSIGNKEY",  "GUNFIREKEY"};
-    for (const char* key : advanced) {
-        menu.AppendSubItem(7, text(key), 0);
-    }
-    menu.Create(&window);
+    const std::unique_ptr<CBmpMenu> menu =
+        tx::config::AssignmentMenu::create(window.LanguageFilePath(), 0, {40, 40});
+    menu->Create(&window);
     QApplication::processEvents();
-    const QPoint row = menu.itemButton(7)->mapToGlobal(menu.itemButton(7)->rect().center());
-    tx::platform::sendMessage(&menu, tx::skin::msg::WM_MOUSEMOVE, 0,
+    const QPoint row = menu->itemButton(7)->mapToGlobal(menu->itemButton(7)->rect().center());
+    tx::platform::sendMessage(menu.get(), tx::skin::msg::WM_MOUSEMOVE, 0,
                               tx::skin::msg::makeLong(row.x(), row.y()));
-    // Grabbed at once: pointer moves still queued would close the sub-menu.
-    QWidget* sub = menu.openSubMenu();
+    // Grabbed at once: pointer moves still queued would close the sub-menu->
+    QWidget* sub = menu->openSubMenu();
     if (!sub) {
         return false;
     }
-    QImage picture(menu.width() + sub->width(), std::max(menu.height(), sub->y() + sub->height()),
+    QImage picture(menu->width() + sub->width(), std::max(menu->height(), sub->y() + sub->height()),
                    QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    painter.drawPixmap(0, 0, menu.grab());
-    painter.drawPixmap(sub->x() - menu.x(), sub->y() - menu.y(), sub->grab());
+    painter.drawPixmap(0, 0, menu->grab());
+    painter.drawPixmap(sub->x() - menu->x(), sub->y() - menu->y(), sub->grab());
     painter.end();
     const QString path = out.filePath(QStringLiteral("menu-assignment.png"));
     std::printf("%s\n", qPrintable(path));
