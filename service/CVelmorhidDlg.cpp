@@ -180,6 +180,7 @@ void CVelmorhidDlg::bracketed(const std::function<void()>& op, bool evenWhenClos
     if (!deviceOpen_ && !evenWhenClosed) {
         return;
     }
+    protocol_.beginTransfer();
     protocol_.beginBracket();
     op();
     protocol_.endBracket();
@@ -265,6 +266,11 @@ void CVelmorhidDlg::bindMessages() {
         return 0;
     });
     map.bind(msg::kWriteMacro, [this](int64_t number, int64_t clear) -> int64_t {
+        // A number from another program: outside the slots it would
+        // overwrite lighting and profile records.
+        if (!MacroTransfer::validSlot(number)) {
+            return 0;
+        }
         bracketed([&] { macros_.writeByNumber(static_cast<int>(number), clear != 0); });
         return 0;
     });
@@ -282,10 +288,14 @@ int64_t CVelmorhidDlg::onDeviceState(int64_t wParam, int64_t lParam) {
         if (count != 0 && count % 2 == 0) {
             deviceOpen_ = 1;
             writeDevice(1);
-            transfer_.queryAll(settings_, settingsPath_);
-            profile_ = settings_.profile;
-            platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack,
-                                       0);
+            if (transfer_.queryAll(settings_, settingsPath_)) {
+                profile_ = settings_.profile;
+                platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged,
+                                           msg::kChangedReadBack, 0);
+            } else {
+                // What was read is not the mouse's: go on from the file.
+                reloadSettings();
+            }
             startTray();
         }
     } else if (state.state == 0) {
@@ -337,6 +347,7 @@ int64_t CVelmorhidDlg::onTimer(int64_t id) {
     if (id == kEndMarkerTimer) {
         endMarkerTimer_.stop();
         // Sent whether or not the mouse is open.
+        protocol_.beginTransfer();
         transfer_.writeEndMarkers(ConfigTransfer::kAllProfiles);
     }
     return 0;
@@ -373,6 +384,7 @@ void CVelmorhidDlg::stepProfile(int delta) {
     do {
         next = std::clamp(profile + delta, 0, kProfiles - 1);
     } while (!profile_.compare_exchange_weak(profile, next));
+    protocol_.beginTransfer();
     transfer_.writeProfile(next, true);
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
 }

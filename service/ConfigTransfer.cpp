@@ -143,8 +143,9 @@ void ConfigTransfer::sendAll(MouseSettings& s) {
     debugf("SendAll2Mouse\n");
 }
 
-void ConfigTransfer::queryAll(MouseSettings& s, const QString& settingsPath) {
+bool ConfigTransfer::queryAll(MouseSettings& s, const QString& settingsPath) {
     debugf("QueryAllFrMouse\n");
+    protocol_.beginTransfer();
     protocol_.beginBracket();
     s.profile = protocol_.read(address::kProfile, 1)[0];
 
@@ -182,7 +183,12 @@ void ConfigTransfer::queryAll(MouseSettings& s, const QString& settingsPath) {
         }
     }
     protocol_.endBracket();
+    if (protocol_.failed()) {
+        qCWarning(lcService) << "reading the mouse back failed; the settings file is unchanged";
+        return false;
+    }
     s.save(settingsPath);
+    return true;
 }
 
 void ConfigTransfer::sendKeyTable(const MouseSettings& s) {
@@ -195,7 +201,9 @@ void ConfigTransfer::sendKeyTable(const MouseSettings& s) {
     auto deadline = clock.now();
     const auto pause = [&] {
         deadline += ReportProtocol::kChunkPause;
-        clock.sleepUntil(deadline);
+        if (!protocol_.failed()) {
+            clock.sleepUntil(deadline);
+        }
     };
     for (size_t at = 0; at < table.headers.size(); at += 8) {
         uint8_t buffer[9] = {};

@@ -37,8 +37,10 @@ public:
     // SendAll2Mouse: everything, in the mouse's order.
     void sendAll(common::MouseSettings& s);
     // QueryAllFrMouse: the mouse's configuration into the record, its macros
-    // into macro files, then the record into the settings file.
-    void queryAll(common::MouseSettings& s, const QString& settingsPath);
+    // into macro files, then the record into the settings file. When a
+    // report fails on the way the settings file is left as it was (the
+    // values read would be zeros) and the result is false.
+    bool queryAll(common::MouseSettings& s, const QString& settingsPath);
     // The current profile's key table (with its own write bracket pauses
     // left to the caller).
     void sendKeyTable(const common::MouseSettings& s);

@@ -1,6 +1,7 @@
 #include "service/HidBackend.h"
 
 #include "platform/Log.h"
+#include "service/AutoLink.h"
 #include "service/HidapiLink.h"
 #include "service/VirtualLink.h"
 
@@ -21,7 +22,9 @@ bool HidBackend::parse(const QString& name, Kind* kind) {
 
 std::unique_ptr<HidLink> HidBackend::create(Kind kind) {
     if (kind == Kind::Auto) {
-        kind = HidapiLink::mousePresent() ? Kind::Hidapi : Kind::Virtual;
+        qCInfo(lcService) << "HID link: the real mouse when it is attached, else the virtual mouse";
+        return std::make_unique<AutoLink>(std::make_unique<HidapiLink>(),
+                                          std::make_unique<VirtualLink>());
     }
     if (kind == Kind::Hidapi) {
         qCInfo(lcService) << "HID link: hidapi";

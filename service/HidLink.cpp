@@ -6,10 +6,10 @@ namespace tx::service {
 
 HidLink::~HidLink() = default;
 
-void HidLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+bool HidLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
                        int answerLength) {
-    sendReport(deviceId, request, requestLength);
-    readAnswer(deviceId, answer, answerLength);
+    return sendReport(deviceId, request, requestLength) &&
+           readAnswer(deviceId, answer, answerLength);
 }
 
 void HidLink::setInputCallback(InputCallback callback) {
@@ -33,6 +33,16 @@ bool HidLink::registerWindow(QObject* window, uint32_t message) {
         std::lock_guard lock(notifyMutex_);
         window_ = window;
         message_ = message;
+        listener_ = nullptr;
+    }
+    return start();
+}
+
+bool HidLink::registerListener(Listener listener) {
+    {
+        std::lock_guard lock(notifyMutex_);
+        window_ = nullptr;
+        listener_ = std::move(listener);
     }
     return start();
 }
@@ -40,11 +50,16 @@ bool HidLink::registerWindow(QObject* window, uint32_t message) {
 void HidLink::unregisterWindow() {
     std::lock_guard lock(notifyMutex_);
     window_ = nullptr;
+    listener_ = nullptr;
     pending_.clear();
 }
 
 void HidLink::announce(const DeviceState& state) {
     std::lock_guard lock(notifyMutex_);
+    if (listener_) {
+        listener_(state);  // under the lock: announcements keep their order
+        return;
+    }
     if (!window_) {
         return;
     }

@@ -28,20 +28,28 @@ public:
     // to the window as (message, 1, token), see takeNotification(). False
     // when the link cannot work at all.
     bool registerWindow(QObject* window, uint32_t message);
+    // As registerWindow, but every announcement goes to the listener at once
+    // (on the link's thread) instead of to a window; for a link that is
+    // part of another.
+    using Listener = std::function<void(const DeviceState&)>;
+    bool registerListener(Listener listener);
     // Stops watching and closes every collection.
     virtual void close() = 0;
 
+    // Each call returns false when it did not reach the mouse (no such
+    // collection, or the device failed); the caller stops its transfer then.
+
     // A report whose byte 0 is its report id, to the collection with that id.
-    virtual void sendReport(int deviceId, const uint8_t* report, int length) = 0;
+    virtual bool sendReport(int deviceId, const uint8_t* report, int length) = 0;
     // The answer to the preceding request, laid out like the request; the
     // buffer is left as it is when there is none.
-    virtual void readAnswer(int deviceId, uint8_t* buffer, int length) = 0;
+    virtual bool readAnswer(int deviceId, uint8_t* buffer, int length) = 0;
     // A request and the read of its answer, as one step; a backend may send
     // both at once.
-    virtual void exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+    virtual bool exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
                           int answerLength);
     // Eight data bytes to the collection (the consumer collection's writes).
-    virtual void writeConsumer(int deviceId, const uint8_t* data, int length) = 0;
+    virtual bool writeConsumer(int deviceId, const uint8_t* data, int length) = 0;
 
     // The announcement behind a notification's lParam. Each token is good
     // once; a forged or replayed one yields false (and nothing is read).
@@ -62,6 +70,7 @@ private:
     InputCallback callback_;
     std::mutex notifyMutex_;
     QObject* window_ = nullptr;
+    Listener listener_;
     uint32_t message_ = 0;
     int64_t nextToken_ = 1;
     std::map<int64_t, DeviceState> pending_;

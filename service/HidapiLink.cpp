@@ -2,12 +2,11 @@
 
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "service/ReportFraming.h"
 
 #include <hidapi/hidapi.h>
-#include <libudev.h>
 
 #include <poll.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
@@ -15,9 +14,28 @@ namespace tx::service {
 
 namespace {
 
-// Reads wake up this often to notice that their handle is closing.
-constexpr int kReadTimeoutMs = 250;
 constexpr size_t kInputReportMax = 64;
+
+QString errorText(hid_device* device) {
+    const wchar_t* text = hid_error(device);
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
+// Who is at fault for a call that failed with this errno.
+QString faultOf(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("no permission to use the mouse");
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case ESHUTDOWN:
+            return QStringLiteral("the mouse is gone");
+        default:
+            return QStringLiteral("the mouse did not answer");
+    }
+}
 
 }  // namespace
 
@@ -26,6 +44,7 @@ struct HidapiLink::Handle {
     hid_device* device = nullptr;
     std::mutex mutex;  // every call but reads
     std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
     std::thread reader;
 
     ~Handle() {
@@ -45,7 +64,11 @@ struct HidapiLink::Handle {
     }
 };
 
-HidapiLink::HidapiLink() = default;
+HidapiLink::HidapiLink(DeviceMonitor::Factory monitors) : monitors_(std::move(monitors)) {
+    if (!monitors_) {
+        monitors_ = createUdevMonitor;
+    }
+}
 
 HidapiLink::~HidapiLink() {
     close();
@@ -74,15 +97,20 @@ bool HidapiLink::start() {
         return true;
     }
     if (hid_init() != 0) {
-        qCWarning(lcService) << "hidapi: cannot initialise";
+        qCWarning(lcService).noquote() << "hidapi: cannot initialise:" << errorText(nullptr);
         return false;
     }
     initialised_ = true;
-    return monitor_.start([this] { monitor(); });
+    watcher_ = monitors_();
+    if (!watcher_) {
+        qCWarning(lcService) << "hidapi: no udev monitor; a mouse plugged in later is not seen";
+    }
+    return monitor_.start([this, watcher = watcher_.get()] { monitor(watcher); });
 }
 
 void HidapiLink::close() {
     monitor_.stop();
+    watcher_.reset();
     unregisterWindow();
     std::vector<Collection> closing;
     {
@@ -90,53 +118,68 @@ void HidapiLink::close() {
         closing.swap(collections_);
     }
     closing.clear();  // the last owner of each handle closes it
+    closeRetired();
     if (initialised_) {
         hid_exit();
         initialised_ = false;
     }
 }
 
-void HidapiLink::monitor() {
-    udev* context = udev_new();
-    udev_monitor* watcher = context ? udev_monitor_new_from_netlink(context, "udev") : nullptr;
-    if (watcher) {
-        udev_monitor_filter_add_match_subsystem_devtype(watcher, "hidraw", nullptr);
-        udev_monitor_enable_receiving(watcher);
-    } else {
-        qCWarning(lcService) << "hidapi: no udev monitor; a mouse plugged in later is not seen";
-    }
+void HidapiLink::monitor(DeviceMonitor* watcher) {
     scan();
     while (!monitor_.stopping()) {
-        pollfd fds[2] = {{monitor_.wakeFd(), POLLIN, 0},
-                         {watcher ? udev_monitor_get_fd(watcher) : -1, POLLIN, 0}};
+        pollfd fds[2] = {{monitor_.wakeFd(), POLLIN, 0}, {watcher ? watcher->fd() : -1, POLLIN, 0}};
         if (::poll(fds, watcher ? 2 : 1, -1) < 0 && errno != EINTR) {
             break;
         }
         if (fds[0].revents) {
-            break;
+            if (monitor_.stopping()) {
+                break;
+            }
+            monitor_.clearWake();
+            closeRetired();
         }
         if (!(fds[1].revents & POLLIN)) {
             continue;
         }
-        udev_device* device = udev_monitor_receive_device(watcher);
-        if (!device) {
-            continue;
+        DeviceMonitor::Event event;
+        bool added = false;
+        while (watcher->next(&event)) {
+            if (event.action == DeviceMonitor::Event::Action::Add) {
+                added = true;
+            } else {
+                removed(event.node);
+            }
         }
-        const char* action = udev_device_get_action(device);
-        const char* node = udev_device_get_devnode(device);
-        if (action && std::strcmp(action, "add") == 0) {
-            scan();
-        } else if (action && node && std::strcmp(action, "remove") == 0) {
-            removed(node);
+        if (added) {
+            scan();  // one scan for a burst of nodes
         }
-        udev_device_unref(device);
     }
-    if (watcher) {
-        udev_monitor_unref(watcher);
+}
+
+std::shared_ptr<HidapiLink::Handle> HidapiLink::open(const char* path) {
+    errno = 0;
+    hid_device* device = hid_open_path(path);
+    const int error = errno;
+    if (!device) {
+        // Logged once per node; a permission problem with its fix.
+        if (reported_.insert(path).second) {
+            const bool permission = error == EACCES || error == EPERM;
+            qCWarning(lcService).noquote()
+                << QStringLiteral("cannot open the mouse at %1: %2 (%3).%4")
+                       .arg(QString::fromLocal8Bit(path), faultOf(error), errorText(nullptr),
+                            permission ? QStringLiteral(" Install the udev rule %1 into "
+                                                        "/etc/udev/rules.d/ and re-plug the mouse")
+                                             .arg(udevRulePath())
+                                       : QString());
+        }
+        return nullptr;
     }
-    if (context) {
-        udev_unref(context);
-    }
+    reported_.erase(path);
+    auto handle = std::make_shared<Handle>();
+    handle->path = path;
+    handle->device = device;
+    return handle;
 }
 
 void HidapiLink::scan() {
@@ -146,46 +189,28 @@ void HidapiLink::scan() {
     {
         std::lock_guard lock(mutex_);
         std::vector<std::shared_ptr<Handle>> fresh;
+        std::set<std::string> refused;  // tried once in this scan
         for (hid_device_info* info = devices; info; info = info->next) {
             if (!filter_.wants(info->usage_page) || !info->path) {
                 continue;
             }
-            const std::string path = info->path;
             std::shared_ptr<Handle> handle;
             bool known = false;
             for (const Collection& c : collections_) {
-                if (c.handle->path == path) {
+                if (c.handle->path == info->path) {
                     handle = c.handle;
-                    known = c.usagePage == info->usage_page;
-                    if (known) {
-                        break;
-                    }
+                    known = known || c.usagePage == info->usage_page;
                 }
             }
             if (known) {
                 continue;
             }
             if (!handle) {
-                hid_device* device = hid_open_path(info->path);
-                if (!device) {
-                    // Logged once per node, with the fix.
-                    if (reported_.insert(path).second) {
-                        const int error = ::access(info->path, R_OK | W_OK) != 0 ? errno : 0;
-                        qCWarning(lcService).noquote()
-                            << QStringLiteral(
-                                   "cannot open the mouse at %1: %2. Install the udev "
-                                   "rule %3 into /etc/udev/rules.d/ and re-plug the mouse")
-                                   .arg(QString::fromStdString(path),
-                                        error ? QString::fromLocal8Bit(std::strerror(error))
-                                              : QStringLiteral("the device refused it"),
-                                        udevRulePath());
-                    }
+                handle = refused.count(info->path) ? nullptr : open(info->path);
+                if (!handle) {
+                    refused.insert(info->path);
                     continue;
                 }
-                reported_.erase(path);
-                handle = std::make_shared<Handle>();
-                handle->path = path;
-                handle->device = device;
                 fresh.push_back(handle);
             }
             const int id = nextId_;
@@ -225,17 +250,46 @@ void HidapiLink::removed(const std::string& path) {
     // stop flag within one read timeout.
 }
 
+void HidapiLink::drop(const std::shared_ptr<Handle>& handle) {
+    std::vector<Collection> gone;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(collections_, [&](const Collection& c) {
+            if (c.handle != handle) {
+                return false;
+            }
+            gone.push_back(c);
+            return true;
+        });
+        // The caller may hold the channel that the reader's callback waits
+        // for: the handle is closed on the monitor thread instead.
+        handle->stop = true;
+        retired_.push_back(handle);
+    }
+    monitor_.wake();
+    for (const Collection& c : gone) {
+        announce({0, c.id, c.usage, c.usagePage});
+    }
+}
+
+void HidapiLink::closeRetired() {
+    std::vector<std::shared_ptr<Handle>> retired;
+    {
+        std::lock_guard lock(mutex_);
+        retired.swap(retired_);
+    }
+}
+
 void HidapiLink::readInput(Handle& handle) {
     uint8_t report[kInputReportMax];
     while (!handle.stop) {
         const int n = hid_read_timeout(handle.device, report, sizeof report, kReadTimeoutMs);
         if (n < 0) {
-            return;  // the node went away; the udev monitor reports it
+            return;  // the node went away (the monitor reports it) or failed
         }
-        if (n == 0) {
-            continue;
+        if (n > 0) {
+            deliverInput(report, n);
         }
-        deliverInput(report, n);
     }
 }
 
@@ -249,28 +303,93 @@ std::shared_ptr<HidapiLink::Handle> HidapiLink::handleOf(int deviceId) {
     return nullptr;
 }
 
-void HidapiLink::sendReport(int deviceId, const uint8_t* report, int length) {
-    if (auto handle = handleOf(deviceId)) {
-        std::lock_guard lock(handle->mutex);
-        hid_send_feature_report(handle->device, report, static_cast<size_t>(length));
+bool HidapiLink::checked(const std::shared_ptr<Handle>& handle, const char* call, int result,
+                         int expected) {
+    if (result == expected) {
+        return true;
     }
+    const int error = errno;
+    if (result >= 0) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral("%1 on %2 moved %3 of %4 bytes: a wrong length on our side")
+                   .arg(QLatin1String(call), QString::fromStdString(handle->path))
+                   .arg(result)
+                   .arg(expected);
+        return false;
+    }
+    // One warning per device: the transfer stops and the device is closed.
+    if (!handle->failed.exchange(true)) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral(
+                   "%1 on %2 failed: %3 (%4); the mouse is closed until it is plugged "
+                   "in again")
+                   .arg(QLatin1String(call), QString::fromStdString(handle->path), faultOf(error),
+                        errorText(handle->device));
+    }
+    drop(handle);
+    return false;
 }
 
-void HidapiLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
-    if (auto handle = handleOf(deviceId)) {
-        std::lock_guard lock(handle->mutex);
-        hid_get_feature_report(handle->device, buffer, static_cast<size_t>(length));
+bool HidapiLink::sendReport(int deviceId, const uint8_t* report, int length) {
+    const auto handle = handleOf(deviceId);
+    if (!handle) {
+        return false;  // a collection that is gone: nothing to report
     }
+    const ReportKind* kind = reportKindOf(report, length);
+    if (!kind) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral(
+                   "report id %1 with %2 bytes is not a report of the mouse: a wrong "
+                   "length on our side; not sent")
+                   .arg(length > 0 ? report[0] : -1)
+                   .arg(length);
+        return false;
+    }
+    std::unique_lock lock(handle->mutex);
+    const size_t size = static_cast<size_t>(length);
+    const bool feature = kind->framing == Framing::Feature;
+    errno = 0;
+    const int result = feature ? hid_send_feature_report(handle->device, report, size)
+                               : hid_write(handle->device, report, size);
+    lock.unlock();
+    return checked(handle, feature ? "hid_send_feature_report" : "hid_write", result, length);
 }
 
-void HidapiLink::writeConsumer(int deviceId, const uint8_t* data, int length) {
-    if (auto handle = handleOf(deviceId); handle && length > 0) {
-        // An output report without report id: hidapi wants a leading zero.
-        std::vector<uint8_t> report(static_cast<size_t>(length) + 1, 0);
-        std::memcpy(report.data() + 1, data, static_cast<size_t>(length));
-        std::lock_guard lock(handle->mutex);
-        hid_write(handle->device, report.data(), report.size());
+bool HidapiLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
+    const auto handle = handleOf(deviceId);
+    if (!handle) {
+        return false;
     }
+    const ReportKind* kind = reportKindOf(buffer, length);
+    if (!kind || kind->framing != Framing::Feature) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral(
+                   "no answer comes as report id %1 with %2 bytes: a wrong length on "
+                   "our side; not read")
+                   .arg(length > 0 ? buffer[0] : -1)
+                   .arg(length);
+        return false;
+    }
+    std::unique_lock lock(handle->mutex);
+    errno = 0;
+    const int result = hid_get_feature_report(handle->device, buffer, static_cast<size_t>(length));
+    lock.unlock();
+    return checked(handle, "hid_get_feature_report", result, length);
+}
+
+bool HidapiLink::writeConsumer(int deviceId, const uint8_t* data, int length) {
+    const auto handle = handleOf(deviceId);
+    if (!handle || length <= 0) {
+        return false;
+    }
+    // An output report without report id: hidapi wants a leading zero.
+    std::vector<uint8_t> report(static_cast<size_t>(length) + 1, 0);
+    std::memcpy(report.data() + 1, data, static_cast<size_t>(length));
+    std::unique_lock lock(handle->mutex);
+    errno = 0;
+    const int result = hid_write(handle->device, report.data(), report.size());
+    lock.unlock();
+    return checked(handle, "hid_write", result, static_cast<int>(report.size()));
 }
 
 }  // namespace tx::service

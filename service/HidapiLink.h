@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/DeviceMonitor.h"
 #include "service/HidLink.h"
 #include "service/LinkThread.h"
 
@@ -17,22 +18,29 @@ namespace tx::service {
 // The real mouse through hidapi on hidraw. Both collections may share one
 // device node: each node is opened once and its collections share the
 // handle. One reader thread per handle delivers input reports; arrival and
-// removal come from a udev monitor on the hidraw subsystem.
+// removal come from a device monitor (udev on the hidraw subsystem).
+//
+// Every hid call is checked. A call that fails is logged once with who is at
+// fault and hidapi's error text; when the device failed, its collections are
+// announced closed and it is opened again when it is next plugged in.
 class HidapiLink : public HidLink {
 public:
-    HidapiLink();
+    // monitors empty: the udev monitor.
+    explicit HidapiLink(DeviceMonitor::Factory monitors = {});
     ~HidapiLink() override;
 
     // True when a device with the mouse's ids is attached (opened or not).
     static bool mousePresent();
     // Where the udev rule that grants access is installed from.
     static QString udevRulePath();
+    // How long a reader waits in one read before it looks at its stop flag.
+    static constexpr int kReadTimeoutMs = 50;
 
     void setFilter(const DeviceFilter& filter) override;
     void close() override;
-    void sendReport(int deviceId, const uint8_t* report, int length) override;
-    void readAnswer(int deviceId, uint8_t* buffer, int length) override;
-    void writeConsumer(int deviceId, const uint8_t* data, int length) override;
+    bool sendReport(int deviceId, const uint8_t* report, int length) override;
+    bool readAnswer(int deviceId, uint8_t* buffer, int length) override;
+    bool writeConsumer(int deviceId, const uint8_t* data, int length) override;
 
 protected:
     bool start() override;
@@ -46,19 +54,28 @@ private:
         std::shared_ptr<Handle> handle;
     };
 
-    void monitor();
+    void monitor(DeviceMonitor* watcher);
     void scan();
+    std::shared_ptr<Handle> open(const char* path);
     void removed(const std::string& path);
     void readInput(Handle& handle);
     std::shared_ptr<Handle> handleOf(int deviceId);
+    // Checks a call's result against the length it should have moved.
+    bool checked(const std::shared_ptr<Handle>& handle, const char* call, int result, int expected);
+    // The device failed: its collections are closed and announced so.
+    void drop(const std::shared_ptr<Handle>& handle);
+    void closeRetired();
 
+    DeviceMonitor::Factory monitors_;
     DeviceFilter filter_ = DeviceFilter::mouse();
-    std::mutex mutex_;  // collections_, reported_, nextId_
+    std::mutex mutex_;  // collections_, reported_, retired_, nextId_
     std::vector<Collection> collections_;
-    std::set<std::string> reported_;  // nodes whose opening failure was logged
+    std::set<std::string> reported_;                // nodes whose opening failure was logged
+    std::vector<std::shared_ptr<Handle>> retired_;  // failed, closed by the monitor thread
     int nextId_ = 1;
 
     bool initialised_ = false;
+    std::unique_ptr<DeviceMonitor> watcher_;
     LinkThread monitor_;
 };
 

@@ -18,6 +18,18 @@ bool LinkThread::start(std::function<void()> body) {
     return true;
 }
 
+void LinkThread::wake() {
+    if (wakeFd_ >= 0) {
+        const uint64_t one = 1;
+        (void)::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void LinkThread::clearWake() {
+    uint64_t count;
+    (void)::read(wakeFd_, &count, sizeof count);
+}
+
 void LinkThread::stop() {
     if (thread_.joinable()) {
         stopping_ = true;

@@ -19,6 +19,10 @@ public:
     bool start(std::function<void()> body);
     // Asks the body to end (stopping() turns true, wakeFd() readable) and joins it.
     void stop();
+    // Makes wakeFd() readable without asking the body to end; the body
+    // calls clearWake() when it has seen it.
+    void wake();
+    void clearWake();
     bool running() const { return thread_.joinable(); }
     bool stopping() const { return stopping_; }
     int wakeFd() const { return wakeFd_; }

@@ -45,6 +45,9 @@ void MacroTransfer::writeSlot(int slot, const QString& name) {
 }
 
 void MacroTransfer::writeByNumber(int number, bool clear) {
+    if (!validSlot(number)) {
+        return;
+    }
     if (clear) {
         protocol_.writeMacroSlot(slotAddress(number),
                                  std::array<uint8_t, ReportProtocol::kMacroSlotSize>{});
@@ -91,6 +94,9 @@ void MacroTransfer::readBack(int slot) {
         const auto part = protocol_.readLong(
             static_cast<uint16_t>(slotAddress(slot) + kReadChunk * k), kReadChunk);
         std::copy(part.begin(), part.end(), contents.begin() + kReadChunk * k);
+    }
+    if (protocol_.failed()) {
+        return;  // a partial slot would replace a good macro file
     }
     common::MacroBlock block{};
     std::memcpy(&block, contents.data(), sizeof block);

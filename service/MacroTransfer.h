@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MacroList.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -19,6 +21,10 @@ class ReportProtocol;
 class MacroTransfer {
 public:
     static constexpr int kReadBackSlots = 7;
+    // The slots a macro number may address: one per "MACRO_LIST" number.
+    // Anything else would land in other parts of the mouse's memory.
+    static constexpr int kSlots = common::MacroList::kMaxMacros;
+    static constexpr bool validSlot(int64_t number) { return number >= 0 && number < kSlots; }
 
     // settingsPath: Mouse.ini (its "MACRO_LIST"); macroFolder ends with '/';
     // newMacroBase: the language text a read-back macro is named from.
@@ -26,7 +32,8 @@ public:
                   std::function<QString()> newMacroBase);
 
     // Slot `number` from the macro "MACRO_LIST" names with that number, or
-    // 200 zero bytes when clear is set.
+    // 200 zero bytes when clear is set. A number outside the slots sends
+    // nothing.
     void writeByNumber(int number, bool clear);
     // Every code-6 button of the five profiles and every macro they name.
     void rebuild(const common::MouseSettings& settings);

@@ -44,9 +44,19 @@ void ReportProtocol::setValue(uint8_t value) {
     sendTo(channel_, makeReport<report::kShortLength>(report::kShort, report::kSetValue, value, 0));
 }
 
+void ReportProtocol::beginTransfer() {
+    channel_.beginTransfer();
+}
+
+bool ReportProtocol::failed() const {
+    return channel_.failed();
+}
+
 void ReportProtocol::bracket(uint8_t end) {
     sendTo(channel_, makeReport<report::kShortLength>(report::kShort, report::kBracket, end, 0));
-    clock_.sleepUntil(clock_.now() + kBracketPause);
+    if (!channel_.failed()) {
+        clock_.sleepUntil(clock_.now() + kBracketPause);
+    }
 }
 
 std::vector<uint8_t> ReportProtocol::read(uint16_t address, uint8_t length) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "service/ConfigReport.h"
 #include "platform/DeadlineClock.h"
+#include "service/ConfigReport.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,8 @@ public:
     static constexpr auto kChunkPause = std::chrono::milliseconds(10);
     static constexpr size_t kMacroSlotSize = 200;
 
-    ReportProtocol(DeviceChannel& channel, platform::DeadlineClock& clock, const Encipher& encipher);
+    ReportProtocol(DeviceChannel& channel, platform::DeadlineClock& clock,
+                   const Encipher& encipher);
 
     // 0xF3 with report id 2 (up to 8 bytes) or 3 (up to 56 bytes).
     void write(uint16_t address, std::initializer_list<uint8_t> data);
@@ -43,6 +44,11 @@ public:
     void sendAnnouncement(const std::array<uint8_t, 8>& bytes);
     // Eight bytes to the consumer collection.
     void writeConsumer(const uint8_t* data);
+
+    // A transfer starts; it has failed once a report did not reach the mouse
+    // (later reports and pauses of it are then skipped).
+    void beginTransfer();
+    bool failed() const;
 
     platform::DeadlineClock& clock() { return clock_; }
     const Encipher& encipher() const { return encipher_; }

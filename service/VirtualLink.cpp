@@ -213,68 +213,69 @@ bool VirtualLink::request(const std::vector<uint8_t>& frame) {
     return true;
 }
 
-void VirtualLink::sendReport(int deviceId, const uint8_t* report, int length) {
-    deliver(vwire::Kind::Send, deviceId, report, length);
+bool VirtualLink::sendReport(int deviceId, const uint8_t* report, int length) {
+    return deliver(vwire::Kind::Send, deviceId, report, length);
 }
 
-void VirtualLink::writeConsumer(int deviceId, const uint8_t* data, int length) {
-    deliver(vwire::Kind::Write, deviceId, data, length);
+bool VirtualLink::writeConsumer(int deviceId, const uint8_t* data, int length) {
+    return deliver(vwire::Kind::Write, deviceId, data, length);
 }
 
-void VirtualLink::deliver(vwire::Kind kind, int deviceId, const uint8_t* data, int length) {
+bool VirtualLink::deliver(vwire::Kind kind, int deviceId, const uint8_t* data, int length) {
     const uint8_t tag = collectionOf(deviceId);
     if (tag == 0 || length <= 0) {
-        return;
+        return false;
     }
     std::lock_guard lock(requestMutex_);
-    request(vwire::frame(kind, tag, data, static_cast<size_t>(length)));
+    return request(vwire::frame(kind, tag, data, static_cast<size_t>(length)));
 }
 
-void VirtualLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
+bool VirtualLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
     const uint8_t tag = collectionOf(deviceId);
     if (tag == 0 || length <= 0) {
-        return;
+        return false;
     }
     std::lock_guard lock(requestMutex_);
-    ask(vwire::frame(vwire::Kind::Read, tag, buffer, static_cast<size_t>(length)), buffer, length);
+    return ask(vwire::frame(vwire::Kind::Read, tag, buffer, static_cast<size_t>(length)), buffer,
+               length);
 }
 
-void VirtualLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+bool VirtualLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
                            int answerLength) {
     const uint8_t tag = collectionOf(deviceId);
     if (tag == 0 || requestLength <= 0 || answerLength <= 0) {
-        return;
+        return false;
     }
     auto frames = vwire::frame(vwire::Kind::Send, tag, request, static_cast<size_t>(requestLength));
     const auto read =
         vwire::frame(vwire::Kind::Read, tag, answer, static_cast<size_t>(answerLength));
     frames.insert(frames.end(), read.begin(), read.end());
     std::lock_guard lock(requestMutex_);
-    ask(frames, answer, answerLength);
+    return ask(frames, answer, answerLength);
 }
 
-void VirtualLink::ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length) {
+bool VirtualLink::ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length) {
     if (!request(frames)) {
-        return;
+        return false;
     }
-    const auto deadline = Clock::now() + kAnswerTimeout;
+    // The answer is as long as the read, so header and answer are taken in
+    // one read: one wake-up and one receive per exchange.
+    std::vector<uint8_t> reply(sizeof(vwire::FrameHeader) + static_cast<size_t>(length));
     vwire::FrameHeader header{};
-    if (SocketIo::readAll(requestFd_, &header, sizeof header, deadline) !=
-            SocketIo::ReadResult::Ok ||
-        header.magic != vwire::FrameHeader::kMagic ||
+    const bool read = SocketIo::readAll(requestFd_, reply.data(), reply.size(),
+                                        Clock::now() + kAnswerTimeout) == SocketIo::ReadResult::Ok;
+    if (read) {
+        std::memcpy(&header, reply.data(), sizeof header);
+    }
+    if (!read || header.magic != vwire::FrameHeader::kMagic ||
         header.kind != static_cast<uint8_t>(vwire::Kind::Answer) ||
-        header.length > vwire::kMaxPayload) {
+        header.length != static_cast<uint32_t>(length)) {
         // No answer, or out of step: a fresh connection for the next request.
         dropRequests();
-        return;
+        return false;
     }
-    std::vector<uint8_t> answer(header.length);
-    if (SocketIo::readAll(requestFd_, answer.data(), answer.size(), deadline) !=
-        SocketIo::ReadResult::Ok) {
-        dropRequests();
-        return;
-    }
-    std::memcpy(buffer, answer.data(), std::min(answer.size(), static_cast<size_t>(length)));
+    std::memcpy(buffer, reply.data() + sizeof header, static_cast<size_t>(length));
+    return true;
 }
 
 }  // namespace tx::service

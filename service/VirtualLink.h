@@ -23,12 +23,12 @@ public:
 
     void setFilter(const DeviceFilter& filter) override;
     void close() override;
-    void sendReport(int deviceId, const uint8_t* report, int length) override;
-    void readAnswer(int deviceId, uint8_t* buffer, int length) override;
+    bool sendReport(int deviceId, const uint8_t* report, int length) override;
+    bool readAnswer(int deviceId, uint8_t* buffer, int length) override;
     // Both frames in one write: the virtual mouse wakes once per exchange.
-    void exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+    bool exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
                   int answerLength) override;
-    void writeConsumer(int deviceId, const uint8_t* data, int length) override;
+    bool writeConsumer(int deviceId, const uint8_t* data, int length) override;
 
     // How long a read waits for the virtual mouse's answer.
     static constexpr std::chrono::milliseconds kAnswerTimeout{2000};
@@ -50,9 +50,9 @@ private:
     void dropRequests();
     bool request(const std::vector<uint8_t>& frame);
     // One frame that expects no answer.
-    void deliver(vwire::Kind kind, int deviceId, const uint8_t* data, int length);
+    bool deliver(vwire::Kind kind, int deviceId, const uint8_t* data, int length);
     // Writes the frames (the last one a Read) and takes the answer into buffer.
-    void ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length);
+    bool ask(const std::vector<uint8_t>& frames, uint8_t* buffer, int length);
 
     QString socketPath_;
     LinkThread watcher_;

@@ -4,6 +4,7 @@
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "TransferFixture.h"
+#include "service/AutoLink.h"
 #include "service/HidBackend.h"
 #include "service/HidapiLink.h"
 #include "service/VirtualLink.h"
@@ -25,6 +26,17 @@ TEST(HidBackendChoice, Names) {
     for (const char* bad : {"", "AUTO", "usb", "virtual "}) {
         EXPECT_FALSE(HidBackend::parse(bad, &kind)) << bad;
     }
+}
+
+// Only "auto" follows the real mouse; a forced backend is that backend alone.
+TEST(HidBackendChoice, OnlyAutoSwitches) {
+    TestFolders folders;
+    const auto autoLink = HidBackend::create(HidBackend::Kind::Auto);
+    const auto hidapi = HidBackend::create(HidBackend::Kind::Hidapi);
+    const auto virtualMouse = HidBackend::create(HidBackend::Kind::Virtual);
+    EXPECT_NE(dynamic_cast<service::AutoLink*>(autoLink.get()), nullptr);
+    EXPECT_NE(dynamic_cast<service::HidapiLink*>(hidapi.get()), nullptr);
+    EXPECT_NE(dynamic_cast<service::VirtualLink*>(virtualMouse.get()), nullptr);
 }
 
 // Calls to collections that are not there change nothing and never block.

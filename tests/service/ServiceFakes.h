@@ -48,7 +48,7 @@ public:
         ++closes;
         unregisterWindow();
     }
-    void sendReport(int id, const uint8_t* report, int length) override {
+    bool sendReport(int id, const uint8_t* report, int length) override {
         std::unique_lock lock(mutex_);
         calls.push_back({LinkCall::Send, id, {report, report + length}});
         if (id == kVendorId) {
@@ -56,21 +56,24 @@ public:
         }
         lock.unlock();
         std::this_thread::yield();  // room for another thread's call, as a bus has
+        return true;
     }
-    void readAnswer(int id, uint8_t* buffer, int length) override {
+    bool readAnswer(int id, uint8_t* buffer, int length) override {
         std::lock_guard lock(mutex_);
         if (id == kVendorId) {
             const auto answer = mouse.answer(buffer, static_cast<size_t>(length));
             std::copy(answer.begin(), answer.end(), buffer);
         }
         calls.push_back({LinkCall::Read, id, {buffer, buffer + length}});
+        return true;
     }
-    void writeConsumer(int id, const uint8_t* data, int length) override {
+    bool writeConsumer(int id, const uint8_t* data, int length) override {
         std::lock_guard lock(mutex_);
         calls.push_back({LinkCall::Consumer, id, {data, data + length}});
         if (id == kConsumerId) {
             mouse.receiveConsumer(data, static_cast<size_t>(length));
         }
+        return true;
     }
 
     // Both collections announced as opened (consumer first), or closed.

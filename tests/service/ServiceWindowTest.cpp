@@ -258,7 +258,14 @@ TEST_F(ServiceWindowTest, IndexesOutsideTheTablesAreIgnored) {
     for (int64_t stage : {int64_t{-1}, int64_t{6}, int64_t{1} << 33}) {
         send(msg::kWriteDpiStageEntry, stage);
     }
+    for (int64_t number : {int64_t{-1}, int64_t{20}, int64_t{1} << 32, int64_t{-200}}) {
+        send(msg::kWriteMacro, number, 1);
+        send(msg::kWriteMacro, number, 0);
+    }
     EXPECT_TRUE(link_.calls.empty());
+    // The last slot is still one.
+    send(msg::kWriteMacro, 19, 1);
+    EXPECT_EQ(signatures(link_.calls), (std::vector<std::string>{"F5:0", "M:1350", "F5:1"}));
 }
 
 TEST_F(ServiceWindowTest, RequestsReloadTheFileFirst) {

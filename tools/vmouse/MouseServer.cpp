@@ -210,6 +210,9 @@ bool MouseServer::readFrom(Client& client) {
         const ssize_t n = ::recv(client.fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             client.buffer.append(chunk, static_cast<size_t>(n));
+            if (static_cast<size_t>(n) < sizeof chunk) {
+                break;  // all there was; poll() tells when more comes
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
