@@ -4,6 +4,7 @@
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/ControlMessages.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWindow>
@@ -14,6 +15,11 @@ namespace {
 
 QRect toQRect(const layout::Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
+}
+
+SystemMove& systemMove() {
+    static SystemMove move = SystemMove::windowSystem();
+    return move;
 }
 
 }  // namespace
@@ -93,27 +99,50 @@ void CSkinDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CSkinDialog::setSystemMove(SystemMove move) {
+    systemMove() = move.start && move.cancel ? std::move(move) : SystemMove::windowSystem();
+}
+
 void CSkinDialog::mousePressEvent(QMouseEvent* event) {
     onFacePressed();
     if (draggable_ && event->button() == Qt::LeftButton) {
-        QWindow* window = windowHandle();
-        manualDrag_ = !(window && window->startSystemMove());
-        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        drag_ = Drag::Pressed;
+        pressPosition_ = event->globalPosition().toPoint();
+        dragOffset_ = pressPosition_ - frameGeometry().topLeft();
     }
     QDialog::mousePressEvent(event);
 }
 
 void CSkinDialog::mouseMoveEvent(QMouseEvent* event) {
-    if (manualDrag_ && (event->buttons() & Qt::LeftButton)) {
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        endDrag();
+    } else if (drag_ == Drag::Pressed &&
+               (pointer - pressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
+        QWindow* window = windowHandle();
+        drag_ = window && systemMove().start(*window) ? Drag::System : Drag::Manual;
+    }
+    if (drag_ == Drag::Manual) {
         // Where the window system cannot move the window itself.
-        move(event->globalPosition().toPoint() - dragOffset_);
+        move(pointer - dragOffset_);
     }
     QDialog::mouseMoveEvent(event);
 }
 
 void CSkinDialog::mouseReleaseEvent(QMouseEvent* event) {
-    manualDrag_ = false;
+    if (event->button() == Qt::LeftButton) {
+        endDrag();
+    }
     QDialog::mouseReleaseEvent(event);
+}
+
+void CSkinDialog::endDrag() {
+    // A release that reaches this window means the window manager did not
+    // take the drag (yet): make sure it never starts one after the fact.
+    if (drag_ == Drag::System && windowHandle()) {
+        systemMove().cancel(*windowHandle());
+    }
+    drag_ = Drag::None;
 }
 
 }  // namespace tx::skin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/skin/SkinLayout.h"
+#include "config/skin/SystemMove.h"
 #include "platform/MessageReceiver.h"
 
 #include <QDialog>
@@ -29,6 +30,10 @@ public:
     const QImage& face() const { return face_; }
     const QImage& hover() const { return hover_; }
     bool draggable() const { return draggable_; }
+
+    // How every skinned window hands a drag to the window system; an empty
+    // value restores the window system's own.
+    static void setSystemMove(SystemMove move);
 
 protected:
     // Builds the window from its skin: pictures, size and controls.
@@ -68,7 +73,14 @@ private:
     QImage hover_;
     bool draggable_ = false;
     bool passEnterEscape_ = false;
-    bool manualDrag_ = false;
+    // A press on the face becomes a drag only once the pointer has moved
+    // with the button held; it ends with the release, or with the first
+    // move seen without the button should the release have gone elsewhere.
+    enum class Drag { None, Pressed, System, Manual };
+    void endDrag();
+
+    Drag drag_ = Drag::None;
+    QPoint pressPosition_;
     QPoint dragOffset_;
 };
 
