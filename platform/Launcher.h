@@ -5,11 +5,17 @@
 
 namespace tx::platform {
 
-// Starts programs directly (never through a shell), detached from us.
+// Starts programs directly (never through a shell), detached from us. The
+// program begins with an empty signal mask and every signal at its default
+// disposition, whatever the starter blocks or ignores: the service blocks
+// SIGTERM for its own handling, and the programs it starts must still end on
+// it. Standard input is /dev/null.
 class Launcher {
 public:
-    // Any executable, found on PATH when not a path.
-    static bool start(const QString& program, const QStringList& arguments = {});
+    // Any executable, found on PATH when not a path. `pid`, when given,
+    // receives the started program's process id.
+    static bool start(const QString& program, const QStringList& arguments = {},
+                      qint64* pid = nullptr);
     // A program of the suite, from the program folder of this executable.
     static bool startSuiteProgram(const QString& name, const QStringList& arguments = {});
 };
