@@ -139,7 +139,7 @@ bool Clumet::addIcon() {
         platform::debugLine(lcTray(), QStringLiteral("no notification area yet"));
         return false;
     }
-    icon_ = std::make_unique<QSystemTrayIcon>(programIcon(programFolder_));
+    icon_ = std::make_unique<QSystemTrayIcon>(programIcon());
     icon_->setToolTip(kToolTip);
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this,

@@ -1,57 +1,59 @@
 #include "tray/ProgramIcon.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 namespace tx::tray {
 
 namespace {
 
-const QString kIconFile = QStringLiteral("TX90R4.png");
+const QColor kAmber(255, 176, 0);
+const QColor kAmberLight(255, 214, 110);
+const QColor kInk(24, 26, 31);
 
-// The application icon's motif on a 64-unit grid: an amber-framed dark tile
-// with a mouse seen from above, lit wheel and button.
+// The body on a 64-unit grid, upright and centred; the outline is drawn at
+// least one device pixel wide.
 QPixmap drawIcon(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 64.0, size / 64.0);
+    const double scale = size / 64.0;
+    painter.scale(scale, scale);
+    const double outline = std::max(4.0, 1.25 / scale);
 
-    const QColor amber(255, 176, 0);
-    QLinearGradient tile(0, 0, 0, 64);
-    tile.setColorAt(0, QColor(40, 43, 50));
-    tile.setColorAt(1, QColor(12, 13, 15));
-    painter.setPen(QPen(amber, 3));
-    painter.setBrush(tile);
-    painter.drawRoundedRect(QRectF(2.5, 2.5, 59, 59), 12, 12);
+    const QRectF body(14, 3, 36, 58);
+    QLinearGradient fill(body.topLeft(), body.bottomLeft());
+    fill.setColorAt(0, kAmberLight);
+    fill.setColorAt(1, kAmber);
+    painter.setPen(QPen(kInk, outline));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(body, 18, 22);
 
-    painter.setPen(QPen(QColor(0x6a, 0x70, 0x7a), 2));
-    painter.setBrush(QColor(0x24, 0x27, 0x2d));
-    painter.drawRoundedRect(QRectF(19, 8, 26, 48), 13, 15);
-    painter.drawLine(QPointF(32, 9), QPointF(32, 26));
-
+    // The button split and the wheel, in the outline's ink.
+    painter.setPen(QPen(kInk, std::max(3.0, 1.0 / scale), Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(32, 5), QPointF(32, 24));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(amber);
-    painter.drawRoundedRect(QRectF(29.5, 12, 5, 10), 2.5, 2.5);
-    painter.drawEllipse(QPointF(32, 36), 3, 3);
+    painter.setBrush(kInk);
+    painter.drawRoundedRect(QRectF(27.5, 10, 9, 15), 4.5, 4.5);
     return pixmap;
 }
 
 }  // namespace
 
-QIcon drawnProgramIcon() {
+const QList<int>& programIconSizes() {
+    static const QList<int> sizes{16, 20, 22, 24, 32, 40, 48, 64, 96, 128};
+    return sizes;
+}
+
+QIcon programIcon() {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64}) {
+    for (const int size : programIconSizes()) {
         icon.addPixmap(drawIcon(size));
     }
     return icon;
-}
-
-QIcon programIcon(const QString& programFolder) {
-    // A missing or damaged file gives a null pixmap: then the drawn icon.
-    const QPixmap generated(programFolder + kIconFile);
-    return generated.isNull() ? drawnProgramIcon() : QIcon(generated);
 }
 
 }  // namespace tx::tray

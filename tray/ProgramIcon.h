@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QIcon>
-#include <QString>
+#include <QList>
 
 namespace tx::tray {
 
-// The companion's icon: the suite's application icon in the program folder
-// when it is there, else the same motif drawn here.
-QIcon programIcon(const QString& programFolder);
-QIcon drawnProgramIcon();
+// The companion's notification icon: a mouse seen from above, amber with a
+// dark outline, on a transparent ground, so it reads on light and dark panels
+// alike. Drawn for each size panels ask for rather than scaled, so the
+// outline stays at least one pixel wide.
+QIcon programIcon();
+// The sizes the icon is drawn in.
+const QList<int>& programIconSizes();
 
 }  // namespace tx::tray

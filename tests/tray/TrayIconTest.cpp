@@ -74,49 +74,37 @@ TEST_F(TrayIconTest, RegistersItsIconWithTitleAndToolTip) {
     EXPECT_EQ(item->toolTip().title, "TX90R4");
 }
 
-TEST_F(TrayIconTest, IconIsTheProgramFoldersApplicationIconElseADrawnOne) {
+TEST_F(TrayIconTest, IconIsDrawnInEveryPanelSizeWhateverThePictureFiles) {
+    // The application picture of the program folder is one size of a dark
+    // tile; the companion never takes it, damaged or not.
     const QString iconFile = programFolder() + "TX90R4.png";
     QImage blue(48, 48, QImage::Format_ARGB32);
     blue.fill(QColor(0, 0, 255));
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        bool blue;
-    } cases[] = {
-        {"generated icon", [&] { ASSERT_TRUE(blue.save(iconFile)); }, true},
-        {"damaged file", [&] { writeFile(iconFile, "\x89PNG broken"); }, false},
-        {"no file", [&] { QFile::remove(iconFile); }, false},
-    };
+    ASSERT_TRUE(blue.save(iconFile));
     ASSERT_TRUE(watcher_.publish());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.prepare();
-        auto tray = startTray();
-        const auto item = waitForItem();
-        ASSERT_TRUE(item);
-        const auto pixmaps = item->iconPixmaps();
-        ASSERT_FALSE(pixmaps.isEmpty());
-        for (const auto& pixmap : pixmaps) {
-            ASSERT_GT(pixmap.width, 0);
-            ASSERT_EQ(pixmap.argb.size(), pixmap.width * pixmap.height * 4);
-            // ARGB in network order, alpha first.
-            const auto argb = [&](int x, int y) {
-                const char* p = pixmap.argb.constData() + (y * pixmap.width + x) * 4;
-                return qRgba(uchar(p[1]), uchar(p[2]), uchar(p[3]), uchar(p[0]));
-            };
-            const int w = pixmap.width;
-            const int h = pixmap.height;
-            if (c.blue) {
-                EXPECT_EQ(argb(w / 2, h / 2), qRgba(0, 0, 255, 255));
-            } else {
-                EXPECT_EQ(qAlpha(argb(0, 0)), 0) << "the drawn tile has round corners";
-                EXPECT_EQ(qAlpha(argb(w / 2, h * 3 / 4)), 255);
-            }
-        }
-        ASSERT_TRUE(WindowLink::post(kTray, platform::WM_CLOSE));
-        EXPECT_EQ(tray->waitForExit(), 0);
-        ASSERT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
+    auto tray = startTray();
+    const auto item = waitForItem();
+    ASSERT_TRUE(item);
+    const auto pixmaps = item->iconPixmaps();
+    ASSERT_FALSE(pixmaps.isEmpty());
+    QList<int> widths;
+    for (const auto& pixmap : pixmaps) {
+        ASSERT_GT(pixmap.width, 0);
+        ASSERT_EQ(pixmap.argb.size(), pixmap.width * pixmap.height * 4);
+        widths << pixmap.width;
+        // ARGB in network order, alpha first.
+        const auto argb = [&](int x, int y) {
+            const char* p = pixmap.argb.constData() + (y * pixmap.width + x) * 4;
+            return qRgba(uchar(p[1]), uchar(p[2]), uchar(p[3]), uchar(p[0]));
+        };
+        EXPECT_EQ(qAlpha(argb(0, 0)), 0);
+        EXPECT_NE(argb(pixmap.width / 2, pixmap.height * 3 / 4), qRgba(0, 0, 255, 255));
     }
+    for (const int size : {16, 22, 24, 32, 48}) {
+        EXPECT_TRUE(widths.contains(size)) << size;
+    }
+    ASSERT_TRUE(WindowLink::post(kTray, platform::WM_CLOSE));
+    EXPECT_EQ(tray->waitForExit(), 0);
 }
 
 TEST_F(TrayIconTest, ClicksToggleTheConfigurationProgram) {
