@@ -5,6 +5,7 @@
 #include "config/ConfigPage.h"
 #include "config/KeyboardHook.h"
 #include "config/LightingPage.h"
+#include "config/LinkFooter.h"
 #include "config/PerformancePage.h"
 #include "config/TablePage.h"
 #include "config/skin/CBitmapBtn.h"
@@ -219,6 +220,8 @@ void CQuenzaDlg::initDialog() {
     menuRow_ = -1;
     ignoreNextUnplug_ = false;
     RefreshPages();
+    footer_ = std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), settingsPath_,
+                                           languageFilePath_);
     endpoint_ =
         std::make_unique<platform::WindowEndpoint>(QString::fromLatin1(msg::kConfigTitle), this);
     if (!endpoint_->listen()) {
@@ -228,16 +231,23 @@ void CQuenzaDlg::initDialog() {
 
 void CQuenzaDlg::bindMessages() {
     auto& map = messageMap();
-    map.bind(msg::kMouseChanged, [this](int64_t w, int64_t l) { return onMouseChanged(w, l); });
+    map.bind(msg::kMouseChanged, [this](int64_t w, int64_t l) {
+        footer_->mouseHeardFrom();
+        return onMouseChanged(w, l);
+    });
     map.bind(msg::kMouseUnplugged, [this](int64_t, int64_t) {
         if (ignoreNextUnplug_) {
             ignoreNextUnplug_ = false;
         } else {
+            footer_->mouseUnplugged();
             platform::debugLine(lcConfig(), QStringLiteral("OnMouseUnplug"));
         }
         return int64_t{0};
     });
-    map.bind(msg::kClickCounts, [](int64_t, int64_t) { return int64_t{0}; });
+    map.bind(msg::kClickCounts, [this](int64_t, int64_t) {
+        footer_->mouseHeardFrom();  // counted only while the mouse is open
+        return int64_t{0};
+    });
     map.bind(msg::kReloadDpiStages, [this](int64_t, int64_t) {
         settings_->readDpiStages(settingsPath_);
         return int64_t{0};

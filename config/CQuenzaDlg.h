@@ -26,6 +26,7 @@ namespace tx::config {
 class ButtonPage;
 class ConfigPage;
 class KeyboardHook;
+class LinkFooter;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
 // start page, the pages that edit the mouse and a blank page. It works on
@@ -91,6 +92,7 @@ public:
     skin::CBitmapBtn* selector(int page) const;
     skin::CStaticTrans* pageTitle(int page) const;
     const QImage& startFace() const { return face(); }
+    LinkFooter* linkFooter() const { return footer_.get(); }
     // The face of the current page (empty on the blank page).
     QImage currentFace() const;
 
@@ -139,6 +141,7 @@ private:
     skin::CStaticTrans* titles_[4] = {};
     std::vector<std::unique_ptr<ConfigPage>> pages_;
     std::unique_ptr<KeyboardHook> hook_;
+    std::unique_ptr<LinkFooter> footer_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
 };
 
