@@ -44,6 +44,8 @@ install(FILES ${staged}/${TX90R4_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTAL
 install(FILES ${desktop}/tx90r4.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/data/udev/70-tx90r4.rules
         DESTINATION lib/udev/rules.d)
+install(FILES ${CMAKE_SOURCE_DIR}/data/completion/tx90r4ctl
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The icon in the theme sizes, drawn like the program folder's icon.
 set(icons_stamp ${staged}/icons.stamp)

@@ -10,6 +10,7 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
 #include "service/CVelmorhidDlg.h"
+#include "service/DeviceEncoding.h"
 #include "service/VirtualLink.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,133 @@ TEST_F(EndToEnd, BackendOptionAndEnvironment) {
     service.terminate();
     EXPECT_EQ(service.waitForExit(5s), 0);
     EXPECT_TRUE(QString::fromUtf8(service.readStderr()).contains("HID link: virtual mouse"));
+}
+
+// The commands for people change the file and the mouse as the window does,
+// and refuse what the mouse does not take without writing anything.
+TEST_F(EndToEnd, ControlCommandsChangeTheFileAndTheMouse) {
+    namespace address = service::address;
+    namespace encoding = service::encoding;
+    using Memory = vmouse::VirtualMouse::Memory;
+    auto mouse = startMouse();
+    auto service = startService();
+    ASSERT_TRUE(waitForReadBack());
+    ASSERT_EQ(runProgram("tx90r4ctl", {"profile", "1"}).status, 0);
+
+    const auto lighting = [](const MouseSettings& s, const Memory& m) {
+        const int c = encoding::lightingIndex(s.ledMode, s.ledStateOn);
+        const uint8_t* record = &m[address::kLightingRecords + 8 * c];
+        return m[address::kLightingBit] == (1 << c) && record[1] == (s.ledColor & 0xFF) &&
+               record[2] == ((s.ledColor >> 8) & 0xFF) &&
+               record[3] == ((s.ledColor >> 16) & 0xFF) &&
+               record[5] == encoding::lightingSpeed(s.ledModes[0].speed) &&
+               record[7] == encoding::lightingLevel(s.ledModes[0].level);
+    };
+    const struct {
+        QStringList args;
+        std::function<bool(const MouseSettings&)> file;
+        std::function<bool(const MouseSettings&, const Memory&)> mouse;
+    } sets[] = {
+        {{"profile", "3"},
+         [](const MouseSettings& s) { return s.profile == 2; },
+         [](const MouseSettings&, const Memory& m) { return m[address::kProfile] == 2; }},
+        {{"dpi", "2", "1750"},
+         [](const MouseSettings& s) { return s.dpiStages[1].level == 7; },
+         [](const MouseSettings&, const Memory& m) {
+             for (int p = 0; p < encoding::kProfiles; ++p) {
+                 if (m[encoding::profileBase(p) + address::kStageEntries + 6 + 1] != 7) {
+                     return false;
+                 }
+             }
+             return true;
+         }},
+        {{"dpi", "4"},
+         [](const MouseSettings& s) { return s.dpi == 3 && s.groups[2].dpi == 3; },
+         [](const MouseSettings&, const Memory& m) {
+             return m[encoding::profileBase(2) + address::kStage] == 3;
+         }},
+        {{"rate", "1000"},
+         [](const MouseSettings& s) { return s.pollingRate == 1; },
+         [](const MouseSettings&, const Memory& m) { return m[address::kReportRate] == 1; }},
+        {{"led", "off"}, [](const MouseSettings& s) { return s.ledStateOn == 0; }, lighting},
+        {{"led", "on"}, [](const MouseSettings& s) { return s.ledStateOn == 1; }, lighting},
+        {{"led", "mode", "breathing"},
+         [](const MouseSettings& s) { return s.ledMode == 2; },
+         lighting},
+        {{"led", "color", "#00ff80"},
+         [](const MouseSettings& s) { return s.ledColor == 0x80FF00; },
+         lighting},
+        {{"led", "level", "6"},
+         [](const MouseSettings& s) { return s.ledModes[0].level == 6; },
+         lighting},
+        {{"led", "speed", "off"},
+         [](const MouseSettings& s) { return s.ledModes[0].speed == 0; },
+         lighting},
+        {{"button", "4", "middle"},
+         [](const MouseSettings& s) { return s.groups[2].buttons[3].code == 3; },
+         [](const MouseSettings&, const Memory& m) {
+             return vmouse::VirtualMouse::hex(&m[encoding::profileBase(2) + address::kButtons + 12],
+                                              4) == "83000000";
+         }},
+        {{"button", "5", "copy"},
+         [](const MouseSettings& s) { return s.groups[2].buttons[4].code == 65; },
+         [](const MouseSettings&, const Memory& m) {
+             return vmouse::VirtualMouse::hex(&m[encoding::profileBase(2) + address::kButtons + 16],
+                                              4) == "8E01FF41";
+         }},
+    };
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.args.join(' ').toStdString());
+        const ProgramResult run = runProgram("tx90r4ctl", set.args);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        MouseSettings file{};
+        file.setDefaults();
+        file.load(userFile());
+        EXPECT_TRUE(set.file(file));
+        // The report rate is posted; every other change is sent and done.
+        EXPECT_TRUE(pumpUntil([&] { return set.mouse(file, dump()); }));
+    }
+
+    const QByteArray before = [&] {
+        QFile f(userFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const Memory memoryBefore = dump();
+    const struct {
+        QStringList args;
+        const char* message;
+    } refusals[] = {
+        {{"profile", "6"}, "not a profile"},
+        {{"dpi", "7", "800"}, "not a stage"},
+        {{"dpi", "2", "1600"}, "not a DPI the mouse offers"},
+        {{"rate", "2000"}, "not a report rate"},
+        {{"led", "color", "#12345"}, "not a colour"},
+        {{"led", "level", "7"}, "not a level"},
+        {{"led", "speed", "10"}, "not a speed"},
+        {{"led", "mode", "disco"}, "not a mode"},
+        {{"button", "10", "click"}, "not a button"},
+        {{"button", "2", "macro"}, "not a function"},
+        {{"button", "1", "middle"}, "last left click"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.args.join(' ').toStdString());
+        const ProgramResult run = runProgram("tx90r4ctl", refusal.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.contains(refusal.message)) << run.err.toStdString();
+    }
+    QFile after(userFile());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before) << "a refused change writes nothing";
+    EXPECT_TRUE(dump() == memoryBefore);
+
+    const ProgramResult shown = runProgram("tx90r4ctl", {"show", "--json"});
+    ASSERT_EQ(shown.status, 0);
+    for (const char* member : {"\"profile\": 3", "\"rate\": 1000", "\"color\": \"#00ff80\"",
+                               "\"on\": true", "\"mode\": \"breathing\"", "\"middle\"", "1750"}) {
+        EXPECT_TRUE(shown.out.contains(member)) << member << "\n" << shown.out.toStdString();
+    }
+    const ProgramResult text = runProgram("tx90r4ctl", {"button", "4"});
+    EXPECT_EQ(text.out.simplified(), "button 4 middle");
 }
 
 TEST_F(EndToEnd, ControlCommandsWithoutAMouseFailClearly) {

@@ -47,6 +47,11 @@ void JsonWriter::value(const char* key, int64_t number) {
     out_ += QString::number(number);
 }
 
+void JsonWriter::flag(const char* key, bool set) {
+    prefix(key);
+    out_ += set ? QLatin1String("true") : QLatin1String("false");
+}
+
 void JsonWriter::value(const char* key, const QString& text) {
     prefix(key);
     out_ += quoted(text);

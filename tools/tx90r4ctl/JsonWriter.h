@@ -16,6 +16,7 @@ public:
     void endArray();
     void value(const char* key, int64_t number);
     void value(const char* key, const QString& text);
+    void flag(const char* key, bool set);  // true / false
     // An array element (key nullptr) or a member.
     void value(int64_t number) { value(nullptr, number); }
     void value(const QString& text) { value(nullptr, text); }

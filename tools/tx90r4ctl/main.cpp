@@ -1,4 +1,5 @@
 // tx90r4ctl, the suite's command-line client.
+//   tx90r4ctl show | profile | dpi | rate | led | button ...   see MouseCommands
 //   tx90r4ctl settings show [FILE]     the settings as JSON (nothing written)
 //   tx90r4ctl settings reload [FILE]   reload the file (it is rewritten), then show
 //   tx90r4ctl macro show FILE          a macro file as JSON
@@ -6,6 +7,7 @@
 //   tx90r4ctl send TITLE MSG [WPARAM [LPARAM]]   prints the handler's result
 //   tx90r4ctl post TITLE MSG [WPARAM [LPARAM]]
 // Numbers are decimal or 0x-hexadecimal. Exit status 2 for a usage error.
+#include "MouseCommands.h"
 #include "SettingsJson.h"
 
 #include "common/MacroFile.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -27,14 +30,19 @@ using tx::common::MacroBlock;
 using tx::common::MacroFile;
 using tx::common::MouseSettings;
 
-constexpr char kUsage[] =
-    "usage: tx90r4ctl settings show [FILE]\n"
+constexpr char kMessageUsage[] =
+    "       tx90r4ctl settings show [FILE]\n"
     "       tx90r4ctl settings reload [FILE]\n"
     "       tx90r4ctl macro show FILE\n"
     "       tx90r4ctl find TITLE\n"
     "       tx90r4ctl send TITLE MSG [WPARAM [LPARAM]]\n"
     "       tx90r4ctl post TITLE MSG [WPARAM [LPARAM]]\n"
-    "Numbers are decimal or 0x-hexadecimal. FILE defaults to the user's Mouse.ini.\n";
+    "Numbers are decimal or 0x-hexadecimal. FILE defaults to the user's Mouse.ini.\n"
+    "--json prints show, profile, dpi, rate, led and button as JSON.\n";
+
+// The commands for people first.
+const std::string kUsage =
+    std::string("usage:") + (tx::ctl::MouseCommands::usage() + 6) + kMessageUsage;
 
 void print(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -46,7 +54,7 @@ int fail(const QString& message) {
 }
 
 int usage() {
-    std::fputs(kUsage, stderr);
+    std::fputs(kUsage.c_str(), stderr);
     return 2;
 }
 
@@ -168,7 +176,7 @@ int message(bool send, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (tx::platform::CommandLine::answered(argc, argv, "tx90r4ctl", kUsage)) {
+    if (tx::platform::CommandLine::answered(argc, argv, "tx90r4ctl", kUsage.c_str())) {
         return 0;
     }
     QCoreApplication app(argc, argv);
@@ -176,7 +184,14 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) {
         return usage();
     }
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    if (args.isEmpty()) {
+        return usage();
+    }
     const QString command = args.takeFirst();
+    if (tx::ctl::MouseCommands::handles(command)) {
+        return tx::ctl::MouseCommands::run(command, args, json);
+    }
     if (command == QLatin1String("settings")) {
         return settings(args);
     }

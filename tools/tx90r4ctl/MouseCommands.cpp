@@ -1,0 +1,379 @@
+#include "MouseCommands.h"
+
+#include "JsonWriter.h"
+#include "MouseValues.h"
+
+#include "common/ButtonFunction.h"
+#include "common/MouseSettings.h"
+#include "common/WindowMessages.h"
+#include "platform/WindowLink.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace tx::ctl {
+
+namespace {
+
+using common::MouseSettings;
+
+constexpr char kUsage[] =
+    "       tx90r4ctl show [--json]\n"
+    "       tx90r4ctl profile [1-5]\n"
+    "       tx90r4ctl dpi [STAGE [DPI]]          (STAGE 1-6; STAGE alone selects it)\n"
+    "       tx90r4ctl rate [125|250|500|1000]\n"
+    "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off]\n"
+    "       tx90r4ctl button [BUTTON [FUNCTION]]  (BUTTON 1-9)\n"
+    "       tx90r4ctl functions\n";
+
+void print(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
+int complain(int status, const QString& message) {
+    std::fprintf(stderr, "tx90r4ctl: %s\n", message.toUtf8().constData());
+    return status;
+}
+
+int refuse(const QString& message) {
+    return complain(MouseCommands::kRefused, message);
+}
+
+// A whole number, or nothing.
+std::optional<int> whole(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The user's settings as the window holds them: defaults, the file, then
+// out-of-range values corrected. Null when there is no file to read.
+std::unique_ptr<MouseSettings> loadSettings(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        complain(
+            MouseCommands::kFailed,
+            QStringLiteral("%1: no settings file yet (start calvane or TX90R4 once)").arg(path));
+        return nullptr;
+    }
+    auto s = std::make_unique<MouseSettings>();
+    s->setDefaults();
+    s->load(path);
+    s->validate();
+    return s;
+}
+
+int currentProfile(const MouseSettings& s) {
+    return s.profile >= 0 && s.profile < MouseSettings::kProfiles ? s.profile : 0;
+}
+
+// ---- showing -------------------------------------------------------------
+
+void showJson(const MouseSettings& s) {
+    const int p = currentProfile(s);
+    JsonWriter json;
+    json.beginObject();
+    json.value("profile", p + 1);
+    json.value("dpiStage", s.groups[p].dpi + 1);
+    json.beginArray("dpiStages");
+    for (const auto& stage : s.dpiStages) {
+        json.value(values::dpiOfLevel(stage.level));
+    }
+    json.endArray();
+    json.value("rate", values::hertzOfRate(s.pollingRate));
+    json.beginObject("led");
+    json.flag("on", s.ledStateOn != 0);
+    json.value("mode", values::modeName(s.ledMode));
+    json.value("color", values::colourText(s.ledColor));
+    json.value("level", s.ledModes[0].level);
+    json.value("speed", s.ledModes[0].speed);
+    json.endObject();
+    json.beginArray("buttons");
+    for (int b = 0; b < values::kButtons; ++b) {
+        json.value(values::functionName(s.groups[p].buttons[b]));
+    }
+    json.endArray();
+    json.endObject();
+    print(json.text());
+}
+
+QString profileText(const MouseSettings& s) {
+    return QStringLiteral("profile     %1\n").arg(currentProfile(s) + 1);
+}
+
+QString dpiText(const MouseSettings& s) {
+    const int current = s.groups[currentProfile(s)].dpi;
+    QString out;
+    for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
+        out += QStringLiteral("dpi stage %1 %2 DPI%3\n")
+                   .arg(i + 1)
+                   .arg(values::dpiOfLevel(s.dpiStages[i].level))
+                   .arg(i == current ? QStringLiteral("  (current)") : QString());
+    }
+    return out;
+}
+
+QString rateText(const MouseSettings& s) {
+    return QStringLiteral("rate        %1 Hz\n").arg(values::hertzOfRate(s.pollingRate));
+}
+
+QString ledText(const MouseSettings& s) {
+    const int speed = s.ledModes[0].speed;
+    return QStringLiteral(
+               "led         %1\nled mode    %2\nled color   %3\nled level   %4\n"
+               "led speed   %5\n")
+        .arg(s.ledStateOn ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(values::modeName(s.ledMode))
+        .arg(values::colourText(s.ledColor))
+        .arg(s.ledModes[0].level)
+        .arg(speed == 0 ? QStringLiteral("off") : QString::number(speed));
+}
+
+QString buttonText(const MouseSettings& s, int button) {
+    return QStringLiteral("button %1    %2\n")
+        .arg(button + 1)
+        .arg(values::functionName(s.groups[currentProfile(s)].buttons[button]));
+}
+
+QString buttonsText(const MouseSettings& s) {
+    QString out;
+    for (int b = 0; b < values::kButtons; ++b) {
+        out += buttonText(s, b);
+    }
+    return out;
+}
+
+// ---- changing ------------------------------------------------------------
+
+// Sends the service the message for a change already in the file.
+int tellService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0, bool post = false) {
+    const QString service = QString::fromLatin1(msg::kServiceTitle);
+    if (!platform::WindowLink::find(service)) {
+        complain(MouseCommands::kDone,
+                 QStringLiteral("calvane is not running: saved in Mouse.ini, not in the mouse"));
+        return MouseCommands::kDone;
+    }
+    if (post) {
+        platform::WindowLink::post(service, message, wParam, lParam);
+    } else {
+        platform::WindowLink::send(service, message, wParam, lParam);
+    }
+    return MouseCommands::kDone;
+}
+
+int saveAndTell(const QString& path, const MouseSettings& s, uint32_t message, int64_t wParam = 0,
+                int64_t lParam = 0) {
+    if (!s.save(path)) {
+        return complain(MouseCommands::kFailed, QStringLiteral("%1: cannot be written").arg(path));
+    }
+    return tellService(message, wParam, lParam);
+}
+
+struct Context {
+    QString path;
+    MouseSettings& s;
+    bool json;
+};
+
+int show(Context& c, const std::function<QString(const MouseSettings&)>& text) {
+    if (c.json) {
+        showJson(c.s);
+    } else {
+        print(text(c.s));
+    }
+    return MouseCommands::kDone;
+}
+
+int profile(Context& c, const QStringList& args) {
+    if (args.isEmpty()) {
+        return show(c, profileText);
+    }
+    const auto n = whole(args[0]);
+    if (args.size() != 1 || !n || *n < 1 || *n > MouseSettings::kProfiles) {
+        return refuse(QStringLiteral("profile: %1 is not a profile (1-5)").arg(args.join(u' ')));
+    }
+    if (c.s.profile == *n - 1) {
+        return MouseCommands::kDone;  // already current: nothing to write
+    }
+    c.s.profile = *n - 1;
+    return saveAndTell(c.path, c.s, msg::kWriteProfile);
+}
+
+int dpi(Context& c, const QStringList& args) {
+    if (args.isEmpty()) {
+        return show(c, dpiText);
+    }
+    const auto stage = whole(args[0]);
+    if (args.size() > 2 || !stage || *stage < 1 || *stage > MouseSettings::kDpiStages) {
+        return refuse(QStringLiteral("dpi: %1 is not a stage (1-6)").arg(args[0]));
+    }
+    const int i = *stage - 1;
+    if (args.size() == 1) {
+        // Selecting a stage, as the stage buttons do.
+        c.s.groups[currentProfile(c.s)].dpi = i;
+        c.s.dpi = i;
+        return saveAndTell(c.path, c.s, msg::kWriteDpiOrAcceleration, 0, 0);
+    }
+    const auto value = whole(args[1]);
+    const auto level = value ? values::levelOfDpi(*value) : std::nullopt;
+    if (!level) {
+        return refuse(QStringLiteral("dpi: %1 is not a DPI the mouse offers (%2)")
+                          .arg(args[1], values::dpiChoices()));
+    }
+    c.s.dpiStages[i].level = *level;
+    return saveAndTell(c.path, c.s, msg::kWriteDpiStageEntry, i, 0);
+}
+
+int rate(Context& c, const QStringList& args) {
+    if (args.isEmpty()) {
+        return show(c, rateText);
+    }
+    const auto hertz = whole(args[0]);
+    const auto code = hertz ? values::rateOfHertz(*hertz) : std::nullopt;
+    if (args.size() != 1 || !code) {
+        return refuse(QStringLiteral("rate: %1 is not a report rate (125, 250, 500 or 1000)")
+                          .arg(args.join(u' ')));
+    }
+    // Only the one key, and the message posted: the mouse reconnects.
+    if (!MouseSettings::writePollingRate(c.path, *code)) {
+        return complain(MouseCommands::kFailed,
+                        QStringLiteral("%1: cannot be written").arg(c.path));
+    }
+    return tellService(msg::kWriteReportRate, 0, 0, true);
+}
+
+// led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off
+std::optional<QString> changeLed(MouseSettings& s, const QStringList& args) {
+    const QString what = args[0].toLower();
+    if (args.size() == 1 && (what == QLatin1String("on") || what == QLatin1String("off"))) {
+        s.ledStateOn = what == QLatin1String("on") ? 1 : 0;
+        return std::nullopt;
+    }
+    if (args.size() != 2) {
+        return QStringLiteral("led: expected on, off, mode, color, level or speed");
+    }
+    const QString& value = args[1];
+    if (what == QLatin1String("mode")) {
+        const auto mode = values::modeOf(value);
+        if (!mode) {
+            return QStringLiteral("led mode: %1 is not a mode (%2)")
+                .arg(value, values::modeNames().join(u' '));
+        }
+        s.ledMode = *mode;
+    } else if (what == QLatin1String("color") || what == QLatin1String("colour")) {
+        const auto colour = values::colourOf(value);
+        if (!colour) {
+            return QStringLiteral("led color: %1 is not a colour (#RRGGBB)").arg(value);
+        }
+        s.ledColor = *colour;
+    } else if (what == QLatin1String("level")) {
+        const auto level = whole(value);
+        if (!level || *level < 1 || *level > 6) {
+            return QStringLiteral("led level: %1 is not a level (1-6)").arg(value);
+        }
+        s.ledModes[0].level = *level;
+    } else if (what == QLatin1String("speed")) {
+        const auto speed = value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0
+                               ? std::optional<int>(0)
+                               : whole(value);
+        if (!speed || (*speed != 0 && (*speed < 1 || *speed > 9)) ||
+            (*speed == 0 && value != QLatin1String("off"))) {
+            return QStringLiteral("led speed: %1 is not a speed (1-9 or off)").arg(value);
+        }
+        s.ledModes[0].speed = *speed;
+    } else {
+        return QStringLiteral("led: %1 is not a lighting setting").arg(args[0]);
+    }
+    return std::nullopt;
+}
+
+int led(Context& c, const QStringList& args) {
+    if (args.isEmpty()) {
+        return show(c, ledText);
+    }
+    if (const auto error = changeLed(c.s, args)) {
+        return refuse(*error);
+    }
+    return saveAndTell(c.path, c.s, msg::kWriteLighting);
+}
+
+int button(Context& c, const QStringList& args) {
+    if (args.isEmpty()) {
+        return show(c, buttonsText);
+    }
+    const auto number = whole(args[0]);
+    if (args.size() > 2 || !number || *number < 1 || *number > values::kButtons) {
+        return refuse(QStringLiteral("button: %1 is not a button (1-9)").arg(args[0]));
+    }
+    const int b = *number - 1;
+    if (args.size() == 1) {
+        return show(c, [b](const MouseSettings& s) { return buttonText(s, b); });
+    }
+    const auto code = values::functionOf(args[1]);
+    if (!code) {
+        return refuse(
+            QStringLiteral("button: %1 is not a function (see tx90r4ctl functions)").arg(args[1]));
+    }
+    const int p = currentProfile(c.s);
+    common::ProfileGroup& group = c.s.groups[p];
+    bool otherLeftClick = false;
+    for (int other = 0; other < common::ProfileGroup::kButtons; ++other) {
+        otherLeftClick |= other != b && group.buttons[other].code == common::kCodeClick;
+    }
+    if (!otherLeftClick && *code != common::kCodeClick) {
+        return refuse(QStringLiteral("button: button %1 is the last left click of profile %2")
+                          .arg(*number)
+                          .arg(p + 1));
+    }
+    group.buttons[b].code = *code;
+    return saveAndTell(c.path, c.s, msg::kWriteButton, p, b);
+}
+
+}  // namespace
+
+const char* MouseCommands::usage() {
+    return kUsage;
+}
+
+bool MouseCommands::handles(const QString& command) {
+    static const QStringList kCommands{"show", "profile", "dpi",     "rate",
+                                       "led",  "button",  "buttons", "functions"};
+    return kCommands.contains(command);
+}
+
+int MouseCommands::run(const QString& command, const QStringList& args, bool json) {
+    if (command == QLatin1String("functions")) {
+        print(values::functionNames().join(u'\n') + u'\n');
+        return kDone;
+    }
+    const QString path = MouseSettings::userFilePath();
+    const auto settings = loadSettings(path);
+    if (!settings) {
+        return kFailed;
+    }
+    Context c{path, *settings, json};
+    if (command == QLatin1String("show")) {
+        if (!args.isEmpty()) {
+            return refuse(QStringLiteral("show takes no values"));
+        }
+        return show(c, [](const MouseSettings& s) {
+            return profileText(s) + dpiText(s) + rateText(s) + ledText(s) + buttonsText(s);
+        });
+    }
+    if (command == QLatin1String("profile")) {
+        return profile(c, args);
+    }
+    if (command == QLatin1String("dpi")) {
+        return dpi(c, args);
+    }
+    if (command == QLatin1String("rate")) {
+        return rate(c, args);
+    }
+    if (command == QLatin1String("led")) {
+        return led(c, args);
+    }
+    return button(c, args);
+}
+
+}  // namespace tx::ctl

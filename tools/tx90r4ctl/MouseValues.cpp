@@ -1,0 +1,169 @@
+#include "MouseValues.h"
+
+#include "common/ButtonFunction.h"
+
+namespace tx::ctl::values {
+
+namespace {
+
+using common::ButtonFunction;
+
+constexpr int kRateCodes[] = {1, 2, 4, 8};
+constexpr const char* kModeNames[] = {"steady", "breathing", "cycle", "flashing"};
+
+struct Alias {
+    const char* name;
+    uint8_t code;
+};
+constexpr Alias kAliases[] = {{"left", common::kCodeClick},
+                              {"right", common::kCodeMenu},
+                              {"double-click", common::kCodeDoubleClick},
+                              {"back", common::kCodeButton4},
+                              {"forward", common::kCodeButton5},
+                              {"off", common::kCodeOff}};
+
+// Codes whose function needs parameters that only the window's dialogs ask
+// for (a key, a macro, rapid fire, DPI shift, the rapid-fire key).
+bool takesParameters(uint8_t code) {
+    switch (code) {
+        case common::kCodeKey:
+        case common::kCodeMacro:
+        case common::kCodeRapidFire:
+        case common::kCodeDpiShift:
+        case common::kCodeGunFire:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString nameOfCode(uint8_t code) {
+    const char* key = ButtonFunction::nameKey(code);
+    return key ? QString::fromLatin1(key).toLower().replace(u'_', u'-') : QString();
+}
+
+}  // namespace
+
+int dpiOfLevel(int level) {
+    return uint32_t(level) <= 8 ? level * 250 : level * 500 - 2000;
+}
+
+std::optional<int> levelOfDpi(int dpi) {
+    for (int level = 1; level <= 12; ++level) {
+        if (dpiOfLevel(level) == dpi) {
+            return level;
+        }
+    }
+    return std::nullopt;
+}
+
+QString dpiChoices() {
+    QStringList all;
+    for (int level = 1; level <= 12; ++level) {
+        all << QString::number(dpiOfLevel(level));
+    }
+    return all.join(u' ');
+}
+
+int hertzOfRate(int code) {
+    for (const int c : kRateCodes) {
+        if (c == code) {
+            return 1000 / code;
+        }
+    }
+    return 0;
+}
+
+std::optional<int> rateOfHertz(int hertz) {
+    for (const int c : kRateCodes) {
+        if (hertzOfRate(c) == hertz) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+QString colourText(int32_t ledColor) {
+    const uint32_t c = uint32_t(ledColor);
+    return QStringLiteral("#%1%2%3")
+        .arg(c & 0xFF, 2, 16, QChar(u'0'))
+        .arg((c >> 8) & 0xFF, 2, 16, QChar(u'0'))
+        .arg((c >> 16) & 0xFF, 2, 16, QChar(u'0'));
+}
+
+std::optional<int32_t> colourOf(const QString& text) {
+    QString hex = text.startsWith(u'#') ? text.mid(1) : text;
+    bool ok = false;
+    const uint32_t rgb = hex.toUInt(&ok, 16);
+    if (!ok || hex.size() != 6) {
+        return std::nullopt;
+    }
+    return int32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+QString modeName(int mode) {
+    return mode >= 1 && mode <= 4 ? QString::fromLatin1(kModeNames[mode - 1])
+                                  : QStringLiteral("mode %1").arg(mode);
+}
+
+std::optional<int> modeOf(const QString& name) {
+    for (int mode = 1; mode <= 4; ++mode) {
+        if (name.compare(QLatin1String(kModeNames[mode - 1]), Qt::CaseInsensitive) == 0 ||
+            name == QString::number(mode)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList modeNames() {
+    QStringList names;
+    for (const char* name : kModeNames) {
+        names << QString::fromLatin1(name);
+    }
+    return names;
+}
+
+QString functionName(const common::ButtonAssignment& record) {
+    if (record.code == common::kCodeKey) {
+        return QStringLiteral("key");
+    }
+    if (record.code == common::kCodeMacro) {
+        return QStringLiteral("macro");
+    }
+    const QString name = nameOfCode(record.code);
+    return name.isEmpty() ? QStringLiteral("code %1").arg(record.code) : name;
+}
+
+std::optional<uint8_t> functionOf(const QString& name) {
+    const QString wanted = name.toLower();
+    for (const Alias& alias : kAliases) {
+        if (wanted == QLatin1String(alias.name)) {
+            return alias.code;
+        }
+    }
+    for (int code = 1; code < 0xFF; ++code) {
+        if (!takesParameters(uint8_t(code)) && ButtonFunction::isValid(uint8_t(code)) &&
+            nameOfCode(uint8_t(code)) == wanted && !wanted.isEmpty()) {
+            return uint8_t(code);
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList functionNames() {
+    QStringList names;
+    for (const Alias& alias : kAliases) {
+        names << QString::fromLatin1(alias.name);
+    }
+    for (int code = 1; code < 0xFF; ++code) {
+        const QString name = nameOfCode(uint8_t(code));
+        if (!takesParameters(uint8_t(code)) && ButtonFunction::isValid(uint8_t(code)) &&
+            !name.isEmpty()) {
+            names << name;
+        }
+    }
+    return names;
+}
+
+}  // namespace tx::ctl::values
