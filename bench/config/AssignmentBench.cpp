@@ -97,6 +97,7 @@ double pickToWritten(config::CQuenzaDlg& window, int row, int item) {
     if (!menu) {
         return -1;
     }
+    QApplication::processEvents();  // the menu is on the screen
     const auto t0 = Clock::now();
     QTest::mouseClick(menu->itemButton(item), Qt::LeftButton);
     QApplication::processEvents();  // the posted pick runs the assignment
@@ -107,11 +108,11 @@ double pickToWritten(config::CQuenzaDlg& window, int row, int item) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir runtime(QStringLiteral("/tmp/tx-bench-XXXXXX"));
     QTemporaryDir config(QStringLiteral("/tmp/tx-bench-XXXXXX"));
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
     QDir().mkpath(config.path() + "/TX90R4/GamingMouse");
     common::ProfileFile(config.path() + "/TX90R4/GamingMouse/Mouse.ini")
         .WriteInt("Setting", "TrayEnabled", 0);
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     }
 
     skin::SkinGlobals::setProgramFolder(binDir());
-    std::vector<double> menuTimes, pickTimes;
+    std::vector<double> menuTimes, pickTimes, sendTimes;
     {
         config::CQuenzaDlg window;
         window.show();
@@ -147,6 +148,14 @@ int main(int argc, char** argv) {
         constexpr int kButton5Item = 5;
         for (int i = 0; i < 9; ++i) {
             pickTimes.push_back(pickToWritten(window, 4, i % 2 ? kButton5Item : kButton4Item));
+        }
+        // The service's part alone: the same write asked for directly, with
+        // Mouse.ini unchanged (the service keeps its parse).
+        for (int i = 0; i < 9; ++i) {
+            const auto t0 = Clock::now();
+            platform::WindowLink::send(msg::kServiceTitle, msg::kWriteButton,
+                                       window.settings().profile, 4);
+            sendTimes.push_back(ms(Clock::now() - t0));
         }
     }
     service.terminate();
@@ -162,6 +171,7 @@ int main(int argc, char** argv) {
     }
     std::printf("BENCH config.assign.menu %.2f ms target <= 16\n", median(menuTimes));
     std::printf("INFO config.assign.prescribed %.0f ms\n", kButtonWaits);
+    std::printf("INFO config.assign.service_only %.1f ms\n", median(sendTimes));
     std::printf("BENCH config.assign.wall %.1f ms target <= %.1f\n", pick, 1.05 * kButtonWaits);
     std::printf("BENCH config.assign.ratio %.3f x target <= 1.05\n", pick / kButtonWaits);
     return 0;
