@@ -265,15 +265,14 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
 }
 
 void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
-    const int button = r;
-    common::MouseSettings* settings = &window_.settings();
-    auto confirmed = [](QDialog& dialog) {
+    // The dialog edits the row's record itself; true when confirmed.
+    auto confirmed = [this, r](skin::CSubDialog& dialog) {
+        dialog.setButton(&window_.settings(), r);
         return skin::Modal::exec(dialog) == skin::CSkinDialog::IDOK;
     };
     switch (sub) {
         case AssignmentMenu::kAssignKey: {
             skin::CKeyExDlg dialog(&window_);
-            dialog.setButton(settings, button);
             if (confirmed(dialog)) {
                 record.code = common::kCodeKey;
             }
@@ -281,7 +280,6 @@ void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
         }
         case AssignmentMenu::kMultiShot: {
             skin::CXShoot dialog(&window_);
-            dialog.setButton(settings, button);
             if (confirmed(dialog)) {
                 record.code = common::kCodeRapidFire;
             }
@@ -297,7 +295,6 @@ void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
         }
         case AssignmentMenu::kRapidFire: {
             skin::CGunfireDlg dialog(&window_);
-            dialog.setButton(settings, button);
             if (confirmed(dialog)) {
                 record.code = common::kCodeGunFire;
             }

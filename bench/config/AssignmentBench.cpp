@@ -4,6 +4,7 @@
 // mouse (its answer to 0x513 comes after the bracket's end), against the
 // pauses the protocol prescribes for that write.
 
+#include "bench/BenchSupport.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
@@ -28,37 +29,15 @@
 #include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using tx::bench::binDir;
+using tx::bench::Clock;
+using tx::bench::median;
+using tx::bench::ms;
+using tx::bench::waitFor;
 using namespace std::chrono_literals;
 using namespace tx;
 
 namespace {
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = Clock::now() + timeout;
-    while (!cond()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-QString binDir() {
-    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : dir;
-}
 
 // Stands in for the configuration window until the service's read-back.
 class ReadBackWatcher : public QObject, public platform::MessageReceiver {

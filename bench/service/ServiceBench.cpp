@@ -2,6 +2,7 @@
 // key table against the waits the protocol prescribes, one report exchange
 // through the virtual link against a plain Unix socket pair round trip, and
 // the service's resident memory while idle.
+#include "bench/BenchSupport.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
@@ -31,37 +32,15 @@
 #include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using tx::bench::binDir;
+using tx::bench::Clock;
+using tx::bench::median;
+using tx::bench::ms;
+using tx::bench::waitFor;
 using namespace std::chrono_literals;
 using namespace tx;
 
 namespace {
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = Clock::now() + timeout;
-    while (!cond()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-QString binDir() {
-    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : dir;
-}
 
 // Collects the link's collection announcements, as the service window does.
 class Notifications : public QObject, public platform::MessageReceiver {

@@ -1,10 +1,8 @@
 #include "config/skin/CDPIShift.h"
 
 #include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
 
 namespace tx::skin {
 
@@ -18,10 +16,6 @@ CDPIShift::CDPIShift(QWidget* parent) : CSubDialog(files::kShift, false, parent)
     messageMap().bind(msg::kMenuPicked, [this](int64_t, int64_t l) { return onMenuPicked(l); });
 }
 
-CDPIShift::~CDPIShift() {
-    closeMenu();
-}
-
 QString CDPIShift::valueText(int id) {
     return id >= 1 && id <= 4 ? QString::fromLatin1(kValues[id - 1]) : QString();
 }
@@ -32,35 +26,18 @@ void CDPIShift::buildControls(const SkinFile& skin) {
 
 bool CDPIShift::OnCommand(QWidget* control) {
     if (control && control == value_) {
-        openMenu();
+        std::vector<std::pair<QString, int>> values;
+        for (int id = 1; id <= 4; ++id) {
+            values.emplace_back(valueText(id), id);
+        }
+        openValueMenu(value_->mapToGlobal(QPoint(-1, value_->height())), values);
         return true;
     }
     return CSubDialog::OnCommand(control);
 }
 
-void CDPIShift::openMenu() {
-    closeMenu();
-    const QString skins = SkinGlobals::SkinFolder();
-    const QPoint corner = value_->mapToGlobal(QPoint(0, value_->height()));
-    menu_ = std::make_unique<CBmpMenu>();
-    menu_->SetMenuImages(skins + files::kMenu3Normal, skins + files::kMenu1Over,
-                         skins + files::kMenu1Down, skins + files::kMenu1Normal);
-    menu_->SetMenuPosition(corner.x() - 1, corner.y());
-    for (int id = 1; id <= 4; ++id) {
-        menu_->AppendItem(valueText(id), id);
-    }
-    menu_->Create(this);
-}
-
-void CDPIShift::closeMenu() {
-    if (menu_) {
-        menu_->DestroyWindow();
-        menu_.reset();
-    }
-}
-
 int64_t CDPIShift::onMenuPicked(int64_t lParam) {
-    closeMenu();
+    closeValueMenu();
     selection_ = msg::highWord(lParam);
     value_->SetText(valueText(selection_), 0, 1);
     return 0;

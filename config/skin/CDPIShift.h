@@ -2,11 +2,7 @@
 
 #include "config/skin/CSubDialog.h"
 
-#include <memory>
-
 namespace tx::skin {
-
-class CBmpMenu;
 
 // Chooses one of four DPI shift values for a button. Always starts at
 // index 1 with an empty value button; the opener reads Selection() after
@@ -14,11 +10,9 @@ class CBmpMenu;
 class CDPIShift : public CSubDialog {
 public:
     explicit CDPIShift(QWidget* parent = nullptr);
-    ~CDPIShift() override;
 
     int Selection() const { return selection_; }
     CBitmapBtn* valueButton() const { return value_; }
-    CBmpMenu* valueMenu() const { return menu_.get(); }
     // The value's text for a menu id 1-4; empty for others.
     static QString valueText(int id);
 
@@ -27,13 +21,10 @@ protected:
     bool OnCommand(QWidget* control) override;
 
 private:
-    void openMenu();
-    void closeMenu();
     int64_t onMenuPicked(int64_t lParam);
 
     int selection_ = 1;
     CBitmapBtn* value_ = nullptr;
-    std::unique_ptr<CBmpMenu> menu_;
 };
 
 }  // namespace tx::skin

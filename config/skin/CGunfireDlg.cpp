@@ -1,7 +1,6 @@
 #include "config/skin/CGunfireDlg.h"
 
 #include "common/ButtonFunction.h"
-#include "config/skin/ButtonRecord.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CClrEdit.h"
 #include "config/skin/CStaticTrans.h"
@@ -41,17 +40,6 @@ CGunfireDlg::CGunfireDlg(QWidget* parent) : CSubDialog(files::kGunfire, true, pa
     messageMap().bind(msg::kSliderChanged,
                       [this](int64_t value, int64_t id) { return onSlider(value, id); });
     messageMap().bind(msg::kEditKeyUp, [this](int64_t, int64_t) { return onFieldKeyUp(); });
-}
-
-CGunfireDlg::~CGunfireDlg() = default;
-
-void CGunfireDlg::setButton(common::MouseSettings* settings, int button) {
-    settings_ = settings;
-    button_ = button;
-}
-
-common::ButtonAssignment* CGunfireDlg::record() const {
-    return buttonRecord(settings_, button_);
 }
 
 void CGunfireDlg::buildControls(const SkinFile& skin) {

@@ -2,13 +2,6 @@
 
 #include "config/skin/CSubDialog.h"
 
-#include <cstdint>
-
-namespace tx::common {
-struct MouseSettings;
-struct ButtonAssignment;
-}  // namespace tx::common
-
 namespace tx::skin {
 
 // Rapid fire: the rate (10-200), a shot count (0: for as long as the
@@ -24,9 +17,6 @@ public:
     static constexpr int kMaxRate = 200;
 
     explicit CGunfireDlg(QWidget* parent = nullptr);
-    ~CGunfireDlg() override;
-
-    void setButton(common::MouseSettings* settings, int button);
 
     int rate() const { return rate_; }
     CClrEdit* countField() const { return count_; }
@@ -41,14 +31,11 @@ protected:
     bool OnCommand(QWidget* control) override;
 
 private:
-    common::ButtonAssignment* record() const;
     void setRate(int rate);
     void setCount(int count);
     int64_t onSlider(int64_t value, int64_t id);
     int64_t onFieldKeyUp();
 
-    common::MouseSettings* settings_ = nullptr;
-    int button_ = -1;
     int rate_ = 30;
     int countValue_ = 0;
     int intervalValue_ = 10;

@@ -1,9 +1,9 @@
 #include "config/skin/CKeyExDlg.h"
 
 #include "common/ButtonFunction.h"
+#include "common/MouseSettings.h"
 #include "config/macro/CVelmorMacroDisplay.h"
 #include "config/macro/KeyTables.h"
-#include "config/skin/ButtonRecord.h"
 #include "config/skin/SkinFiles.h"
 
 #include <cstring>
@@ -20,15 +20,6 @@ constexpr uint8_t kExtraBits = 0x7F;
 CKeyExDlg::CKeyExDlg(QWidget* parent) : CBaseKeyPressDlg(files::kSingleKey, true, parent) {}
 
 CKeyExDlg::~CKeyExDlg() = default;
-
-void CKeyExDlg::setButton(common::MouseSettings* settings, int button) {
-    settings_ = settings;
-    button_ = button;
-}
-
-common::ButtonAssignment* CKeyExDlg::record() const {
-    return buttonRecord(settings_, button_);
-}
 
 void CKeyExDlg::buildControls(const SkinFile&) {
     const layout::Rect& r = layout::singlekey::kKeyDisplay.rect;

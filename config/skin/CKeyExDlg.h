@@ -2,10 +2,6 @@
 
 #include "config/skin/CBaseKeyPressDlg.h"
 
-namespace tx::common {
-struct MouseSettings;
-struct ButtonAssignment;
-}  // namespace tx::common
 namespace tx::keys {
 class CVelmorMacroDisplay;
 }
@@ -20,7 +16,6 @@ public:
     explicit CKeyExDlg(QWidget* parent = nullptr);
     ~CKeyExDlg() override;
 
-    void setButton(common::MouseSettings* settings, int button);
     keys::CVelmorMacroDisplay* display() const { return display_; }
 
 protected:
@@ -31,10 +26,6 @@ protected:
     void ShowKeys() override;
 
 private:
-    common::ButtonAssignment* record() const;
-
-    common::MouseSettings* settings_ = nullptr;
-    int button_ = -1;
     keys::CVelmorMacroDisplay* display_ = nullptr;
 };
 

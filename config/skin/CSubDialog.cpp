@@ -1,9 +1,12 @@
 #include "config/skin/CSubDialog.h"
 
+#include "common/MouseSettings.h"
 #include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 
 #include <QKeyEvent>
 
@@ -14,7 +17,43 @@ namespace D = layout::dialog;
 CSubDialog::CSubDialog(const char* skinFile, bool hasClose, QWidget* parent)
     : CSkinDialog(parent), skinFile_(skinFile), hasClose_(hasClose) {}
 
-CSubDialog::~CSubDialog() = default;
+CSubDialog::~CSubDialog() {
+    closeValueMenu();
+}
+
+void CSubDialog::setButton(common::MouseSettings* settings, int button) {
+    settings_ = settings;
+    button_ = button;
+}
+
+common::ButtonAssignment* CSubDialog::record() const {
+    if (!settings_ || settings_->profile < 0 ||
+        settings_->profile >= common::MouseSettings::kProfiles || button_ < 0 ||
+        button_ >= common::ProfileGroup::kButtons) {
+        return nullptr;
+    }
+    return &settings_->groups[settings_->profile].buttons[button_];
+}
+
+void CSubDialog::openValueMenu(QPoint topLeft, const std::vector<std::pair<QString, int>>& items) {
+    closeValueMenu();
+    const QString skins = SkinGlobals::SkinFolder();
+    menu_ = std::make_unique<CBmpMenu>();
+    menu_->SetMenuImages(skins + files::kMenu3Normal, skins + files::kMenu1Over,
+                         skins + files::kMenu1Down, skins + files::kMenu1Normal);
+    menu_->SetMenuPosition(topLeft.x(), topLeft.y());
+    for (const auto& [text, id] : items) {
+        menu_->AppendItem(text, id);
+    }
+    menu_->Create(this);
+}
+
+void CSubDialog::closeValueMenu() {
+    if (menu_) {
+        menu_->DestroyWindow();
+        menu_.reset();
+    }
+}
 
 void CSubDialog::build() {
     if (built_) {

@@ -2,11 +2,19 @@
 
 #include "config/skin/CSkinDialog.h"
 
+#include <QPoint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+namespace tx::common {
+struct MouseSettings;
+struct ButtonAssignment;
+}  // namespace tx::common
 
 namespace tx::skin {
 
+class CBmpMenu;
 class CClrEdit;
 class SkinFile;
 
@@ -24,6 +32,11 @@ public:
     CBitmapBtn* confirmButton() const { return confirm_.get(); }
     CBitmapBtn* cancelButton() const { return cancel_.get(); }
     CBitmapBtn* closeButton() const { return close_.get(); }
+    // The button (0-10) whose record of the current profile the dialog
+    // edits; the opener gives it before the dialog runs.
+    virtual void setButton(common::MouseSettings* settings, int button);
+    // The open value menu, if any.
+    CBmpMenu* valueMenu() const { return menu_.get(); }
 
 protected:
     void InitSkin() override;
@@ -48,12 +61,23 @@ protected:
     // A colour edit field (white on black unless changed).
     CClrEdit* addEdit(const layout::Control& control, unsigned style, int id, int textLimit);
 
+    // The record set by setButton; nullptr when out of range.
+    common::ButtonAssignment* record() const;
+    // A drop-down image menu of values (text, id) with its top-left corner
+    // at a screen point; picks come back to this dialog as 0x501. Any open
+    // one is closed first.
+    void openValueMenu(QPoint topLeft, const std::vector<std::pair<QString, int>>& items);
+    void closeValueMenu();
+
 private:
     const char* skinFile_;
     bool hasClose_;
     bool built_ = false;
     std::unique_ptr<CBitmapBtn> confirm_, cancel_, close_;
     std::vector<std::unique_ptr<CBitmapBtn>> buttons_;
+    common::MouseSettings* settings_ = nullptr;
+    int button_ = -1;
+    std::unique_ptr<CBmpMenu> menu_;
 };
 
 }  // namespace tx::skin

@@ -2,13 +2,10 @@
 
 #include "common/ButtonFunction.h"
 #include "config/macro/KeyTables.h"
-#include "config/skin/ButtonRecord.h"
 #include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <cstring>
 
@@ -63,17 +60,8 @@ CXShoot::CXShoot(QWidget* parent) : CSubDialog(files::kXshoot, true, parent) {
     messageMap().bind(msg::kMenuPicked, [this](int64_t, int64_t l) { return onMenuPicked(l); });
 }
 
-CXShoot::~CXShoot() {
-    closeMenu();
-}
-
-common::ButtonAssignment* CXShoot::record() const {
-    return buttonRecord(settings_, button_);
-}
-
 void CXShoot::setButton(common::MouseSettings* settings, int button) {
-    settings_ = settings;
-    button_ = button;
+    CSubDialog::setButton(settings, button);
     const common::ButtonAssignment* r = record();
     const uint8_t code = r ? r->byte5() : 0;
     if (const MouseSource* m = byCode(code)) {
@@ -133,41 +121,24 @@ void CXShoot::setMouseSource(int source) {
 
 bool CXShoot::OnCommand(QWidget* control) {
     if (control && control == selector_) {
-        openMenu();
+        std::vector<std::pair<QString, int>> sources;
+        for (const MouseSource& m : kMouseSources) {
+            sources.emplace_back(QString::fromLatin1(m.text), m.source);
+        }
+        sources.emplace_back(QStringLiteral("Keyboard"), kKeyboard);
+        openValueMenu(selector_->mapToGlobal(QPoint(-kMenuLeftShift, selector_->height())),
+                      sources);
         return true;
     }
     return CSubDialog::OnCommand(control);
 }
 
 void CXShoot::onFacePressed() {
-    closeMenu();
-}
-
-void CXShoot::openMenu() {
-    closeMenu();
-    const QString skins = SkinGlobals::SkinFolder();
-    const QPoint corner = selector_->mapToGlobal(QPoint(0, selector_->height()));
-    menu_ = std::make_unique<CBmpMenu>();
-    menu_->SetMenuImages(skins + files::kMenu3Normal, skins + files::kMenu1Over,
-                         skins + files::kMenu1Down, skins + files::kMenu1Normal);
-    menu_->SetMenuPosition(corner.x() - kMenuLeftShift, corner.y());
-    menu_->SetCompact(false);
-    for (const MouseSource& m : kMouseSources) {
-        menu_->AppendItem(QString::fromLatin1(m.text), m.source);
-    }
-    menu_->AppendItem(QStringLiteral("Keyboard"), kKeyboard);
-    menu_->Create(this);
-}
-
-void CXShoot::closeMenu() {
-    if (menu_) {
-        menu_->DestroyWindow();
-        menu_.reset();
-    }
+    closeValueMenu();
 }
 
 int64_t CXShoot::onMenuPicked(int64_t lParam) {
-    closeMenu();
+    closeValueMenu();
     const int id = msg::highWord(lParam);
     if (bySource(id)) {
         setMouseSource(id);

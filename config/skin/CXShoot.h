@@ -3,16 +3,8 @@
 #include "config/skin/CSubDialog.h"
 
 #include <cstdint>
-#include <memory>
-
-namespace tx::common {
-struct MouseSettings;
-struct ButtonAssignment;
-}  // namespace tx::common
 
 namespace tx::skin {
-
-class CBmpMenu;
 
 // Multi-shot: one press fires a number of shots of a mouse button or a key
 // at an interval. Edits the button's record of the current profile.
@@ -25,10 +17,9 @@ public:
     static constexpr uint8_t kMiddleCode = 0x84;
 
     explicit CXShoot(QWidget* parent = nullptr);
-    ~CXShoot() override;
 
     // Reads the source from the record's byte 5.
-    void setButton(common::MouseSettings* settings, int button);
+    void setButton(common::MouseSettings* settings, int button) override;
 
     int source() const { return source_; }
     uint8_t sourceCode() const { return sourceCode_; }
@@ -36,7 +27,6 @@ public:
     CClrEdit* countField() const { return count_; }
     CClrEdit* sourceField() const { return sourceField_; }
     CBitmapBtn* sourceSelector() const { return selector_; }
-    CBmpMenu* sourceMenu() const { return menu_.get(); }
 
 protected:
     void buildControls(const SkinFile& skin) override;
@@ -46,23 +36,17 @@ protected:
     void onFacePressed() override;
 
 private:
-    common::ButtonAssignment* record() const;
     void setMouseSource(int source);
-    void openMenu();
-    void closeMenu();
     int64_t onMenuPicked(int64_t lParam);
     void numberChanged(CClrEdit* field);
     void sourceTextChanged();
 
-    common::MouseSettings* settings_ = nullptr;
-    int button_ = -1;
     int source_ = kKeyboard;
     uint8_t sourceCode_ = kLeftCode;
     CClrEdit* interval_ = nullptr;
     CClrEdit* count_ = nullptr;
     CClrEdit* sourceField_ = nullptr;
     CBitmapBtn* selector_ = nullptr;
-    std::unique_ptr<CBmpMenu> menu_;
 };
 
 }  // namespace tx::skin

@@ -178,7 +178,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          [&](QDialog& d) {
              auto& x = static_cast<skin::CXShoot&>(d);
              QTest::mouseClick(x.sourceSelector(), Qt::LeftButton);
-             QTest::mouseClick(x.sourceMenu()->itemButton(1), Qt::LeftButton);  // "Right"
+             QTest::mouseClick(x.valueMenu()->itemButton(1), Qt::LeftButton);  // "Right"
              QApplication::processEvents();
              x.countField()->setText(QStringLiteral("4"));
              x.intervalField()->setText(QStringLiteral("120"));

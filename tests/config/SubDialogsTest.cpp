@@ -198,7 +198,7 @@ TEST_F(SubDialogsTest, MultiShotMouseSourceClearsTheKeyBytes) {
     open(dialog);
     EXPECT_EQ(dialog.countField()->text(), QString()) << "not multi-shot yet";
     click(dialog.sourceSelector());
-    pick(dialog.sourceMenu(), 1);  // "Right"
+    pick(dialog.valueMenu(), 1);  // "Right"
     EXPECT_EQ(dialog.sourceField()->text(), QStringLiteral("Right"));
     EXPECT_FALSE(dialog.sourceField()->isEnabled());
     QTest::keyClicks(dialog.countField(), "4");
@@ -228,7 +228,7 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
         EXPECT_EQ(dialog.intervalField()->text(), QStringLiteral("20"));
         // Keyboard, nothing typed: the source stays.
         click(dialog.sourceSelector());
-        pick(dialog.sourceMenu(), 3);
+        pick(dialog.valueMenu(), 3);
         EXPECT_EQ(dialog.sourceField()->text(), QString());
         // An emptied count is rewritten as 1.
         dialog.countField()->clear();
@@ -241,7 +241,7 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     click(dialog.sourceSelector());
-    pick(dialog.sourceMenu(), 3);
+    pick(dialog.valueMenu(), 3);
     QTest::keyClicks(dialog.sourceField(), "a");
     click(dialog.confirmButton());
     EXPECT_EQ(record().byte5(), keys::KeyTables::Usage('A'));
