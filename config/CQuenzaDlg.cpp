@@ -78,6 +78,20 @@ void applyLighting(common::MouseSettings& s, int64_t value) {
     }
 }
 
+// A stage or profile the record cannot hold would be saved and later
+// uploaded to the mouse as it is; such a report is dropped whole. (Every
+// lighting value maps onto a valid mode.)
+bool reportFitsRecord(int64_t kind, int64_t value) {
+    using common::MouseSettings;
+    if (kind == msg::kChangedDpiStage) {
+        return value >= 0 && value < MouseSettings::kDpiStages;
+    }
+    if (kind == msg::kChangedProfile) {
+        return value >= 0 && value < MouseSettings::kProfiles;
+    }
+    return true;
+}
+
 }  // namespace
 
 CQuenzaDlg::CQuenzaDlg(QWidget* parent)
@@ -399,6 +413,11 @@ void CQuenzaDlg::SaveAndSendAll() {
 }
 
 int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
+    if (!reportFitsRecord(kind, value)) {
+        qCDebug(lcConfig) << "ignoring a reported change of kind" << kind << "to" << value
+                          << "(out of range)";
+        return 0;
+    }
     Reload();
     common::MouseSettings& s = *settings_;
     const int v = static_cast<int>(value);

@@ -199,6 +199,32 @@ TEST_F(MainWindowTest, MouseChangesAreStoredAndSaved) {
     EXPECT_EQ(fileSettings().ledMode, 1);
 }
 
+TEST_F(MainWindowTest, OutOfRangeMouseChangesWriteNothing) {
+    send(msg::kMouseChanged, msg::kChangedProfile, 2);
+    send(msg::kMouseChanged, msg::kChangedDpiStage, 3);
+    QFile file(window->settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const struct {
+        int64_t kind, value;
+    } reports[] = {
+        {msg::kChangedDpiStage, 6},          {msg::kChangedDpiStage, 255},
+        {msg::kChangedDpiStage, -1},         {msg::kChangedDpiStage, 0x100000004},
+        {msg::kChangedProfile, 5},           {msg::kChangedProfile, -2147483648LL},
+        {msg::kChangedProfile, 0x100000001}, {msg::kChangedProfile, -1},
+    };
+    for (const auto& r : reports) {
+        EXPECT_EQ(send(msg::kMouseChanged, r.kind, r.value), 0);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before) << r.kind << " " << r.value;
+        file.close();
+        EXPECT_EQ(window->settings().profile, 2) << r.kind << " " << r.value;
+        EXPECT_EQ(window->settings().dpi, 3) << r.kind << " " << r.value;
+    }
+}
+
 TEST_F(MainWindowTest, ActionsOfMessage40A) {
     // A fake service window in this process records what reaches it.
     test::MessageRecorder service;
