@@ -21,6 +21,7 @@ bool InstanceLock::tryLock() {
     if (fd_ >= 0) {
         return true;
     }
+    heldElsewhere_ = false;
     const QString folder = Folders::runtime(&error_);
     if (folder.isEmpty()) {
         return false;
@@ -34,7 +35,11 @@ bool InstanceLock::tryLock() {
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error_ = QStringLiteral("%1 is held by another instance").arg(path_);
+        const int cause = errno;
+        heldElsewhere_ = cause == EWOULDBLOCK;
+        error_ = heldElsewhere_ ? QStringLiteral("%1 is held by another instance").arg(path_)
+                                : QStringLiteral("cannot lock %1: %2")
+                                      .arg(path_, QString::fromLocal8Bit(std::strerror(cause)));
         ::close(fd);
         return false;
     }

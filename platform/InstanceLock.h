@@ -14,9 +14,12 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when this process now holds the lock; false when another does
-    // or the runtime folder is unusable (see error()).
+    // or the lock file cannot be had (see error() and heldElsewhere()).
     bool tryLock();
     bool isLocked() const { return fd_ >= 0; }
+    // After a failed tryLock(): another live instance holds the lock (as
+    // opposed to an unusable runtime folder or lock file).
+    bool heldElsewhere() const { return heldElsewhere_; }
     void unlock();
     QString error() const { return error_; }
     QString path() const { return path_; }
@@ -26,6 +29,7 @@ private:
     QString path_;
     QString error_;
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace tx::platform

@@ -79,7 +79,11 @@ int CVelmorhidApp::run(int argc, char** argv) {
     }
     platform::InstanceLock lock(QLatin1String(msg::kServiceTitle));
     if (!lock.tryLock()) {
-        return 0;  // a second instance leaves silently
+        if (lock.heldElsewhere()) {
+            return 0;  // a second instance leaves silently
+        }
+        qCWarning(lcService).noquote() << "cannot take the single-instance lock:" << lock.error();
+        return 1;
     }
     const std::unique_ptr<HidLink> link = HidBackend::create(kind);
     const std::unique_ptr<HostActions> host = createHostActions();

@@ -202,9 +202,24 @@ TEST_F(EndToEnd, SecondServiceLeavesAtOnceAndTouchesNothing) {
 
     auto second = startService();
     EXPECT_EQ(second->waitForExit(10s), 0);
+    EXPECT_EQ(second->readStderr(), QByteArray());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_TRUE(first->running());
+}
+
+TEST_F(EndToEnd, LockFileThatCannotBeOpenedEndsTheServiceWithAReason) {
+    const QString runtime = folders_.runtimeHome() + "/tx90r4";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString lock = runtime + "/" + msg::kServiceTitle + "_Mutex";
+    ASSERT_TRUE(QFile::link(folders_.scratch() + "/elsewhere", lock));
+
+    auto service = startService();
+    EXPECT_EQ(service->waitForExit(10s), 1);
+    const QString err = QString::fromUtf8(service->readStderr());
+    EXPECT_TRUE(err.contains(lock)) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(folders_.scratch() + "/elsewhere"));
 }
 
 TEST_F(EndToEnd, StopSignalClosesTheCompanionsFirst) {
