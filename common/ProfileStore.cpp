@@ -1,19 +1,18 @@
 #include "common/ProfileStore.h"
 
 #include "platform/FileCache.h"
+#include "platform/Log.h"
 #include "platform/RegularFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
-#include <algorithm>
+#include <QSet>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
-#include <random>
+#include <mutex>
 
 namespace tx::common {
 
@@ -67,55 +66,53 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Creates "<folder>/.<name>.<random>" exclusively; -1 on failure.
-int createTemporary(const QByteArray& target, mode_t mode, QByteArray* tempPath) {
+// The one temporary name of target: "<folder>/.<name>.tx90r4-tmp". Writers
+// hold the folder lock, so one name is enough, and a file of that name can
+// only be one that a killed writer left behind.
+QByteArray temporaryOf(const QByteArray& target) {
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.left(slash + 1);
-    const QByteArray name = target.mid(slash + 1);
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        *tempPath = folder + '.' + name + '.' + QByteArray::number(random() & 0xFFFFFFFF, 16);
-        const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + ".tx90r4-tmp";
 }
 
-// Temporary files of target left by a writer that was killed: under the lock
-// no other writer has one open, so every one of them is stale.
-void removeStaleTemporaries(const QByteArray& target) {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
-    const QByteArray prefix = '.' + target.mid(slash + 1) + '.';
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.startsWith(prefix) && name.size() > prefix.size() &&
-            name.size() <= prefix.size() + 8 &&
-            std::all_of(name.begin() + prefix.size(), name.end(),
-                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-    }
-    ::closedir(dir);
+// Creates the temporary exclusively, replacing a stale one; -1 on failure.
+int createTemporary(const QByteArray& temp, mode_t mode) {
+    ::unlink(temp.constData());
+    return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
-// A symbolic link is followed, so the file it names is replaced, not the link.
+// Logs a refused link once per path, not on every write.
+void logRefusedLink(const QByteArray& link, const char* real) {
+    static std::mutex mutex;
+    static QSet<QByteArray> logged;
+    std::lock_guard lock(mutex);
+    if (!logged.contains(link)) {
+        logged.insert(link);
+        qCWarning(lcPlatform).noquote()
+            << "not writing" << QFile::decodeName(link) << "- it is a link to"
+            << (real ? QFile::decodeName(real) : QStringLiteral("nothing"))
+            << "which is not a regular file of this user";
+    }
+}
+
+// A symbolic link is followed (configuration files are often kept in a
+// linked folder), so the file it names is replaced, not the link; but only
+// a regular file of our own user. Empty when the link leads anywhere else.
 QByteArray resolvedTarget(const QString& path) {
-    QByteArray native = QFile::encodeName(path);
+    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(native.constData(), nullptr)) {
-            native = real;
-            ::free(real);
-        }
+    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return native;
     }
-    return native;
+    char* real = ::realpath(native.constData(), nullptr);
+    struct stat target {};
+    const bool ours = real && ::stat(real, &target) == 0 && S_ISREG(target.st_mode) &&
+                      target.st_uid == ::geteuid();
+    const QByteArray resolved = ours ? QByteArray(real) : QByteArray();
+    if (!ours) {
+        logRefusedLink(native, real);
+    }
+    ::free(real);
+    return resolved;
 }
 
 // An exclusive lock on the file's folder: the file itself is replaced on
@@ -168,8 +165,10 @@ std::shared_ptr<const IniDocument> ProfileStore::read(const QString& path) {
 
 bool ProfileStore::commit(const QString& path, const std::function<void(IniDocument&)>& change) {
     const QByteArray target = resolvedTarget(path);
+    if (target.isEmpty()) {
+        return false;
+    }
     FolderLock lock(target);
-    removeStaleTemporaries(target);
 
     QByteArray old;
     FileIdentity oldId;
@@ -186,8 +185,8 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
 
     struct stat st {};
     const bool exists = state == ReadResult::Ok && ::stat(target.constData(), &st) == 0;
-    QByteArray temp;
-    const int fd = createTemporary(target, exists ? (st.st_mode & 07777) : 0666, &temp);
+    const QByteArray temp = temporaryOf(target);
+    const int fd = createTemporary(temp, exists ? (st.st_mode & 07777) : 0666);
     if (fd < 0) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
@@ -270,15 +271,6 @@ TEST_F(ProfileFileTest, FailuresAreQuietAndLoseNothing) {
     EXPECT_FALSE(missingFolder.WriteInt("S", "k", 1));
     EXPECT_EQ(missingFolder.GetInt("S", "k", 5), 5);
 
-    // A symbolic link keeps pointing at the file it names.
-    put(path("real.ini"), "[S]\nk=1\n");
-    ASSERT_EQ(::symlink(QFile::encodeName(path("real.ini")).constData(),
-                        QFile::encodeName(path("link.ini")).constData()),
-              0);
-    ASSERT_TRUE(ProfileFile(path("link.ini")).WriteInt("S", "k", 2));
-    EXPECT_EQ(get(path("real.ini")), QByteArray("[S]\nk=2\n"));
-    EXPECT_EQ(QFileInfo(path("link.ini")).isSymLink(), true);
-
     // Something that is not a regular file is neither read (a FIFO would
     // block) nor replaced.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
@@ -293,6 +285,50 @@ TEST_F(ProfileFileTest, FailuresAreQuietAndLoseNothing) {
         ::chmod(QFile::encodeName(path("locked.ini")).constData(), 0600);
         EXPECT_EQ(get(path("locked.ini")), QByteArray("[S]\nk=1\n"));
     }
+}
+
+TEST_F(ProfileFileTest, LinksAreFollowedOnlyToRegularFilesOfThisUser) {
+    const auto link = [&](const QString& target, const QString& name) {
+        return ::symlink(QFile::encodeName(target).constData(),
+                         QFile::encodeName(path(name)).constData()) == 0;
+    };
+    // A link to our own file keeps pointing at it, and the file is replaced.
+    put(path("real.ini"), "[S]\nk=1\n");
+    ASSERT_TRUE(link(path("real.ini"), "link.ini"));
+    ASSERT_TRUE(ProfileFile(path("link.ini")).WriteInt("S", "k", 2));
+    EXPECT_EQ(get(path("real.ini")), QByteArray("[S]\nk=2\n"));
+    EXPECT_TRUE(QFileInfo(path("link.ini")).isSymLink());
+
+    // Anything else behind a link is left alone, and so is the link.
+    ASSERT_TRUE(QDir().mkpath(path("folder")));
+    ASSERT_TRUE(link(path("folder"), "to-folder.ini"));
+    ASSERT_TRUE(link(path("missing.ini"), "dangling.ini"));
+    QStringList refused{"to-folder.ini", "dangling.ini"};
+    if (::geteuid() == 0) {  // only root can make a file of another user
+        put(path("theirs.ini"), "[S]\nk=1\n");
+        ASSERT_EQ(::chown(QFile::encodeName(path("theirs.ini")).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(link(path("theirs.ini"), "to-theirs.ini"));
+        refused << "to-theirs.ini";
+    }
+    for (const QString& name : refused) {
+        EXPECT_FALSE(ProfileFile(path(name)).WriteInt("S", "k", 3)) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("missing.ini")));
+    EXPECT_TRUE(QDir(path("folder")).isEmpty());
+    if (::geteuid() == 0) {
+        EXPECT_EQ(get(path("theirs.ini")), QByteArray("[S]\nk=1\n"));
+    }
+}
+
+TEST_F(ProfileFileTest, OnlyTheWritersOwnTemporaryIsEverRemoved) {
+    put(path("real.ini"), "[S]\nk=1\n");
+    put(path(".real.ini.1234abcd"), "someone else's");
+    put(path(".real.ini.tx90r4-tmp"), "left by a killed writer");
+    ASSERT_TRUE(ProfileFile(path("real.ini")).WriteInt("S", "k", 2));
+    EXPECT_EQ(QDir(folders_.scratch()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".real.ini.1234abcd", "real.ini"}));
+    EXPECT_EQ(get(path(".real.ini.1234abcd")), QByteArray("someone else's"));
 }
 
 }  // namespace
