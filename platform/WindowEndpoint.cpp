@@ -32,12 +32,20 @@ QHash<QString, WindowEndpoint*>& registry() {
 
 }  // namespace
 
-// One accepted peer: buffers partial frames, hands whole ones on.
+// One accepted peer: buffers partial frames, hands whole ones on, and keeps
+// the answers the peer has not read yet. Neither a flooding peer nor one that
+// never reads can block this thread or grow memory without limit.
 class WindowEndpoint::Connection : public QObject {
 public:
     Connection(int fd, WindowEndpoint* owner)
-        : QObject(owner), fd_(fd), owner_(owner), notifier_(fd, QSocketNotifier::Read, this) {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+        : QObject(owner),
+          fd_(fd),
+          owner_(owner),
+          reader_(fd, QSocketNotifier::Read, this),
+          writer_(fd, QSocketNotifier::Write, this) {
+        writer_.setEnabled(false);
+        connect(&reader_, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+        connect(&writer_, &QSocketNotifier::activated, this, [this] { flushAnswers(); });
     }
     ~Connection() override { ::close(fd_); }
 
@@ -45,7 +53,8 @@ public:
     // may be inside one of its own slots.
     void shutdown() {
         dead_ = true;
-        notifier_.setEnabled(false);
+        reader_.setEnabled(false);
+        writer_.setEnabled(false);
         ::shutdown(fd_, SHUT_RDWR);
         deleteLater();
     }
@@ -55,29 +64,36 @@ private:
         if (dead_) {
             return;
         }
-        char chunk[4096];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n > 0) {
-                pending_.append(chunk, n);
-                if (static_cast<size_t>(n) < sizeof chunk) {
-                    break;
-                }
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                break;
-            } else {
-                owner_->dropConnection(this);  // closed by the peer, or failed
-                return;
-            }
+        if (busy_) {
+            // Inside a handler's nested event loop: the bytes stay in the
+            // socket, unwatched so the loop does not spin, until it returns.
+            reader_.setEnabled(false);
+            return;
         }
-        // Inside a handler's nested event loop: keep the bytes (the socket
-        // must not stay readable, or the loop would spin) and let the outer
-        // call go on with them once the handler returns.
-        if (!busy_) {
+        if (readTurn()) {
             processFrames();
         }
+    }
+
+    // Reads at most one turn's worth of frames (the rest waits in the socket
+    // for the next turn, so other peers and queued messages come in between).
+    // False when the peer is gone.
+    bool readTurn() {
+        char chunk[kFramesPerTurn * sizeof(WindowFrame)];
+        const size_t room = sizeof chunk - static_cast<size_t>(pending_.size());
+        ssize_t n;
+        do {
+            n = ::recv(fd_, chunk, room, MSG_DONTWAIT);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            pending_.append(chunk, n);
+            return true;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        }
+        owner_->dropConnection(this);  // closed by the peer, or failed
+        return false;
     }
 
     void processFrames() {
@@ -96,10 +112,11 @@ private:
                 return;  // we (or our endpoint) are gone
             }
         }
-        pending_.remove(0, offset);
+        pending_.remove(0, offset);  // less than one frame stays
     }
 
-    // False when the handler destroyed this connection or its endpoint.
+    // False when the handler destroyed this connection or its endpoint, or
+    // the connection was dropped.
     bool deliver(const WindowFrame& frame) {
         MessageReceiver* receiver = owner_->receiver();
         if (frame.kind == WindowFrame::Post) {
@@ -107,8 +124,7 @@ private:
             return true;
         }
         // A handler may run a nested event loop or close the window: check
-        // that we still exist after. (Not toggling the notifier here saves
-        // the event loop a wake-up per message.)
+        // that we still exist after.
         QPointer<Connection> self(this);
         busy_ = true;
         const WindowReply reply{receiver->windowProc(frame.message, frame.wParam, frame.lParam)};
@@ -116,17 +132,70 @@ private:
             return false;
         }
         busy_ = false;
-        if (!SocketIo::writeAll(fd_, &reply, sizeof reply)) {
+        reader_.setEnabled(true);
+        return answer(reply);
+    }
+
+    // Writes the answer if the socket takes it now, else keeps it for when
+    // the peer reads. A peer that lets too many answers pile up is dropped.
+    bool answer(const WindowReply& reply) {
+        const auto* bytes = reinterpret_cast<const char*>(&reply);
+        qsizetype written = 0;
+        if (outbox_.isEmpty() && (written = writeSome(bytes, sizeof reply)) < 0) {
             owner_->dropConnection(this);
             return false;
         }
+        if (written == sizeof reply) {
+            return true;
+        }
+        outbox_.append(bytes + written, static_cast<qsizetype>(sizeof reply) - written);
+        if (outbox_.size() > kMaxUnsentAnswers * static_cast<qsizetype>(sizeof reply)) {
+            qCInfo(lcPlatform).noquote()
+                << "closing a connection to" << owner_->title() << "that does not read its answers";
+            owner_->dropConnection(this);
+            return false;
+        }
+        writer_.setEnabled(true);
         return true;
+    }
+
+    void flushAnswers() {
+        if (dead_) {
+            return;
+        }
+        const qsizetype written = writeSome(outbox_.constData(), outbox_.size());
+        if (written < 0) {
+            owner_->dropConnection(this);
+            return;
+        }
+        outbox_.remove(0, written);
+        writer_.setEnabled(!outbox_.isEmpty());
+    }
+
+    // What the socket takes now without waiting: 0 when full, -1 when the
+    // peer is gone.
+    qsizetype writeSome(const char* data, qsizetype size) {
+        for (;;) {
+            const ssize_t n =
+                ::send(fd_, data, static_cast<size_t>(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) {
+                return n;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return 0;
+            }
+            if (errno != EINTR) {
+                return -1;
+            }
+        }
     }
 
     int fd_;
     WindowEndpoint* owner_;
-    QSocketNotifier notifier_;
-    QByteArray pending_;
+    QSocketNotifier reader_;
+    QSocketNotifier writer_;
+    QByteArray pending_;  // less than one turn's worth of frames
+    QByteArray outbox_;   // answers the socket did not take yet
     bool dead_ = false;
     bool busy_ = false;  // a Send of ours is being handled
 };

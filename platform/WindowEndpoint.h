@@ -13,7 +13,8 @@ class MessageReceiver;
 // A top-level window that other programs find by its title: a local socket
 // "<runtime folder>/<title>" whose messages reach a MessageReceiver on this
 // thread (the user-interface thread). Only peers of our own user are served;
-// a peer that sends anything but whole, valid frames is disconnected.
+// a peer that sends anything but whole, valid frames, or does not read its
+// answers, is disconnected.
 class WindowEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,12 @@ public:
     // The endpoint of this process with that title, if any (lets a program
     // message its own window without a round trip through the socket).
     static WindowEndpoint* local(const QString& title);
+
+    // Frames read from one connection per turn of the event loop, and the
+    // answers a connection may leave unread before it is closed (a sender
+    // that waits for each answer never has more than one outstanding).
+    static constexpr int kFramesPerTurn = 128;
+    static constexpr int kMaxUnsentAnswers = 64;
 
 private:
     class Connection;

@@ -1,10 +1,15 @@
 // Round trips between two processes: a plain Unix socket pair (the floor)
 // against a send through WindowLink/WindowEndpoint, measured in alternating
-// rounds of one run so both see the same machine; then posting throughput.
+// rounds of one run so both see the same machine; then posting throughput,
+// and a send behind peers that flood requests and never read the answers.
+#include "platform/Folders.h"
 #include "platform/MessageReceiver.h"
+#include "platform/SocketIo.h"
 #include "platform/WindowEndpoint.h"
+#include "platform/WindowFrame.h"
 #include "platform/WindowLink.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -64,6 +69,35 @@ private:
 
 double microseconds(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Opens peers that send requests in batches and never read, then times one
+// well-formed send behind them; the peers stay open until it is answered.
+double sendBehindStuckPeers(int peers) {
+    const WindowFrame request{
+        WindowFrame::kMagic, WindowFrame::kVersion, WindowFrame::Send, kEcho, 0, 0};
+    const std::vector<WindowFrame> batch(64, request);
+    std::vector<int> fds;
+    for (int i = 0; i < peers; ++i) {
+        const int fd = SocketIo::connectTo(Folders::runtime() + QLatin1String(kTitle));
+        if (fd < 0) {
+            continue;
+        }
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        for (int b = 0; b < 50; ++b) {
+            if (::send(fd, batch.data(), batch.size() * sizeof request, MSG_NOSIGNAL) <= 0) {
+                break;
+            }
+        }
+        fds.push_back(fd);
+    }
+    const auto t0 = Clock::now();
+    (void)WindowLink::send(kTitle, kEcho, 1);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    for (int fd : fds) {
+        ::close(fd);
+    }
+    return ms;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -139,6 +173,7 @@ int main(int argc, char** argv) {
     while (WindowLink::send(kTitle, kCount) < kPosts) {
     }
     const double postsPerSecond = kPosts / std::chrono::duration<double>(Clock::now() - p0).count();
+    const double behindStuck = sendBehindStuckPeers(10);
 
     ::kill(receiver, SIGTERM);
     ::kill(echo, SIGTERM);
@@ -154,5 +189,6 @@ int main(int argc, char** argv) {
     std::printf("BENCH ipc.send.median %.1f us target <= %.1f\n", layerMedian, 1.5 * floorMedian);
     std::printf("BENCH ipc.send.ratio %.2f x target <= 1.5\n", layerMedian / floorMedian);
     std::printf("BENCH ipc.post.rate %.0f msg/s target >= 50000\n", postsPerSecond);
+    std::printf("BENCH ipc.send.behind_10_stuck_peers %.1f ms target <= 250\n", behindStuck);
     return 0;
 }
