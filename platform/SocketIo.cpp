@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,10 +10,51 @@
 #include <unistd.h>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace tx::platform {
+
+namespace {
+
+// A descriptor held back for the open-file limit: given up for a moment to
+// accept one pending connection and close it at once, so a listener that
+// cannot take more peers stops being readable instead of waking its event
+// loop again and again.
+std::mutex spareMutex;
+int spareFd = -1;
+std::atomic<bool> exhaustionLogged{false};
+
+void holdSpare() {  // with spareMutex held
+    if (spareFd < 0) {
+        spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+}
+
+// At the open-file limit: closes one pending connection. False when there
+// was none, or no spare descriptor to take it with.
+bool refusePending(int listenFd, const QString& where) {
+    if (!exhaustionLogged.exchange(true)) {
+        qCWarning(lcPlatform).noquote() << "out of file descriptors: closing new connections at"
+                                        << where << "until some are free";
+    }
+    std::lock_guard lock(spareMutex);
+    if (spareFd < 0) {
+        return false;
+    }
+    ::close(spareFd);
+    spareFd = -1;
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    holdSpare();
+    return fd >= 0;
+}
+
+}  // namespace
 
 bool SocketIo::writeAll(int fd, const void* data, size_t size) {
     const auto* bytes = static_cast<const char*>(data);
@@ -108,6 +150,10 @@ int SocketIo::listenAt(const QString& path, QString* error, bool* inUse) {
     ::unlink(native.constData());
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    {
+        std::lock_guard lock(spareMutex);
+        holdSpare();
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 64) != 0) {
@@ -128,11 +174,13 @@ int SocketIo::acceptSameUser(int listenFd, const QString& where) {
     for (;;) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR ||
+                ((errno == EMFILE || errno == ENFILE) && refusePending(listenFd, where))) {
                 continue;
             }
             return -1;
         }
+        exhaustionLogged = false;  // a later shortage is logged again
         const long uid = peerUid(fd);
         if (uid == static_cast<long>(::geteuid())) {
             return fd;

@@ -24,7 +24,8 @@ public:
     // live listener already answers there.
     static int listenAt(const QString& path, QString* error, bool* inUse = nullptr);
     // The next pending connection of a peer of our own user (non-blocking),
-    // or -1 when none is pending. Peers of other users are closed and logged.
+    // or -1 when none is pending. Peers of other users are closed and logged;
+    // at the open-file limit pending peers are closed (logged once).
     static int acceptSameUser(int listenFd, const QString& where);
     // The uid of the socket's peer, or -1.
     static long peerUid(int fd);

@@ -1,6 +1,6 @@
 // The real endpoint in this process, so each test sees every turn of its
 // event loop, against peers written here to misbehave: one that never reads
-// its answers, and one that floods.
+// its answers, one that floods, and many at the open-file limit.
 #include "platform/MessageReceiver.h"
 #include "platform/SocketIo.h"
 #include "platform/WindowEndpoint.h"
@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <functional>
 #include <vector>
 
@@ -169,4 +171,41 @@ TEST_F(EndpointLoadTest, AFloodingPeerIsReadAFewFramesPerTurn) {
 
     EXPECT_TRUE(pumpUntil([&] { return receiver_.posts == kPosts; }));
     EXPECT_TRUE(receiver_.ordered);
+}
+
+TEST_F(EndpointLoadTest, AtTheOpenFileLimitWaitingPeersAreClosedNotSpunOn) {
+    const int waiting[] = {connectPeer(), connectPeer(), connectPeer()};
+    for (int fd : waiting) {
+        ASSERT_GE(fd, 0);
+    }
+    // Lower the limit just above the descriptors in use, then take the rest.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 0;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+        highest = std::max(highest, name.toInt());
+    }
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(highest) + 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(0)) >= 0;) {
+        fillers.push_back(fd);
+    }
+
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    char byte;
+    std::vector<ssize_t> reads;
+    for (int fd : waiting) {
+        reads.push_back(::recv(fd, &byte, 1, 0));
+    }
+
+    for (int fd : fillers) {
+        ::close(fd);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(reads, std::vector<ssize_t>(3, 0)) << "each waiting peer sees the end of file";
+    EXPECT_EQ(wellFormedSend(6, 1), 7) << "served again once descriptors are free";
 }
