@@ -37,6 +37,19 @@ QString faultOf(int error) {
     }
 }
 
+// A report that is not in the table of report kinds: our mistake, so
+// nothing goes to the mouse.
+bool refused(const char* what, const uint8_t* report, int length) {
+    qCWarning(lcService).noquote()
+        << QStringLiteral(
+               "report id %1 with %2 bytes is not a report of the mouse: a wrong "
+               "length on our side; not %3")
+               .arg(length > 0 ? report[0] : -1)
+               .arg(length)
+               .arg(QLatin1String(what));
+    return false;
+}
+
 }  // namespace
 
 struct HidapiLink::Handle {
@@ -332,18 +345,24 @@ bool HidapiLink::checked(const std::shared_ptr<Handle>& handle, const char* call
 
 bool HidapiLink::sendReport(int deviceId, const uint8_t* report, int length) {
     const auto handle = handleOf(deviceId);
-    if (!handle) {
-        return false;  // a collection that is gone: nothing to report
-    }
+    return handle && send(handle, report, length);  // no handle: a collection that is gone
+}
+
+bool HidapiLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
+    const auto handle = handleOf(deviceId);
+    return handle && read(handle, buffer, length);
+}
+
+bool HidapiLink::exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+                          int answerLength) {
+    const auto handle = handleOf(deviceId);
+    return handle && send(handle, request, requestLength) && read(handle, answer, answerLength);
+}
+
+bool HidapiLink::send(const std::shared_ptr<Handle>& handle, const uint8_t* report, int length) {
     const ReportKind* kind = reportKindOf(report, length);
     if (!kind) {
-        qCWarning(lcService).noquote()
-            << QStringLiteral(
-                   "report id %1 with %2 bytes is not a report of the mouse: a wrong "
-                   "length on our side; not sent")
-                   .arg(length > 0 ? report[0] : -1)
-                   .arg(length);
-        return false;
+        return refused("sent", report, length);
     }
     std::unique_lock lock(handle->mutex);
     const size_t size = static_cast<size_t>(length);
@@ -355,20 +374,11 @@ bool HidapiLink::sendReport(int deviceId, const uint8_t* report, int length) {
     return checked(handle, feature ? "hid_send_feature_report" : "hid_write", result, length);
 }
 
-bool HidapiLink::readAnswer(int deviceId, uint8_t* buffer, int length) {
-    const auto handle = handleOf(deviceId);
-    if (!handle) {
-        return false;
-    }
+bool HidapiLink::read(const std::shared_ptr<Handle>& handle, uint8_t* buffer, int length) {
+    // Answers come only as feature reports.
     const ReportKind* kind = reportKindOf(buffer, length);
     if (!kind || kind->framing != Framing::Feature) {
-        qCWarning(lcService).noquote()
-            << QStringLiteral(
-                   "no answer comes as report id %1 with %2 bytes: a wrong length on "
-                   "our side; not read")
-                   .arg(length > 0 ? buffer[0] : -1)
-                   .arg(length);
-        return false;
+        return refused("read", buffer, length);
     }
     std::unique_lock lock(handle->mutex);
     errno = 0;

@@ -40,6 +40,9 @@ public:
     void close() override;
     bool sendReport(int deviceId, const uint8_t* report, int length) override;
     bool readAnswer(int deviceId, uint8_t* buffer, int length) override;
+    // One look-up of the collection for both halves.
+    bool exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
+                  int answerLength) override;
     bool writeConsumer(int deviceId, const uint8_t* data, int length) override;
 
 protected:
@@ -60,6 +63,8 @@ private:
     void removed(const std::string& path);
     void readInput(Handle& handle);
     std::shared_ptr<Handle> handleOf(int deviceId);
+    bool send(const std::shared_ptr<Handle>& handle, const uint8_t* report, int length);
+    bool read(const std::shared_ptr<Handle>& handle, uint8_t* buffer, int length);
     // Checks a call's result against the length it should have moved.
     bool checked(const std::shared_ptr<Handle>& handle, const char* call, int result, int expected);
     // The device failed: its collections are closed and announced so.

@@ -29,18 +29,6 @@ constexpr uint16_t kConsumer = service::kConsumerUsagePage;
 constexpr uint16_t kVendor = service::kVendorUsagePage;
 const Message kReadBack{msg::kMouseChanged, msg::kChangedReadBack, 0};
 
-bool pump(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 // Mouse memory whose read-back is recognisable: profile p, DPI stage index p.
 vmouse::VirtualMouse::Memory memoryWithProfile(uint8_t profile) {
     auto memory = vmouse::VirtualMouse::factoryMemory();
@@ -100,7 +88,7 @@ TEST_F(ServiceOnDouble, DeviceFailingMidTransferThenPluggedAgain) {
     hiddouble::setMemory(memoryWithProfile(3));
     createWindow(std::make_unique<service::HidapiLink>(hiddouble::monitors()));
     plugReal();
-    ASSERT_TRUE(pump([&] { return readBacks() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 1; }));
     EXPECT_EQ(fileInt("Device"), 1);
     EXPECT_EQ(fileInt("Profile"), 3);
 
@@ -109,12 +97,12 @@ TEST_F(ServiceOnDouble, DeviceFailingMidTransferThenPluggedAgain) {
     EXPECT_EQ(send(msg::kSendAll), 0);
     // The upload stopped at the failing report instead of sending its 100.
     EXPECT_LE(hiddouble::records().size() - before, 8u);
-    ASSERT_TRUE(pump([&] { return fileInt("Device") == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
 
     hiddouble::detach("/dev/hidraw-a");
     hiddouble::setMemory(memoryWithProfile(1));
     plugReal();
-    ASSERT_TRUE(pump([&] { return readBacks() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 2; }));
     EXPECT_EQ(fileInt("Device"), 1);
     EXPECT_EQ(fileInt("Profile"), 1);
 }
@@ -126,7 +114,7 @@ TEST_F(ServiceOnDouble, ReadBackThatFailsLeavesTheFileAlone) {
     hiddouble::setMemory(memoryWithProfile(4));
     hiddouble::failAfter(20, EIO);  // in the middle of the read-back
     plugReal();
-    ASSERT_TRUE(pump([&] { return fileInt("Device") == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(readBacks(), 0u);
     EXPECT_EQ(fileInt("Profile"), 2);
@@ -145,12 +133,12 @@ TEST_F(ServiceOnDouble, AutoHandsOverBetweenRealAndVirtualMouse) {
     service::AutoLink& link = *autoLink;
     createWindow(std::move(autoLink));
     virtualMouse.plug();
-    ASSERT_TRUE(pump([&] { return readBacks() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 1; }));
     EXPECT_EQ(fileInt("Profile"), 2);
     EXPECT_FALSE(link.servingReal());
 
     plugReal();
-    ASSERT_TRUE(pump([&] { return readBacks() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 2; }));
     EXPECT_TRUE(link.servingReal());
     EXPECT_EQ(fileInt("Profile"), 4);
     EXPECT_EQ(fileInt("Device"), 1);
@@ -165,12 +153,12 @@ TEST_F(ServiceOnDouble, AutoHandsOverBetweenRealAndVirtualMouse) {
     EXPECT_TRUE(virtualMouse.calls.empty());
     virtualMouse.input({8, 0xFF, 0x44, 0, 0, 0, 0, 0, 0});
     hiddouble::input({8, 0xFF, 0x45, 0, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(pump([&] { return !host_.codes().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !host_.codes().empty(); }));
     EXPECT_EQ(host_.codes(), std::vector<int>{0x45});
 
     // Unplugged: announced closed, then the virtual mouse is served again.
     hiddouble::detach("/dev/hidraw-a");
-    ASSERT_TRUE(pump([&] { return readBacks() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 3; }));
     EXPECT_FALSE(link.servingReal());
     EXPECT_EQ(fileInt("Profile"), 2);
     EXPECT_EQ(fileInt("Device"), 1);
@@ -191,15 +179,15 @@ TEST_F(ServiceOnDouble, AutoFromNoMouseToTheRealAndThenTheVirtualMouse) {
     EXPECT_EQ(readBacks(), 0u);
 
     plugReal();
-    ASSERT_TRUE(pump([&] { return readBacks() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 1; }));
     EXPECT_EQ(fileInt("Profile"), 4);
     hiddouble::detach("/dev/hidraw-a");
-    ASSERT_TRUE(pump([&] { return fileInt("Device") == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
 
     ProgramRunner mouse(binDir() + "/tx90r4-vmouse",
                         {"--memory", folders_.scratch() + "/vmouse.bin"});
     ASSERT_TRUE(mouse.start());
-    ASSERT_TRUE(pump([&] { return readBacks() == 2; }, 20s));
+    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 2; }, 20s));
     EXPECT_FALSE(link.servingReal());
     EXPECT_EQ(fileInt("Device"), 1);
     EXPECT_EQ(fileInt("Profile"), 0);  // the virtual mouse's factory memory

@@ -28,19 +28,6 @@ using Message = RecordingWindow::Message;
 using namespace std::chrono_literals;
 namespace msg = tx::msg;
 
-// Waits for another process while serving this one's windows.
-bool pumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 struct ProgramResult {
     int status;
     QString out;

@@ -1,6 +1,7 @@
 // The hidapi backend over the hidapi double: both node layouts, every call
 // the service needs, arrival and removal, the permission message, failing
 // devices, closing; and the service window on it.
+#include "ProgramRunner.h"
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "common/MouseSettings.h"
@@ -30,18 +31,6 @@ namespace msg = tx::msg;
 
 constexpr uint16_t kConsumer = service::kConsumerUsagePage;
 constexpr uint16_t kVendor = service::kVendorUsagePage;
-
-bool pump(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // The service's warnings while it lives.
 class Warnings {
@@ -126,7 +115,7 @@ TEST_P(HidapiLayouts, EveryCallReachesItsCollection) {
     for (const auto& [node, pages] : GetParam().nodes) {
         hiddouble::attach(node, pages);
     }
-    ASSERT_TRUE(pump([&] { return window_.count(1) == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return window_.count(1) == 2; }));
     EXPECT_EQ(hiddouble::openHandles(), GetParam().handles);
     std::set<int> pages;
     for (const auto& s : window_.states) {
@@ -171,13 +160,13 @@ TEST_P(HidapiLayouts, EveryCallReachesItsCollection) {
         inputs += id == 8 && length == 9 && data[2] == 3;
     });
     hiddouble::input({8, 2, 3, 0, 0, 0, 0, 0, 0});
-    EXPECT_TRUE(pump([&] { return inputs == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return inputs == 1; }));
 
     for (const auto& [node, pages] : GetParam().nodes) {
         hiddouble::detach(node);
     }
-    ASSERT_TRUE(pump([&] { return window_.count(0) == 2; }));
-    EXPECT_TRUE(pump([] { return hiddouble::openHandles() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return window_.count(0) == 2; }));
+    EXPECT_TRUE(pumpUntil([] { return hiddouble::openHandles() == 0; }));
     // Calls to the closed collections reach nothing and say so.
     EXPECT_FALSE(link_.sendReport(window_.states[0].deviceId, chunk, 8));
     EXPECT_TRUE(warnings_.all().isEmpty()) << warnings_.all().join('\n').toStdString();
@@ -192,12 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HidapiLinkTest, PermissionProblemIsReportedOnceWithTheRule) {
     registerLink();
-    ASSERT_TRUE(pump([] { return hiddouble::count(Call::Enumerate) == 1; }));  // the first look
+    ASSERT_TRUE(
+        pumpUntil([] { return hiddouble::count(Call::Enumerate) == 1; }));  // the first look
     hiddouble::denyOpen("/dev/hidraw-a", EACCES);
     hiddouble::attach("/dev/hidraw-a", {kConsumer, kVendor});
-    ASSERT_TRUE(pump([] { return hiddouble::count(Call::Open) == 1; }));
+    ASSERT_TRUE(pumpUntil([] { return hiddouble::count(Call::Open) == 1; }));
     hiddouble::attach("/dev/hidraw-x", {});  // another node: the mouse is tried again
-    ASSERT_TRUE(pump([] { return hiddouble::count(Call::Open) == 2; }));
+    ASSERT_TRUE(pumpUntil([] { return hiddouble::count(Call::Open) == 2; }));
     link_.close();
     const QStringList lines = warnings_.all();
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
@@ -210,7 +200,7 @@ TEST_F(HidapiLinkTest, PermissionProblemIsReportedOnceWithTheRule) {
 TEST_F(HidapiLinkTest, LengthNotInTheTableIsRefusedWithoutACall) {
     registerLink();
     hiddouble::attach("/dev/hidraw-a", {kConsumer, kVendor});
-    ASSERT_TRUE(pump([&] { return window_.count(1) == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return window_.count(1) == 2; }));
     const int vendor = window_.devices.deviceIdFor(service::kSelectVendor);
     uint8_t report[64] = {2, 0xF3};
     for (int length : {15, 17, 64}) {
@@ -237,7 +227,7 @@ class HidapiFailures : public HidapiLinkTest, public ::testing::WithParamInterfa
 TEST_P(HidapiFailures, TransferStopsAndTheMouseIsClosed) {
     registerLink();
     hiddouble::attach("/dev/hidraw-a", {kConsumer, kVendor});
-    ASSERT_TRUE(pump([&] { return window_.count(1) == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return window_.count(1) == 2; }));
     hiddouble::failAfter(2, GetParam().error);
     channel_.beginTransfer();
     for (int i = 0; i < 6; ++i) {
@@ -245,17 +235,17 @@ TEST_P(HidapiFailures, TransferStopsAndTheMouseIsClosed) {
     }
     EXPECT_TRUE(channel_.failed());
     EXPECT_EQ(hiddouble::count(Call::SendFeature), 3);  // two that worked, one that failed
-    ASSERT_TRUE(pump([&] { return window_.count(0) == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return window_.count(0) == 2; }));
     const QStringList lines = warnings_.all();
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains(GetParam().fault)) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(std::strerror(GetParam().error))) << lines[0].toStdString();
-    EXPECT_TRUE(pump([] { return hiddouble::openHandles() == 0; }));
+    EXPECT_TRUE(pumpUntil([] { return hiddouble::openHandles() == 0; }));
 
     // Plugged in again, it is opened again.
     hiddouble::detach("/dev/hidraw-a");
     hiddouble::attach("/dev/hidraw-a", {kConsumer, kVendor});
-    ASSERT_TRUE(pump([&] { return window_.count(1) == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return window_.count(1) == 4; }));
     channel_.beginTransfer();
     EXPECT_EQ(protocol_.read(0x101, 1), std::vector<uint8_t>{1});
 }
@@ -270,7 +260,7 @@ TEST_F(HidapiLinkTest, ReadersEndPromptlyOnClose) {
     registerLink();
     hiddouble::attach("/dev/hidraw-a", {kConsumer});
     hiddouble::attach("/dev/hidraw-b", {kVendor});
-    ASSERT_TRUE(pump([] { return hiddouble::readersWaiting() == 2; }));
+    ASSERT_TRUE(pumpUntil([] { return hiddouble::readersWaiting() == 2; }));
     const auto t0 = std::chrono::steady_clock::now();
     link_.close();
     // A hang shows as seconds; a reader looks at its stop flag every read.

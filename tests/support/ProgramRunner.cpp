@@ -28,6 +28,18 @@ bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds time
     return true;
 }
 
+bool pumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 ProgramRunner::ProgramRunner(const QString& program, const QStringList& arguments)
     : process_(std::make_unique<QProcess>()) {
     process_->setProgram(program);

@@ -18,6 +18,9 @@ QString testBinDir();
 // process, never for the design's own waits).
 bool waitUntil(const std::function<bool()>& cond,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// The same while serving this thread's events (posted messages, endpoints).
+bool pumpUntil(const std::function<bool()>& cond,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // A program started by a test with the test's environment; killed (SIGKILL)
 // when the object goes away unless it already ended.
