@@ -2,6 +2,7 @@
 // the link against the double's own calls made directly in the same run, and
 // the time from a device node's arrival to the first request of the
 // read-back.
+#include "bench/BenchSupport.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "platform/DeadlineClock.h"
@@ -23,31 +24,16 @@
 #include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using namespace tx;
+using tx::bench::Clock;
+using tx::bench::median;
+using tx::bench::waitFor;
 
 namespace {
 
 double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = Clock::now() + timeout;
-    while (!cond()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // Keeps the service's waits out of the figure: its pauses take no time.
