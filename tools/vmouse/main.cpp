@@ -61,7 +61,9 @@ int control(const QStringList& words) {
         std::fputs("tx90r4-vmouse: the virtual mouse did not answer\n", stderr);
         return 1;
     }
-    std::fwrite(text.data(), 1, text.size(), header.tag == 0 ? stdout : stderr);
+    if (!text.empty()) {  // an empty vector's data() may be null, which fwrite must not get
+        std::fwrite(text.data(), 1, text.size(), header.tag == 0 ? stdout : stderr);
+    }
     return header.tag;
 }
 
