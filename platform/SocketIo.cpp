@@ -25,7 +25,7 @@ namespace {
 // loop again and again.
 std::mutex spareMutex;
 int spareFd = -1;
-std::atomic<bool> exhaustionLogged{false};
+std::atomic<bool> exhaustionLogged{false};  // once per process: a peer could make it flap
 
 void holdSpare() {  // with spareMutex held
     if (spareFd < 0) {
@@ -38,7 +38,7 @@ void holdSpare() {  // with spareMutex held
 bool refusePending(int listenFd, const QString& where) {
     if (!exhaustionLogged.exchange(true)) {
         qCWarning(lcPlatform).noquote() << "out of file descriptors: closing new connections at"
-                                        << where << "until some are free";
+                                        << where << "while none are free";
     }
     std::lock_guard lock(spareMutex);
     if (spareFd < 0) {
@@ -180,7 +180,6 @@ int SocketIo::acceptSameUser(int listenFd, const QString& where) {
             }
             return -1;
         }
-        exhaustionLogged = false;  // a later shortage is logged again
         const long uid = peerUid(fd);
         if (uid == static_cast<long>(::geteuid())) {
             return fd;
