@@ -283,6 +283,14 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
+    map.bind(M::kSliderChanged, [this](int64_t w, int64_t l) { return onSliderChanged(w, l); });
+    for (uint32_t notification :
+         {M::kColourChanged, M::kEditKeyUp, M::kListRightUp, M::kListClicked, M::kListDelayEdit,
+          M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
+        map.bind(notification, [this, notification](int64_t w, int64_t l) {
+            return routeNotification(notification, w, l);
+        });
+    }
     map.bind(M::WM_SYSCOMMAND, [this](int64_t w, int64_t) {
         if (w == M::SC_MINIMIZE) {
             showMinimized();
@@ -398,12 +406,21 @@ void CQuenzaDlg::Reload() {
     *applied_ = *settings_;
 }
 
+bool CQuenzaDlg::serviceRunning() {
+    return platform::WindowLink::find(QString::fromLatin1(msg::kServiceTitle));
+}
+
 int64_t CQuenzaDlg::sendToService(uint32_t message, int64_t wParam, int64_t lParam) {
-    const QString service = QString::fromLatin1(msg::kServiceTitle);
-    if (!platform::WindowLink::find(service)) {
+    if (!serviceRunning()) {
         return 0;
     }
-    return platform::WindowLink::send(service, message, wParam, lParam);
+    return platform::WindowLink::send(QString::fromLatin1(msg::kServiceTitle), message, wParam,
+                                      lParam);
+}
+
+bool CQuenzaDlg::postToService(uint32_t message, int64_t wParam, int64_t lParam) {
+    return serviceRunning() && platform::WindowLink::post(QString::fromLatin1(msg::kServiceTitle),
+                                                          message, wParam, lParam);
 }
 
 void CQuenzaDlg::SaveAndSendAll() {
@@ -486,6 +503,23 @@ int64_t CQuenzaDlg::onMenuPicked(int64_t, int64_t lParam) {
         p->menuPicked(lParam);
     }
     menuRow_ = -1;
+    return 0;
+}
+
+int64_t CQuenzaDlg::onSliderChanged(int64_t value, int64_t id) {
+    if (lastSlider_ == std::pair{value, id}) {
+        return 0;
+    }
+    lastSlider_ = {value, id};
+    return routeNotification(M::kSliderChanged, value, id);
+}
+
+int64_t CQuenzaDlg::routeNotification(uint32_t message, int64_t wParam, int64_t lParam) {
+    for (const auto& p : pages_) {
+        if (p->notify(message, wParam, lParam)) {
+            break;
+        }
+    }
     return 0;
 }
 

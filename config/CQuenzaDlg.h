@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tx::platform {
@@ -58,6 +59,10 @@ public:
     const QString& LanguageFilePath() const { return languageFilePath_; }
     // Sends a message to the service window when it exists; 0 otherwise.
     int64_t sendToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
+    // Posts a message to the service window when it exists; false when it
+    // does not.
+    bool postToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
+    static bool serviceRunning();
 
     // The open image menu (at most one) and the button row it belongs to.
     void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row = -1);
@@ -119,6 +124,9 @@ private:
     int64_t onMouseChanged(int64_t kind, int64_t value);
     int64_t onAction(int64_t action);
     int64_t onMenuPicked(int64_t wParam, int64_t lParam);
+    int64_t onSliderChanged(int64_t value, int64_t id);
+    // Hands a control notification to the page whose control sent it.
+    int64_t routeNotification(uint32_t message, int64_t wParam, int64_t lParam);
     void restoreDirectory();
     void reportFirstFrame();
 
@@ -133,6 +141,9 @@ private:
     bool ignoreNextUnplug_ = false;
     std::unique_ptr<skin::CBmpMenu> menu_;
     int menuRow_ = -1;
+    // The last (value, id) reported by any slider of the window: a click on
+    // a track reports the same pair twice and the pages act once.
+    std::pair<int64_t, int64_t> lastSlider_{-1, -1};
     bool firstFrameReported_ = false;
 
     std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;

@@ -31,14 +31,17 @@ void ConfigPage::build() {
     down_ = skin.image(skin::files::kDown);
     for (const L::Control& control : table()) {
         if (QWidget* widget = create(control, skin)) {
-            placed_.emplace_back(&control, widget);
-            widgets_.push_back(widget);
+            adopt(control, widget);
         }
     }
     back_ = static_cast<skin::CBitmapBtn*>(create(L::kBack, skin));
-    placed_.emplace_back(&L::kBack, back_);
-    widgets_.push_back(back_);
+    adopt(L::kBack, back_);
     buildMore(skin);
+}
+
+void ConfigPage::adopt(const L::Control& control, QWidget* widget) {
+    placed_.emplace_back(&control, widget);
+    widgets_.push_back(widget);
 }
 
 QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& skin) {
@@ -52,7 +55,7 @@ QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& ski
             auto* button = new skin::CBitmapBtn(&window_);
             const bool toggle = control.kind == L::Kind::Toggle;
             window_.createSkinButton(*button, control, caption, face_, face_,
-                                     toggle ? down_ : face_, face_);
+                                     toggle ? down_ : face_, face_, control.id);
             return button;
         }
         case L::Kind::Label:
@@ -61,7 +64,7 @@ QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& ski
         case L::Kind::Edit: {
             auto* edit = new skin::CClrEdit(&window_);
             edit->Create(skin::CClrEdit::ES_NUMBER, QRect(r.left, r.top, r.width(), r.height()),
-                         &window_, 0);
+                         &window_, control.id);
             edit->SetTextColour(0xFFFFFF);
             edit->SetBackColour(0x000000);
             edit->LimitText(3);

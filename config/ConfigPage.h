@@ -55,6 +55,13 @@ public:
     virtual bool command(QWidget* control);
     // A pick in an image menu opened from this page (0x501's lParam).
     virtual void menuPicked(int64_t /*lParam*/) {}
+    // A control notification reaching the window (a slider's 0x446 after
+    // the window's repeat filter, 0x517, 0x1402, the list and macro menu
+    // messages, the hook's keys); true when it came from this page's
+    // control, which ends the search.
+    virtual bool notify(uint32_t /*message*/, int64_t /*wParam*/, int64_t /*lParam*/) {
+        return false;
+    }
     // Drawn over the face while the page is shown.
     virtual void paint(QPainter& /*painter*/) {}
     // The page is left (for pages with popups of their own).
@@ -69,6 +76,9 @@ protected:
     // Extra controls after the table (sliders, lists ...).
     virtual void buildMore(const skin::SkinFile& /*skin*/) {}
     QWidget* create(const skin::layout::Control& control, const skin::SkinFile& skin);
+    // Makes a control the page built itself part of the page: shown and
+    // hidden with it, and found by widgetFor.
+    void adopt(const skin::layout::Control& control, QWidget* widget);
 
     CQuenzaDlg& window_;
 

@@ -33,13 +33,29 @@ enum class Kind {
 };
 
 // key: the "BUTTONPOS" key of the caption, 0 for none. caption: the English
-// caption the generator writes under that key, or a fixed text.
+// caption the generator writes under that key, or a fixed text. id: the
+// control id its notifications carry (sliders, edit fields, the colour
+// selector), 0 for none.
 struct Control {
     Kind kind;
     Rect rect;
     int key;
     const char* caption;
+    int id = 0;
 };
+
+// Control ids of the main window's pages.
+namespace ids {
+inline constexpr int kDpiSlider = 10001;
+inline constexpr int kSpeedSlider = 10008;
+inline constexpr int kLevelSlider = 10009;
+inline constexpr int kAccelerationSlider = 10010;
+inline constexpr int kColourSelector = 10011;
+// The macro page's two number boxes, told apart in their key-release
+// notifications.
+inline constexpr int kLoopBox = 20487;
+inline constexpr int kDelayBox = 20488;
+}  // namespace ids
 
 // The sub-dialogs' shared frame.
 namespace dialog {
@@ -129,14 +145,16 @@ inline constexpr std::array kStages{
     Control{Kind::Button, {612, 167, 683, 227}, 0, nullptr},
     Control{Kind::Button, {685, 167, 753, 227}, 0, nullptr},
 };
-inline constexpr Control kDpiSlider{Kind::Slider, {327, 293, 752, 308}, 0, nullptr};
+inline constexpr Control kDpiSlider{
+    Kind::Slider, {327, 293, 752, 308}, 0, nullptr, ids::kDpiSlider};
 inline constexpr std::array kRates{
     Control{Kind::Button, {325, 490, 431, 530}, 16, "125 Hz"},
     Control{Kind::Button, {435, 490, 539, 530}, 17, "250 Hz"},
     Control{Kind::Button, {543, 490, 647, 530}, 18, "500 Hz"},
     Control{Kind::Button, {651, 490, 752, 530}, 19, "1000 Hz"},
 };
-inline constexpr Control kAccelerationSlider{Kind::Slider, {358, 412, 730, 430}, 0, nullptr};
+inline constexpr Control kAccelerationSlider{
+    Kind::Slider, {358, 412, 730, 430}, 0, nullptr, ids::kAccelerationSlider};
 }  // namespace advance
 
 // Lighting page, "skin_color.ini".
@@ -151,10 +169,13 @@ inline constexpr Control kPercent{Kind::CentredLabel, {611, 321, 640, 333}, 0, n
 inline constexpr Control kOn{Kind::Button, {67, 171, 166, 200}, 43, "On"};
 inline constexpr Control kOff{Kind::Button, {172, 171, 271, 200}, 6, "Off"};
 inline constexpr Control kMode{Kind::Button, {333, 211, 452, 231}, 0, nullptr};
-inline constexpr Control kSelector{Kind::Selector, {64, 254, 284, 507}, 0, nullptr};
-inline constexpr Control kLevelSlider{Kind::Slider, {320, 320, 607, 335}, 0, nullptr};
+inline constexpr Control kSelector{
+    Kind::Selector, {64, 254, 284, 507}, 0, nullptr, ids::kColourSelector};
+inline constexpr Control kLevelSlider{
+    Kind::Slider, {320, 320, 607, 335}, 0, nullptr, ids::kLevelSlider};
 inline constexpr Control kSpeed{Kind::Toggle, {329, 414, 397, 437}, 7, "Pulse"};
-inline constexpr Control kSpeedSlider{Kind::Slider, {378, 468, 626, 486}, 0, nullptr};
+inline constexpr Control kSpeedSlider{
+    Kind::Slider, {378, 468, 626, 486}, 0, nullptr, ids::kSpeedSlider};
 }  // namespace color
 
 // The colour selector's own layout (its client coordinates); the lower part
@@ -180,10 +201,10 @@ inline constexpr Control kDelete{Kind::Button, {60, 260, 252, 284}, 14, "Delete"
 inline constexpr Control kImport{Kind::Button, {60, 292, 252, 316}, 15, "Import"};
 inline constexpr Control kExport{Kind::Button, {60, 324, 252, 348}, 16, "Export"};
 inline constexpr Control kLoop{Kind::Toggle, {60, 372, 150, 396}, 9, "Loop"};
-inline constexpr Control kLoopBox{Kind::Edit, {160, 374, 252, 394}, 0, nullptr};
+inline constexpr Control kLoopBox{Kind::Edit, {160, 374, 252, 394}, 0, nullptr, ids::kLoopBox};
 inline constexpr Control kRecordDelays{Kind::Toggle, {60, 420, 252, 442}, 17, "Record delays"};
 inline constexpr Control kFixedDelay{Kind::Toggle, {60, 450, 150, 472}, 18, "Fixed"};
-inline constexpr Control kDelayBox{Kind::Edit, {160, 451, 220, 471}, 0, nullptr};
+inline constexpr Control kDelayBox{Kind::Edit, {160, 451, 220, 471}, 0, nullptr, ids::kDelayBox};
 inline constexpr Control kNoDelay{Kind::Toggle, {60, 480, 252, 502}, 19, "No delays"};
 inline constexpr Control kEventList{Kind::List, {300, 128, 560, 440}, 0, nullptr};
 inline constexpr Control kCountLabel{Kind::Label, {372, 455, 560, 475}, 20, "events"};
