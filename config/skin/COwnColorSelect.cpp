@@ -1,0 +1,256 @@
+#include "config/skin/COwnColorSelect.h"
+
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/HueTable.h"
+#include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
+#include "config/skin/SkinImage.h"
+#include "config/skin/SkinLayout.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tx::skin {
+
+namespace S = layout::selector;
+
+namespace {
+
+// Where picks are taken (right and bottom exclusive).
+const QRect kShadeArea(QPoint(0, 1), QPoint(189, 190));
+const QRect kStripArea(QPoint(196, 2), QPoint(217, 191));
+constexpr int kShadeRows = 192;
+constexpr int kShadeWidth = 192;
+const QColor kBackground(22, 22, 22);
+
+QRect toQRect(const layout::Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+QColor fromBgr(uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+int channel(uint32_t colour, int index) {
+    return static_cast<int>((colour >> (8 * index)) & 0xFF);
+}
+
+// The base colour darkened by c: each channel less c, never below 0.
+QColor darkened(uint32_t base, double c) {
+    int out[3];
+    for (int i = 0; i < 3; ++i) {
+        const int v = channel(base, i);
+        out[i] = c < v ? static_cast<int>(v - c) : 0;
+    }
+    return QColor(out[0], out[1], out[2]);
+}
+
+}  // namespace
+
+COwnColorSelect::COwnColorSelect(QWidget* parent) : QWidget(parent), MessageReceiver(this) {
+    messageMap().bind(msg::kEditKeyUp, [this](int64_t, int64_t fieldId) {
+        typed(fieldId);
+        return int64_t{0};
+    });
+    messageMap().bind(msg::WM_COMMAND, [this](int64_t, int64_t lParam) {
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            if (reinterpret_cast<QWidget*>(lParam) == steps_[i]) {
+                step(static_cast<int>(i));
+            }
+        }
+        return int64_t{0};
+    });
+}
+
+COwnColorSelect::~COwnColorSelect() = default;
+
+void COwnColorSelect::Create(const QRect& rect, QWidget* parent, int id) {
+    id_ = id;
+    if (parent != parentWidget()) {
+        setParent(parent);
+    }
+    setGeometry(rect);
+    const QString folder = SkinGlobals::SkinFolder();
+    hueStrip_ = SkinImage::loadPath(folder + QString::fromLatin1(files::kHueStrip));
+    upperMarker_ = SkinImage::loadPath(folder + QString::fromLatin1(files::kBar1));
+    lowerMarker_ = SkinImage::loadPath(folder + QString::fromLatin1(files::kBar2));
+    const int ids[] = {kRedId, kGreenId, kBlueId};
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i] = new CClrEdit(this);
+        fields_[i]->Create(CClrEdit::ES_NUMBER, toQRect(S::kFields[i]), this, ids[i]);
+        fields_[i]->LimitText(3);
+    }
+    hex_ = new CClrEdit(this);
+    hex_->Create(CClrEdit::ES_NUMBER, toQRect(S::kHexField), this, kHexId);
+    hex_->LimitText(6);
+    hex_->setEnabled(false);
+    for (CClrEdit* edit : {fields_[0], fields_[1], fields_[2], hex_}) {
+        edit->SetTextColour(0xFFFFFF);
+        edit->SetBackColour(0x000000);
+    }
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        // No pictures, no caption: the page's picture shows the arrows.
+        steps_[i] = new CBitmapBtn(this);
+        steps_[i]->Create(toQRect(S::kSteps[i]), this, 0);
+    }
+    refreshFields();
+    show();
+}
+
+void COwnColorSelect::ResetSelection(uint32_t colour) {
+    marker_ = QPoint(190, 1);
+    base_ = 0x0000FF;
+    current_ = colour;
+    strip_ = 1;
+    update();
+}
+
+// ---- painting ---------------------------------------------------------------
+
+QImage COwnColorSelect::render() const {
+    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.fillRect(QRect(0, 0, width(), height() - S::kUnpaintedRows), kBackground);
+    if (!hueStrip_.isNull()) {
+        painter.drawImage(QRect(201, 1, 12, 192), hueStrip_);
+    }
+    if (!upperMarker_.isNull()) {
+        painter.drawImage(QRect(194, strip_ - 2, 7, 5), upperMarker_);
+    }
+    if (!lowerMarker_.isNull()) {
+        painter.drawImage(QRect(213, strip_ - 2, 7, 5), lowerMarker_);
+    }
+    paintShades(painter);
+    const QRectF ring(marker_.x(), marker_.y(), 5, 5);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawEllipse(ring);
+    painter.fillRect(toQRect(S::kSwatch), fromBgr(current_));
+    return frame;
+}
+
+void COwnColorSelect::paintShades(QPainter& painter) const {
+    // Row r runs from grey 255 - 255 r / 191 on the left to the hue
+    // darkened by 255 r / 191 on the right.
+    for (int r = 0; r < kShadeRows; ++r) {
+        const int grey = 255 - 255 * r / 191;
+        QLinearGradient gradient(0, r + 1, kShadeWidth, r + 1);
+        gradient.setColorAt(0, QColor(grey, grey, grey));
+        gradient.setColorAt(1, darkened(base_, r * 255.0 / 191.0));
+        painter.fillRect(QRect(0, r + 1, kShadeWidth + 1, 1), gradient);
+    }
+}
+
+void COwnColorSelect::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), render());
+}
+
+// ---- user changes -----------------------------------------------------------
+
+void COwnColorSelect::refreshFields() {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->setText(QString::number(channel(current_, static_cast<int>(i))));
+    }
+    hex_->setText(QStringLiteral("%1").arg(current_, 6, 16, QLatin1Char('0')));
+}
+
+void COwnColorSelect::notifyParent() {
+    if (QWidget* parent = parentWidget()) {
+        platform::postMessage(parent, msg::kColourChanged, current_, 0);
+    }
+}
+
+void COwnColorSelect::pickStrip(int y) {
+    strip_ = y > 190 ? 191 : y <= 2 ? 2 : y;
+    base_ = current_ = hueAt(strip_);
+}
+
+void COwnColorSelect::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        if (kStripArea.contains(p)) {
+            setFocus(Qt::MouseFocusReason);
+            if (!dragging_) {
+                pickStrip(p.y());
+                marker_ = QPoint(190, 1);
+                refreshFields();
+                update();
+                dragging_ = true;  // Qt keeps the pointer until the release
+            }
+        } else if (kShadeArea.contains(p)) {
+            // The colour shown under the pointer before the marker moves
+            // (so a click on the old ring picks the ring's black or white),
+            // read from the control's own drawing rather than the screen.
+            const QRgb pixel = render().pixel(p);
+            current_ = static_cast<uint32_t>(qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16);
+            marker_ = p;
+            refreshFields();
+            update();
+            notifyParent();
+        }
+    }
+    event->accept();
+}
+
+void COwnColorSelect::mouseMoveEvent(QMouseEvent* event) {
+    const int y = event->position().toPoint().y();
+    if (dragging_ && y != strip_) {
+        pickStrip(y);
+        update();
+        refreshFields();
+    }
+    event->accept();
+}
+
+void COwnColorSelect::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        update();
+        notifyParent();
+    }
+    event->accept();
+}
+
+void COwnColorSelect::step(int index) {
+    const int which = index / 2;
+    const bool up = index % 2 == 0;
+    const int v = channel(current_, which);
+    const int next = up ? (v >= 254 ? 255 : v + 1) : (v <= 1 ? 0 : v - 1);
+    current_ = (current_ & ~(0xFFu << (8 * which))) | static_cast<uint32_t>(next) << (8 * which);
+    refreshFields();
+    update();
+    notifyParent();
+}
+
+void COwnColorSelect::typed(int64_t fieldId) {
+    uint32_t colour = 0;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        CClrEdit& field = *fields_[i];
+        bool number = false;
+        int v = field.text().toInt(&number);
+        if (!number || v < 0) {
+            v = 0;
+        }
+        if (v > 255) {
+            if (field.controlId() == fieldId) {
+                field.setText(QStringLiteral("255"));
+            }
+            // Another field can hold more than 255 (pasted text); it must
+            // not spill into the next channel.
+            v = 255;
+        }
+        colour |= static_cast<uint32_t>(v) << (8 * i);
+    }
+    current_ = colour;
+    update();
+    notifyParent();
+}
+
+}  // namespace tx::skin

@@ -1,0 +1,121 @@
+#include "config/skin/CPngHSliderBar.h"
+
+#include "config/skin/ControlMessages.h"
+#include "config/skin/SkinImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tx::skin {
+
+CPngHSliderBar::CPngHSliderBar(QWidget* parent)
+    : QWidget(parent), MessageReceiver(this), thumb_(this) {
+    messageMap().bind(msg::kSliderChanged, [this](int64_t value, int64_t) {
+        // The thumb's release, passed on with the track's id.
+        if (QWidget* parent = parentWidget()) {
+            platform::postMessage(parent, msg::kSliderChanged, value, id_);
+        }
+        return int64_t{0};
+    });
+}
+
+CPngHSliderBar::~CPngHSliderBar() = default;
+
+void CPngHSliderBar::Init(const QString& thumbPath, const QString& disabledThumbPath, int left,
+                          int top, int right, int bottom, QWidget* parent, int id, int, int) {
+    id_ = id;
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+    SetRange(0, 10);
+    if (parent != parentWidget()) {
+        setParent(parent);
+    }
+    setGeometry(left, top, right - left, bottom - top);
+    thumb_.create(thumbPath, disabledThumbPath, 0, right - left, 0, id);
+    thumb_.SetPos(0);
+    thumb_.SetEnabledLook(isEnabled());
+    show();
+}
+
+void CPngHSliderBar::SetRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+    thumb_.SetRange(minimum, maximum);
+}
+
+void CPngHSliderBar::SetTrackImage(int x, int y, int width, int height, const QImage& background) {
+    background_ = SkinImage::CropImage(background, x, y, width, height);
+    update();
+}
+
+void CPngHSliderBar::SetTrackImages(int x, int y, int width, int height, const QImage& background,
+                                    const QImage& fill) {
+    background_ = SkinImage::CropImage(background, x, y, width, height);
+    fill_ = SkinImage::CropImage(fill, x, y, width, height);
+    update();
+}
+
+void CPngHSliderBar::SetPos(int value) {
+    thumb_.SetPos(value);
+    update();
+}
+
+int CPngHSliderBar::valueAtClick(int x) const {
+    const int span = maximum_ - minimum_;
+    const int width = right_ - left_;
+    if (span <= 0 || width <= 0) {
+        return minimum_;
+    }
+    const int step = width / span;
+    int v = minimum_ + (x - left_) * span / width;
+    if (step / 2 < x - step * (v - 1) - left_) {
+        ++v;
+    }
+    return v > maximum_ ? maximum_ : v < minimum_ ? minimum_ : v;
+}
+
+void CPngHSliderBar::clicked(const QMouseEvent& event) {
+    const int v = valueAtClick(mapToParent(event.position().toPoint()).x());
+    thumb_.SetPos(v);
+    update();
+    if (QWidget* parent = parentWidget()) {
+        platform::postMessage(parent, msg::kSliderChanged, v, id_);
+    }
+}
+
+void CPngHSliderBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        clicked(*event);
+    }
+    event->accept();
+}
+
+void CPngHSliderBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        clicked(*event);
+    }
+    event->accept();
+}
+
+void CPngHSliderBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        thumb_.SetEnabledLook(isEnabled());
+    }
+}
+
+void CPngHSliderBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width(), h = height();
+    if (!background_.isNull()) {
+        painter.drawImage(QRect(0, 0, w, h), background_);
+    }
+    if (!fill_.isNull()) {
+        const int f = thumb_.left() + 1;
+        painter.drawImage(QRect(0, 0, f, h), fill_, QRect(0, 0, f, h));
+    }
+}
+
+}  // namespace tx::skin

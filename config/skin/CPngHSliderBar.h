@@ -1,0 +1,62 @@
+#pragma once
+
+#include "config/skin/CPngHSlider.h"
+#include "platform/MessageReceiver.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace tx::skin {
+
+// An image slider's track: a background cut from the dialog's skin, a fill
+// drawn from the left edge up to the thumb, and the thumb (CPngHSlider).
+// A click on the track jumps the thumb to the clicked value; every change
+// the user makes reaches the parent as a posted 0x446 (value, control id).
+// A click reports twice, on press and on release.
+class CPngHSliderBar : public QWidget, public platform::MessageReceiver {
+public:
+    explicit CPngHSliderBar(QWidget* parent = nullptr);
+    ~CPngHSliderBar() override;
+
+    // Stores the pictures' paths and the rectangle (parent's client
+    // pixels, right and bottom exclusive), sets the range 0..10 and places
+    // the track with its thumb at value 0. The two flags are kept for the
+    // callers' shape; this program always passes 0 and 1.
+    void Init(const QString& thumbPath, const QString& disabledThumbPath, int left, int top,
+              int right, int bottom, QWidget* parent, int id, int flag1 = 0, int flag2 = 1);
+    // Does not move the thumb.
+    void SetRange(int minimum, int maximum);
+    // Cut-outs of full-size images at (x, y, width, height).
+    void SetTrackImage(int x, int y, int width, int height, const QImage& background);
+    void SetTrackImages(int x, int y, int width, int height, const QImage& background,
+                        const QImage& fill);
+    // Moves the thumb; sends nothing.
+    void SetPos(int value);
+
+    int controlId() const { return id_; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    CPngHSlider& thumb() { return thumb_; }
+    const CPngHSlider& thumb() const { return thumb_; }
+    // The value a click at x (parent's client pixels) selects.
+    int valueAtClick(int x) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void clicked(const QMouseEvent& event);
+
+    int id_ = 0;
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    int minimum_ = 0;
+    int maximum_ = 10;
+    QImage background_;
+    QImage fill_;
+    CPngHSlider thumb_;
+};
+
+}  // namespace tx::skin

@@ -1,0 +1,141 @@
+// The image slider: track clicks and their rounding, dragging the thumb,
+// the re-report of a release, the disabled look and missing pictures.
+
+#include "MessageRecorder.h"
+#include "TestFolders.h"
+#include "config/skin/CPngHSliderBar.h"
+#include "config/skin/ControlMessages.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QTest>
+
+using namespace tx;
+using skin::CPngHSlider;
+using skin::CPngHSliderBar;
+namespace M = skin::msg;
+
+namespace {
+
+constexpr int kThumbWidth = 10;
+
+class SliderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        thumbPath = folders.scratch() + QStringLiteral("/thumb.png");
+        disabledPath = folders.scratch() + QStringLiteral("/disabled.png");
+        QImage thumb(kThumbWidth, 8, QImage::Format_ARGB32);
+        thumb.fill(Qt::red);
+        ASSERT_TRUE(thumb.save(thumbPath));
+        thumb.fill(Qt::blue);
+        ASSERT_TRUE(thumb.save(disabledPath));
+        parent.resize(400, 60);
+    }
+    // A track of the given width at x 20 on the parent.
+    void make(int minimum, int maximum, int width, const QString& thumb) {
+        slider.Init(thumb, disabledPath, 20, 10, 20 + width, 22, &parent, 10012);
+        slider.SetRange(minimum, maximum);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+    std::vector<int64_t> reported() {
+        // The thumb posts to the track, which posts on to the parent.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        std::vector<int64_t> values;
+        for (const auto& m : parent.of(M::kSliderChanged)) {
+            EXPECT_EQ(m.lParam, 10012);
+            values.push_back(m.wParam);
+        }
+        parent.messages.clear();
+        return values;
+    }
+
+    test::TestFolders folders;
+    QString thumbPath, disabledPath;
+    test::MessageRecorder parent;
+    CPngHSliderBar slider;
+};
+
+TEST_F(SliderTest, TrackClicksReportTwiceAndReachBothEnds) {
+    make(10, 200, 330, thumbPath);
+    struct Case {
+        int column;
+        int64_t value;
+    } cases[] = {{0, 10}, {165, 106}, {329, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(c.column, 5));
+        // Press and release each report the value.
+        EXPECT_EQ(reported(), (std::vector<int64_t>{c.value, c.value}));
+        EXPECT_EQ(slider.thumb().value(), c.value);
+    }
+    EXPECT_EQ(slider.thumb().left(), 330 - kThumbWidth);
+}
+
+TEST_F(SliderTest, SetPosMovesWithoutReportingAndTakesTheMinimumOutsideTheRange) {
+    make(1, 12, 425, thumbPath);
+    slider.SetPos(12);
+    EXPECT_EQ(slider.thumb().left(), 425 - kThumbWidth);
+    slider.SetPos(13);
+    EXPECT_EQ(slider.thumb().value(), 1);
+    EXPECT_EQ(slider.thumb().left(), 0);
+    slider.SetPos(0);
+    EXPECT_EQ(slider.thumb().left(), 0);
+    EXPECT_TRUE(reported().empty());
+}
+
+TEST_F(SliderTest, DraggingReportsOnceOnReleaseAndStopsAtTheEnds) {
+    make(1, 12, 425, thumbPath);
+    slider.SetPos(1);
+    CPngHSlider& thumb = slider.thumb();
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(&thumb, QPoint(3 + 150, 3));
+    EXPECT_EQ(thumb.left(), 150);
+    EXPECT_TRUE(reported().empty());  // nothing while dragging
+    // The pointer is far past the right end: the thumb stops there.
+    QTest::mouseMove(&thumb, QPoint(3 + 1000, 3));
+    EXPECT_EQ(thumb.left(), 425 - kThumbWidth);
+    QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{12}));
+
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(&thumb, QPoint(3 - 1000, 3));
+    EXPECT_EQ(thumb.left(), 0);
+    QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{1}));
+}
+
+TEST_F(SliderTest, ReleaseWithoutMoveReReportsByTheRoundingRule) {
+    make(10, 200, 330, thumbPath);
+    // 11 places the thumb at 1; the release rule reads that column as 10.
+    slider.SetPos(11);
+    QTest::mouseClick(&slider.thumb(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{10}));
+    slider.SetPos(200);
+    QTest::mouseClick(&slider.thumb(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{200}));
+}
+
+TEST_F(SliderTest, DisabledTrackShowsTheDisabledThumb) {
+    make(1, 6, 287, thumbPath);
+    EXPECT_EQ(slider.thumb().currentPicture().pixelColor(0, 0), QColor(Qt::red));
+    slider.setEnabled(false);
+    EXPECT_EQ(slider.thumb().currentPicture().pixelColor(0, 0), QColor(Qt::blue));
+    slider.setEnabled(true);
+    EXPECT_EQ(slider.thumb().currentPicture().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(SliderTest, MissingThumbStillReportsClicksAndEmptyRangeIsHarmless) {
+    make(1, 6, 287, folders.scratch() + QStringLiteral("/none.png"));
+    EXPECT_EQ(slider.thumb().thumbWidth(), 0);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(286, 5));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{6, 6}));
+    // A range of one value never divides by zero.
+    slider.SetRange(5, 5);
+    slider.SetPos(5);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{5, 5}));
+}
+
+}  // namespace
