@@ -3,7 +3,9 @@
 #include "config/skin/SkinFiles.h"
 #include "platform/Folders.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 
 namespace tx::skin {
 
@@ -44,13 +46,31 @@ void SkinGlobals::setInterfaceFontFace(const QString& face) {
     fontFace() = face;
 }
 
-QFont SkinGlobals::interfaceFont(int pixelSize, QFont::Weight weight) {
+QFont SkinGlobals::interfaceFont(int height, QFont::Weight weight) {
     QFont font = QGuiApplication::font();
     if (!fontFace().isEmpty()) {
         font.setFamily(fontFace());
     }
-    font.setPixelSize(std::max(1, pixelSize));
     font.setWeight(weight);
+    height = std::max(1, height);
+    // The height is the font's cell (ascent plus descent), not its em size:
+    // the largest pixel size whose cell fits, found once per face, height
+    // and weight.
+    static QHash<QString, int> sizes;
+    const QString key = QStringLiteral("%1/%2/%3").arg(font.family()).arg(height).arg(weight);
+    auto found = sizes.constFind(key);
+    if (found == sizes.constEnd()) {
+        int size = height;
+        for (; size > 1; --size) {
+            font.setPixelSize(size);
+            const QFontMetrics metrics(font);
+            if (metrics.ascent() + metrics.descent() <= height) {
+                break;
+            }
+        }
+        found = sizes.insert(key, size);
+    }
+    font.setPixelSize(*found);
     return font;
 }
 

@@ -18,9 +18,10 @@ public:
     // Empty lets the system choose its default face.
     static QString InterfaceFontFace();
     static void setInterfaceFontFace(const QString& face);
-    // A font of the interface face at a pixel height; with an empty face
-    // the application's default family.
-    static QFont interfaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // A font of the interface face whose cell (ascent plus descent) is at
+    // most `height` pixels, as tall as possible; with an empty face the
+    // application's default family.
+    static QFont interfaceFont(int height, QFont::Weight weight = QFont::Normal);
 };
 
 }  // namespace tx::skin
