@@ -1,10 +1,16 @@
 #include "config/LightingPage.h"
 
+#include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/COwnColorSelect.h"
+#include "config/skin/CPngHSliderBar.h"
 #include "config/skin/CStaticTrans.h"
+#include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
 #include <array>
@@ -12,12 +18,26 @@
 namespace tx::config {
 
 namespace C = skin::layout::color;
+namespace ids = skin::layout::ids;
 using skin::CBitmapBtn;
+using skin::CPngHSliderBar;
 
 namespace {
 
 constexpr std::array kTable{C::kLabels[0], C::kLabels[1], C::kLabels[2], C::kLabels[3], C::kPercent,
                             C::kOn,        C::kOff,       C::kMode,      C::kSpeed};
+constexpr int kModeMenuItems = 4;
+constexpr int kModeFontHeight = 14;
+// Speed when the effect is switched back on.
+constexpr int kDefaultSpeed = 3;
+
+CBitmapBtn* asButton(QWidget* widget) {
+    return static_cast<CBitmapBtn*>(widget);
+}
+
+QRect toQRect(const skin::layout::Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 }  // namespace
 
@@ -29,7 +49,28 @@ std::span<const skin::layout::Control> LightingPage::table() const {
 }
 
 void LightingPage::buildMore(const skin::SkinFile&) {
-    static_cast<CBitmapBtn*>(modeButton())->SetFontSize(14);
+    asButton(modeButton())->SetFontSize(kModeFontHeight);
+
+    selector_ = new skin::COwnColorSelect(&window_);
+    selector_->Create(toQRect(C::kSelector.rect), &window_, ids::kColourSelector);
+    adopt(C::kSelector, selector_);
+
+    const QString folder = skin::SkinGlobals::SkinFolder();
+    const QString arrow1 = folder + QString::fromLatin1(skin::files::kArrow1);
+    const QString arrow2 = folder + QString::fromLatin1(skin::files::kArrow2);
+    const skin::layout::Rect& l = C::kLevelSlider.rect;
+    level_ = new CPngHSliderBar(&window_);
+    level_->Init(arrow1, arrow1, l.left, l.top, l.right, l.bottom, &window_, ids::kLevelSlider);
+    level_->SetTrackImages(l.left, l.top, l.width(), l.height(), pressedLook(), face());
+    level_->SetRange(1, 6);
+    adopt(C::kLevelSlider, level_);
+
+    const skin::layout::Rect& s = C::kSpeedSlider.rect;
+    speed_ = new CPngHSliderBar(&window_);
+    speed_->Init(arrow2, arrow2, s.left, s.top, s.right, s.bottom, &window_, ids::kSpeedSlider);
+    speed_->SetTrackImage(s.left, s.top, s.width(), s.height(), face());
+    speed_->SetRange(1, 9);
+    adopt(C::kSpeedSlider, speed_);
 }
 
 QWidget* LightingPage::onButton() const {
@@ -55,11 +96,13 @@ QString LightingPage::percentOf(int level) {
 void LightingPage::ShowLighting() {
     const common::MouseSettings& s = window_.settings();
     const common::LedModeInfo& first = s.ledModes[0];
-    static_cast<CBitmapBtn*>(speedButton())->SetCheck(first.speed != 0);
+    asButton(speedButton())->SetCheck(first.speed != 0);
+    speed_->SetPos(first.speed);
+    level_->SetPos(first.level);
     static_cast<skin::CStaticTrans*>(percentLabel())->setText(percentOf(first.level));
     if (s.ledStateOn == 0 || s.ledStateOn == 1) {
-        static_cast<CBitmapBtn*>(onButton())->SetCheck(s.ledStateOn == 1);
-        static_cast<CBitmapBtn*>(offButton())->SetCheck(s.ledStateOn == 0);
+        asButton(onButton())->SetCheck(s.ledStateOn == 1);
+        asButton(offButton())->SetCheck(s.ledStateOn == 0);
     }
 }
 
@@ -69,12 +112,116 @@ void LightingPage::ShowLedMode(int mode) {
             ? xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
                                      QStringLiteral("LEDMODE%1").arg(mode))
             : QString();
-    static_cast<CBitmapBtn*>(modeButton())->SetText(name, 0, 1);
+    asButton(modeButton())->SetText(name, 0, 1);
 }
 
 void LightingPage::refresh() {
     ShowLighting();
     ShowLedMode(window_.settings().ledMode);
+}
+
+void LightingPage::show(bool shown) {
+    ConfigPage::show(shown);
+    if (shown) {
+        speed_->setEnabled(asButton(speedButton())->GetCheck());
+        selector_->ResetSelection(static_cast<uint32_t>(window_.settings().ledColor));
+    }
+}
+
+void LightingPage::store() {
+    window_.settings().save(window_.settingsPath());
+    window_.sendToService(msg::kWriteLighting, 0, 0);
+}
+
+bool LightingPage::command(QWidget* control) {
+    if (control == onButton() || control == offButton()) {
+        setState(control == onButton() ? 1 : 0);
+        return true;
+    }
+    if (control == modeButton()) {
+        openModeMenu();
+        return true;
+    }
+    if (control == speedButton()) {
+        speedClicked();
+        return true;
+    }
+    return ConfigPage::command(control);
+}
+
+void LightingPage::setState(int on) {
+    window_.settings().ledStateOn = on;
+    asButton(onButton())->SetCheck(on == 1);
+    asButton(offButton())->SetCheck(on == 0);
+    store();
+}
+
+void LightingPage::openModeMenu() {
+    window_.destroyOpenMenu();
+    const QString folder = skin::SkinGlobals::SkinFolder();
+    auto menu = std::make_unique<skin::CBmpMenu>();
+    menu->SetMenuImages(folder + QString::fromLatin1(skin::files::kMenu2Normal),
+                        folder + QString::fromLatin1(skin::files::kMenu1Over),
+                        folder + QString::fromLatin1(skin::files::kMenu1Down),
+                        folder + QString::fromLatin1(skin::files::kMenu1Normal));
+    QWidget* button = modeButton();
+    const QPoint corner = button->mapToGlobal(QPoint(0, button->height()));
+    menu->SetMenuPosition(corner.x() - 1, corner.y());
+    menu->SetItemFontSize(kModeFontHeight);
+    for (int i = 0; i < kModeMenuItems; ++i) {
+        menu->AppendItem(
+            xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                   QStringLiteral("LEDMODE%1").arg(i + 1)),
+            kFirstModeItem + i);
+    }
+    menu->Create(&window_);
+    window_.setOpenMenu(std::move(menu));
+}
+
+void LightingPage::menuPicked(int64_t lParam) {
+    const int item = skin::msg::highWord(lParam);
+    if (item < kFirstModeItem || item >= kFirstModeItem + kModeMenuItems) {
+        return;
+    }
+    window_.settings().ledMode = item - (kFirstModeItem - 1);
+    ShowLighting();
+    ShowLedMode(window_.settings().ledMode);
+    store();
+}
+
+void LightingPage::speedClicked() {
+    common::LedModeInfo& first = window_.settings().ledModes[0];
+    first.speed = first.speed != 0 ? 0 : kDefaultSpeed;
+    speed_->setEnabled(first.speed != 0);
+    asButton(speedButton())->SetCheck(first.speed != 0);
+    speed_->SetPos(first.speed);
+    store();
+}
+
+bool LightingPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+    common::MouseSettings& s = window_.settings();
+    if (message == skin::msg::kColourChanged) {
+        s.ledColor = static_cast<int32_t>(wParam);
+        store();
+        return true;
+    }
+    if (message != skin::msg::kSliderChanged) {
+        return false;
+    }
+    const int value = static_cast<int>(wParam);
+    if (lParam == ids::kLevelSlider) {
+        s.ledModes[0].level = value;
+        static_cast<skin::CStaticTrans*>(percentLabel())->setText(percentOf(value));
+        level_->update();
+        store();
+        return true;
+    }
+    if (lParam == ids::kSpeedSlider) {
+        s.ledModes[0].speed = value;
+        store();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tx::config

@@ -2,32 +2,63 @@
 
 #include "config/ConfigPage.h"
 
+#include <cstdint>
+
+namespace tx::skin {
+class COwnColorSelect;
+class CPngHSliderBar;
+}  // namespace tx::skin
+
 namespace tx::config {
 
-// The lighting page: on and off buttons, the effect button, the speed
-// toggle, the labels and the brightness percentage (the colour selector and
-// the sliders arrive with the page's own code).
+// The lighting page: on and off buttons, the mode button with its menu,
+// the colour selector, the level slider with its percentage, the speed
+// toggle and the speed slider. Every change is written to Mouse.ini and the
+// service is sent 0x4CB.
 class LightingPage : public ConfigPage {
 public:
+    // Item ids of the mode menu: mode m is item 40004 + m.
+    static constexpr int kFirstModeItem = 40005;
+
     explicit LightingPage(CQuenzaDlg& window);
 
     // "20" .. "100" for levels 2-6, "0" for any other level.
     static QString percentOf(int level);
     void ShowLighting();
-    // The effect button's caption: the mode's name ("LEDMODE1" ..
+    // The mode button's caption: the mode's name ("LEDMODE1" ..
     // "LEDMODE6"), empty for any other mode.
     void ShowLedMode(int mode);
     void refresh() override;
+    // Shown: the speed slider follows the speed button and the selector
+    // shows the stored colour again.
+    void show(bool shown) override;
+    bool command(QWidget* control) override;
+    void menuPicked(int64_t lParam) override;
+    bool notify(uint32_t message, int64_t wParam, int64_t lParam) override;
 
     QWidget* onButton() const;
     QWidget* offButton() const;
     QWidget* modeButton() const;
     QWidget* speedButton() const;
     QWidget* percentLabel() const;
+    skin::COwnColorSelect* colourSelector() const { return selector_; }
+    skin::CPngHSliderBar* levelSlider() const { return level_; }
+    skin::CPngHSliderBar* speedSlider() const { return speed_; }
 
 protected:
     std::span<const skin::layout::Control> table() const override;
     void buildMore(const skin::SkinFile& skin) override;
+
+private:
+    void setState(int on);
+    void openModeMenu();
+    void speedClicked();
+    // Writes the settings file and sends 0x4CB.
+    void store();
+
+    skin::COwnColorSelect* selector_ = nullptr;
+    skin::CPngHSliderBar* level_ = nullptr;
+    skin::CPngHSliderBar* speed_ = nullptr;
 };
 
 }  // namespace tx::config

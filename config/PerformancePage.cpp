@@ -1,17 +1,24 @@
 #include "config/PerformancePage.h"
 
+#include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/skin/CBitmapBtn.h"
+#include "config/skin/CPngHSliderBar.h"
+#include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tx::config {
 
 namespace A = skin::layout::advance;
+namespace ids = skin::layout::ids;
 using skin::CBitmapBtn;
+using skin::CPngHSliderBar;
 
 namespace {
 
@@ -33,6 +40,13 @@ constexpr auto kTable = [] {
 
 // Report-rate codes of the four buttons, left to right.
 constexpr int kRateCodes[] = {8, 4, 2, 1};
+constexpr int kStages = static_cast<int>(A::kStages.size());
+constexpr int kMinLevel = 1, kMaxLevel = 12;
+constexpr int kMinPreset = 1, kMaxPreset = 13;
+
+CBitmapBtn* asButton(QWidget* widget) {
+    return static_cast<CBitmapBtn*>(widget);
+}
 
 }  // namespace
 
@@ -46,15 +60,31 @@ std::span<const skin::layout::Control> PerformancePage::table() const {
 void PerformancePage::buildMore(const skin::SkinFile&) {
     for (size_t i = 0; i < A::kStages.size(); ++i) {
         const auto& r = A::kStages[i].rect;
-        static_cast<CBitmapBtn*>(stageButton(static_cast<int>(i)))
-            ->SetTextRectCentred(0, 0, r.width(), r.height());
+        asButton(stageButton(static_cast<int>(i)))->SetTextRectCentred(0, 0, r.width(), r.height());
     }
+    const QString folder = skin::SkinGlobals::SkinFolder();
+    const QString arrow1 = folder + QString::fromLatin1(skin::files::kArrow1);
+    const QString arrow2 = folder + QString::fromLatin1(skin::files::kArrow2);
+
+    const skin::layout::Rect& d = A::kDpiSlider.rect;
+    dpi_ = new CPngHSliderBar(&window_);
+    dpi_->Init(arrow1, arrow1, d.left, d.top, d.right, d.bottom, &window_, ids::kDpiSlider);
+    dpi_->SetTrackImages(d.left, d.top, d.width(), d.height(), pressedLook(), face());
+    dpi_->SetRange(kMinLevel, kMaxLevel);
+    adopt(A::kDpiSlider, dpi_);
+
+    const skin::layout::Rect& a = A::kAccelerationSlider.rect;
+    acceleration_ = new CPngHSliderBar(&window_);
+    acceleration_->Init(arrow2, arrow2, a.left, a.top, a.right, a.bottom, &window_,
+                        ids::kAccelerationSlider);
+    acceleration_->SetTrackImage(a.left, a.top, a.width(), a.height(), face());
+    acceleration_->SetRange(kMinPreset, kMaxPreset);
+    adopt(A::kAccelerationSlider, acceleration_);
 }
 
 QWidget* PerformancePage::stageButton(int stage) const {
-    return stage >= 0 && stage < static_cast<int>(A::kStages.size())
-               ? widgetFor(A::kStages[static_cast<size_t>(stage)])
-               : nullptr;
+    return stage >= 0 && stage < kStages ? widgetFor(A::kStages[static_cast<size_t>(stage)])
+                                         : nullptr;
 }
 
 QWidget* PerformancePage::rateButton(int index) const {
@@ -78,30 +108,118 @@ QString PerformancePage::stageCaption(int stage) const {
         .arg(DpiValue(level));
 }
 
+int PerformancePage::currentStage() const {
+    const int stage = window_.settings().dpi;
+    return stage >= 0 && stage < kStages ? stage : 0;
+}
+
 void PerformancePage::ShowDpiStage(int stage) {
-    const int count = static_cast<int>(A::kStages.size());
-    if (stage >= 0 && stage < count) {
-        for (int i = 0; i < count; ++i) {
-            static_cast<CBitmapBtn*>(stageButton(i))->SetCheck(i == stage);
+    const bool valid = stage >= 0 && stage < kStages;
+    if (valid) {
+        for (int i = 0; i < kStages; ++i) {
+            asButton(stageButton(i))->SetCheck(i == stage);
         }
     }
-    for (int i = 0; i < count; ++i) {
-        static_cast<CBitmapBtn*>(stageButton(i))->SetText(stageCaption(i), 0, 1);
+    dpi_->SetPos(window_.settings().dpiStages[valid ? stage : 0].level);
+    for (int i = 0; i < kStages; ++i) {
+        asButton(stageButton(i))->SetText(stageCaption(i), 0, 1);
+    }
+    dpi_->show();
+}
+
+void PerformancePage::markRate(int index) {
+    for (int j = 0; j < static_cast<int>(A::kRates.size()); ++j) {
+        asButton(rateButton(j))->SetCheck(index == j);
     }
 }
 
 void PerformancePage::refresh() {
     const common::MouseSettings& s = window_.settings();
-    for (int i = 0; i < static_cast<int>(A::kRates.size()); ++i) {
-        if (s.pollingRate == kRateCodes[i]) {
-            for (int j = 0; j < static_cast<int>(A::kRates.size()); ++j) {
-                static_cast<CBitmapBtn*>(rateButton(j))->SetCheck(i == j);
-            }
+    const auto rate = std::find(std::begin(kRateCodes), std::end(kRateCodes), s.pollingRate);
+    if (rate != std::end(kRateCodes)) {
+        markRate(static_cast<int>(rate - std::begin(kRateCodes)));
+    }
+    const bool profileValid = s.profile >= 0 && s.profile < common::MouseSettings::kProfiles;
+    const int stage = profileValid ? s.groups[s.profile].dpi : -1;
+    ShowDpiStage(stage);
+    dpi_->SetPos(s.dpiStages[stage >= 0 && stage < kStages ? stage : 0].level);
+    acceleration_->SetPos(s.acceleration);
+    if (window_.currentPage() != kPerformancePage) {
+        // Moving the sliders must not show them on another page.
+        dpi_->hide();
+        acceleration_->hide();
+    }
+}
+
+bool PerformancePage::command(QWidget* control) {
+    for (int i = 0; i < kStages; ++i) {
+        if (control == stageButton(i)) {
+            stageClicked(i);
+            return true;
         }
     }
-    if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
-        ShowDpiStage(s.groups[s.profile].dpi);
+    for (int i = 0; i < static_cast<int>(A::kRates.size()); ++i) {
+        if (control == rateButton(i)) {
+            rateClicked(i);
+            return true;
+        }
     }
+    return ConfigPage::command(control);
+}
+
+void PerformancePage::stageClicked(int stage) {
+    common::MouseSettings& s = window_.settings();
+    if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
+        s.groups[s.profile].dpi = stage;
+    }
+    s.dpi = stage;
+    ShowDpiStage(stage);
+    s.save(window_.settingsPath());
+    window_.sendToService(msg::kWriteDpiOrAcceleration, 0, 0);
+}
+
+void PerformancePage::rateClicked(int index) {
+    const int code = kRateCodes[index];
+    window_.settings().pollingRate = code;
+    common::MouseSettings::writePollingRate(window_.settingsPath(), code);
+    markRate(index);
+    // The mouse reconnects at its new rate; the service's removal message
+    // that follows must not disturb the window. Posted, so the window is
+    // not blocked meanwhile.
+    if (CQuenzaDlg::serviceRunning()) {
+        window_.setIgnoreNextUnplug(true);
+        window_.postToService(msg::kWriteReportRate, 0, 0);
+    }
+}
+
+void PerformancePage::levelChanged(int value) {
+    common::MouseSettings& s = window_.settings();
+    const int stage = currentStage();
+    s.dpiStages[stage].level = std::clamp(value, kMinLevel, kMaxLevel);
+    dpi_->SetPos(value);
+    asButton(stageButton(stage))->SetText(stageCaption(stage), 0, 1);
+    s.save(window_.settingsPath());
+    window_.sendToService(msg::kWriteDpiStageEntry, stage, 0);
+}
+
+bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+    if (message != skin::msg::kSliderChanged) {
+        return false;
+    }
+    const int value = static_cast<int>(wParam);
+    if (lParam == ids::kDpiSlider) {
+        levelChanged(value);
+        return true;
+    }
+    if (lParam == ids::kAccelerationSlider) {
+        common::MouseSettings& s = window_.settings();
+        s.acceleration = value;
+        s.save(window_.settingsPath());
+        window_.sendToService(msg::kWriteDpiOrAcceleration, msg::kAccelerationPreset,
+                              msg::kAccelerationPreset);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tx::config

@@ -2,10 +2,16 @@
 
 #include "config/ConfigPage.h"
 
+namespace tx::skin {
+class CPngHSliderBar;
+}
+
 namespace tx::config {
 
-// The performance page: six DPI stage buttons, the report-rate buttons and
-// their labels (the sliders arrive with the page's own code).
+// The performance page: six DPI stage buttons, the DPI slider for the
+// current stage's level, the report-rate buttons and the acceleration
+// slider. Every change is written to Mouse.ini at once and the service is
+// told.
 class PerformancePage : public ConfigPage {
 public:
     explicit PerformancePage(CQuenzaDlg& window);
@@ -15,16 +21,33 @@ public:
     static int DpiValue(int level);
     // "DPISTAGE" text, stage number and the stage's DPI on two lines.
     QString stageCaption(int stage) const;
-    // Marks the stage (0-5; others leave the marks) and captions all six.
+    // Marks the stage (0-5; others leave the marks), moves the DPI slider
+    // to its level, captions all six buttons and shows the DPI slider.
     void ShowDpiStage(int stage);
     void refresh() override;
+    bool command(QWidget* control) override;
+    bool notify(uint32_t message, int64_t wParam, int64_t lParam) override;
 
     QWidget* stageButton(int stage) const;
     QWidget* rateButton(int index) const;
+    skin::CPngHSliderBar* dpiSlider() const { return dpi_; }
+    skin::CPngHSliderBar* accelerationSlider() const { return acceleration_; }
 
 protected:
     std::span<const skin::layout::Control> table() const override;
     void buildMore(const skin::SkinFile& skin) override;
+
+private:
+    // The stage the DPI slider edits ("Setting"/"DPI"); a value outside
+    // 0-5 from a hand-edited file edits stage 0.
+    int currentStage() const;
+    void stageClicked(int stage);
+    void rateClicked(int index);
+    void markRate(int index);
+    void levelChanged(int value);
+
+    skin::CPngHSliderBar* dpi_ = nullptr;
+    skin::CPngHSliderBar* acceleration_ = nullptr;
 };
 
 }  // namespace tx::config
