@@ -19,7 +19,7 @@ enum Mode : unsigned { kLeft = 1, kCentred = 2, kSingle = 4 };
 enum class Lands { Left, Centre };
 
 // The text rectangle used by every case: room for two lines of 15 pixels.
-const QRect kTextRect(10, 5, 140, 50);
+const QRect kTextRect(10, 5, 140, 40);
 
 const QString kShort = QStringLiteral("Go");
 const QString kLong =
