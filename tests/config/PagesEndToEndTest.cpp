@@ -1,0 +1,99 @@
+// The performance and lighting pages with the real service and virtual
+// mouse: each change clicked on a page is followed into Mouse.ini and the
+// mouse's memory.
+
+#include "SuiteDriver.h"
+#include "TestFolders.h"
+#include "common/MouseSettings.h"
+#include "common/WindowMessages.h"
+#include "config/CQuenzaDlg.h"
+#include "config/LightingPage.h"
+#include "config/PerformancePage.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/COwnColorSelect.h"
+#include "config/skin/CPngHSliderBar.h"
+#include "platform/WindowLink.h"
+#include "service/DeviceEncoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace tx;
+
+namespace {
+
+const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
+
+uint8_t at(const QByteArray& memory, int address) {
+    return static_cast<uint8_t>(memory[address]);
+}
+
+TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
+    test::TestFolders folders;
+    test::MouseAndService suite(folders);
+    ASSERT_TRUE(suite.ready());
+    test::PageWindow window;
+    test::clickControl(window->selector(config::kPerformancePage));
+    auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
+
+    // Stage 4, level 9 (2500): every profile's entry of stage 4 holds the
+    // level byte 9 + 28 for both axes.
+    test::clickControl(page->stageButton(3));
+    test::clickControl(page->dpiSlider(), test::columnOf(*page->dpiSlider(), 9));
+    auto file = std::make_unique<common::MouseSettings>();
+    file->setDefaults();
+    file->load(window->settingsPath());
+    EXPECT_EQ(file->dpi, 3);
+    EXPECT_EQ(file->dpiStages[3].level, 9);
+    QByteArray memory = test::mouseMemory();
+    ASSERT_EQ(memory.size(), 4096);
+    for (int p = 0; p < service::encoding::kProfiles; ++p) {
+        const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
+        EXPECT_EQ(memory.mid(entry, 5), QByteArray::fromHex("0125002500")) << p;
+    }
+    EXPECT_EQ(at(memory, service::encoding::profileBase(file->profile) + service::address::kStage),
+              3);
+
+    // 125 reports per second: posted; the removal that follows is swallowed.
+    test::clickControl(page->rateButton(0));
+    EXPECT_TRUE(window->ignoreNextUnplug());
+    ASSERT_TRUE(test::pumpUntil(
+        [] { return at(test::mouseMemory(), service::address::kReportRate) == 8; }));
+    // The removal message as the service posts it to the window's title.
+    ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
+    ASSERT_TRUE(test::pumpUntil([&] { return !window->ignoreNextUnplug(); }));
+}
+
+TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
+    test::TestFolders folders;
+    test::MouseAndService suite(folders);
+    ASSERT_TRUE(suite.ready());
+    test::PageWindow window;
+    test::clickControl(window->selector(config::kLightingPage));
+    auto* page = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
+    using service::address::kLightingBit;
+    using service::address::kLightingRecords;
+
+    // Mode "LEDMODE2" (lighting record 2), then one step less red.
+    test::clickControl(page->onButton());
+    test::clickControl(page->modeButton());
+    ASSERT_NE(window->openMenu(), nullptr);
+    test::clickControl(window->openMenu()->itemButton(1));
+    const uint32_t colour = static_cast<uint32_t>(window->settings().ledColor);
+    test::clickControl(page->colourSelector()->stepArea(1));  // red down
+    const uint32_t stepped = page->colourSelector()->currentColour();
+    EXPECT_NE(stepped, colour);
+    QByteArray memory = test::mouseMemory();
+    ASSERT_EQ(memory.size(), 4096);
+    EXPECT_EQ(at(memory, kLightingBit), 1 << 2);
+    const int record = kLightingRecords + 8 * 2;
+    EXPECT_EQ(at(memory, record + 1), stepped & 0xFF);
+    EXPECT_EQ(at(memory, record + 2), (stepped >> 8) & 0xFF);
+    EXPECT_EQ(at(memory, record + 3), (stepped >> 16) & 0xFF);
+
+    // Off: the mode bit of the dark record.
+    test::clickControl(page->offButton());
+    EXPECT_EQ(at(test::mouseMemory(), kLightingBit), 1 << 4);
+}
+
+}  // namespace

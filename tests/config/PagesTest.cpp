@@ -1,0 +1,252 @@
+// The performance and lighting pages offscreen, driven by synthetic clicks
+// on their real controls, against a stand-in service window that records
+// what the pages send.
+
+#include "MessageRecorder.h"
+#include "ProgramRunner.h"
+#include "SuiteDriver.h"
+#include "TestFolders.h"
+#include "common/MouseSettings.h"
+#include "common/WindowMessages.h"
+#include "config/CQuenzaDlg.h"
+#include "config/LightingPage.h"
+#include "config/PerformancePage.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/COwnColorSelect.h"
+#include "config/skin/CPngHSliderBar.h"
+#include "config/skin/CStaticTrans.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/WindowEndpoint.h"
+#include "xml/LanguageStrings.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
+
+using namespace tx;
+using common::MouseSettings;
+using config::CQuenzaDlg;
+using skin::CBitmapBtn;
+
+namespace {
+
+struct Sent {
+    uint32_t message;
+    int64_t wParam, lParam;
+    bool operator==(const Sent&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Sent& s) {
+    return out << std::hex << s.message << "(" << std::dec << s.wParam << ", " << s.lParam << ")";
+}
+
+class PagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+        window = std::make_unique<CQuenzaDlg>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        performance = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
+        lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
+    }
+    void TearDown() override {
+        window.reset();
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+    void startService() {
+        service = std::make_unique<platform::WindowEndpoint>(
+            QString::fromLatin1(msg::kServiceTitle), &serviceWindow);
+        ASSERT_TRUE(service->listen());
+    }
+    void open(int page) {
+        QTest::mouseClick(window->selector(page), Qt::LeftButton);
+        ASSERT_EQ(window->currentPage(), page);
+    }
+    void click(QWidget* widget, QPoint at = {}) {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        test::clickControl(widget, at);
+    }
+    // What reached the service since the last call.
+    std::vector<Sent> sent() {
+        QCoreApplication::processEvents();
+        std::vector<Sent> out;
+        for (const auto& m : serviceWindow.messages) {
+            out.push_back({m.message, m.wParam, m.lParam});
+        }
+        serviceWindow.messages.clear();
+        return out;
+    }
+    MouseSettings file() const {
+        auto s = std::make_unique<MouseSettings>();
+        s->setDefaults();
+        s->load(window->settingsPath());
+        return *s;
+    }
+    static bool checked(QWidget* w) { return static_cast<CBitmapBtn*>(w)->GetCheck(); }
+    static QString caption(QWidget* w) { return static_cast<CBitmapBtn*>(w)->GetText(); }
+    test::TestFolders folders;
+    test::MessageRecorder serviceWindow;
+    std::unique_ptr<platform::WindowEndpoint> service;
+    std::unique_ptr<CQuenzaDlg> window;
+    config::PerformancePage* performance = nullptr;
+    config::LightingPage* lighting = nullptr;
+};
+
+TEST_F(PagesTest, StageButtonAndDpiTrackClickSaveAndSendOnce) {
+    startService();
+    open(config::kPerformancePage);
+    click(performance->stageButton(2));
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiOrAcceleration, 0, 0}}));
+    EXPECT_EQ(file().dpi, 2);
+    EXPECT_EQ(file().groups[file().profile].dpi, 2);
+    EXPECT_TRUE(checked(performance->stageButton(2)));
+
+    // The track reports press and release; the page acts once.
+    skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+    click(&dpi, test::columnOf(dpi, 9));
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, 2, 0}}));
+    EXPECT_EQ(file().dpiStages[2].level, 9);
+    EXPECT_TRUE(caption(performance->stageButton(2)).endsWith(QStringLiteral("2500\r\n2500")));
+    // The same value again sends nothing; another value sends again.
+    click(&dpi, test::columnOf(dpi, 9));
+    EXPECT_TRUE(sent().empty());
+    click(&dpi, test::columnOf(dpi, 12));
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, 2, 0}}));
+    EXPECT_EQ(file().dpiStages[2].level, 12);
+}
+
+TEST_F(PagesTest, DraggedDpiThumbReportsOnReleaseOnly) {
+    startService();
+    open(config::kPerformancePage);
+    click(performance->stageButton(4));
+    sent();
+    skin::CPngHSlider& thumb = performance->dpiSlider()->thumb();
+    const int stage = 4;
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(&thumb, QPoint(2 + 1000, 2));
+    EXPECT_TRUE(sent().empty());
+    QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, stage, 0}}));
+    EXPECT_EQ(file().dpiStages[stage].level, 12);
+}
+
+TEST_F(PagesTest, ReportRateWritesOnlyItsKeyPostsAndSwallowsTheNextUnplug) {
+    open(config::kPerformancePage);
+    // Without the service: the file is written, the flag stays clear.
+    click(performance->rateButton(1));
+    EXPECT_EQ(file().pollingRate, 4);
+    EXPECT_FALSE(window->ignoreNextUnplug());
+
+    startService();
+    window->settings().doubleClickSpeed = 77;  // not written by this change
+    click(performance->rateButton(0));
+    EXPECT_EQ(file().pollingRate, 8);
+    EXPECT_NE(file().doubleClickSpeed, 77);
+    EXPECT_TRUE(checked(performance->rateButton(0)));
+    EXPECT_FALSE(checked(performance->rateButton(1)));
+    EXPECT_TRUE(window->ignoreNextUnplug());
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteReportRate, 0, 0}}));
+    platform::sendMessage(window.get(), msg::kMouseUnplugged);
+    EXPECT_FALSE(window->ignoreNextUnplug());
+}
+
+TEST_F(PagesTest, AccelerationSliderSendsThePresetMessage) {
+    startService();
+    open(config::kPerformancePage);
+    skin::CPngHSliderBar& slider = *performance->accelerationSlider();
+    click(&slider, test::columnOf(slider, 13));
+    EXPECT_EQ(file().acceleration, 13);
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiOrAcceleration, 0xFF, 0xFF}}));
+}
+
+TEST_F(PagesTest, SlidersShowOnlyOnTheirPage) {
+    open(config::kPerformancePage);
+    EXPECT_TRUE(performance->dpiSlider()->isVisible());
+    QTest::mouseClick(performance->backButton(), Qt::LeftButton);
+    open(config::kLightingPage);
+    window->RefreshPages();
+    EXPECT_FALSE(performance->dpiSlider()->isVisible());
+    EXPECT_FALSE(performance->accelerationSlider()->isVisible());
+    EXPECT_TRUE(lighting->levelSlider()->isVisible());
+    EXPECT_TRUE(lighting->colourSelector()->isVisible());
+}
+
+TEST_F(PagesTest, LightingButtonsSlidersAndSpeedToggle) {
+    startService();
+    window->settings().ledModes[0].speed = 5;
+    window->RefreshPages();
+    open(config::kLightingPage);
+    EXPECT_TRUE(lighting->speedSlider()->isEnabled());
+    const Sent lightingSent{msg::kWriteLighting, 0, 0};
+
+    click(lighting->offButton());
+    EXPECT_EQ(file().ledStateOn, 0);
+    EXPECT_TRUE(checked(lighting->offButton()));
+    EXPECT_FALSE(checked(lighting->onButton()));
+    EXPECT_EQ(sent(), std::vector<Sent>{lightingSent});
+
+    // Speed 5 -> off (slider disabled) -> 3, not 5.
+    click(lighting->speedButton());
+    EXPECT_EQ(file().ledModes[0].speed, 0);
+    EXPECT_FALSE(lighting->speedSlider()->isEnabled());
+    click(lighting->speedButton());
+    EXPECT_EQ(file().ledModes[0].speed, 3);
+    EXPECT_TRUE(lighting->speedSlider()->isEnabled());
+    EXPECT_EQ(sent(), (std::vector<Sent>{lightingSent, lightingSent}));
+
+    auto percent = [this] {
+        return static_cast<skin::CStaticTrans*>(lighting->percentLabel())->text();
+    };
+    skin::CPngHSliderBar& level = *lighting->levelSlider();
+    click(&level, test::columnOf(level, 6));
+    EXPECT_EQ(file().ledModes[0].level, 6);
+    EXPECT_EQ(percent(), QStringLiteral("100"));
+    click(&level, test::columnOf(level, 1));
+    EXPECT_EQ(percent(), QStringLiteral("0"));
+    skin::CPngHSliderBar& speed = *lighting->speedSlider();
+    click(&speed, test::columnOf(speed, 9));
+    EXPECT_EQ(file().ledModes[0].speed, 9);
+    EXPECT_EQ(sent(), (std::vector<Sent>{lightingSent, lightingSent, lightingSent}));
+}
+
+TEST_F(PagesTest, ModeMenuPickStoresTheModeAndCaptionsTheButton) {
+    startService();
+    open(config::kLightingPage);
+    click(lighting->modeButton());
+    skin::CBmpMenu* menu = window->openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items().size(), 4u);
+    QTest::mouseClick(menu->itemButton(2), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->openMenu(), nullptr);
+    EXPECT_EQ(file().ledMode, 3);
+    EXPECT_EQ(caption(lighting->modeButton()),
+              xml::GetLanguageString(window->LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                     QStringLiteral("LEDMODE3")));
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteLighting, 0, 0}}));
+}
+
+TEST_F(PagesTest, ColourSelectorChangesAreStoredAndTheSelectorResetsOnShow) {
+    startService();
+    window->settings().ledColor = 0x102030;
+    open(config::kLightingPage);
+    skin::COwnColorSelect& selector = *lighting->colourSelector();
+    EXPECT_EQ(selector.currentColour(), 0x102030u);
+    EXPECT_EQ(selector.marker(), QPoint(190, 1));
+    click(selector.stepArea(0));  // red up
+    EXPECT_EQ(file().ledColor, 0x102031);
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteLighting, 0, 0}}));
+    // Strip drag: one change on release.
+    QTest::mousePress(&selector, Qt::LeftButton, {}, QPoint(205, 2));
+    QTest::mouseMove(&selector, QPoint(205, 300));
+    QTest::mouseRelease(&selector, Qt::LeftButton, {}, QPoint(205, 300));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file().ledColor, 0x000AFF);
+    EXPECT_EQ(sent().size(), 1u);
+}
+
+}  // namespace

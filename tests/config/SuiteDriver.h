@@ -1,0 +1,65 @@
+#pragma once
+
+// Driving the configuration window's pages in tests: synthetic clicks on
+// their controls, and the virtual mouse with the service on it for tests
+// that follow a change into the mouse's memory.
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace tx::skin {
+class CPngHSliderBar;
+}
+namespace tx::config {
+class CQuenzaDlg;
+}
+
+namespace tx::test {
+
+class ProgramRunner;
+class TestFolders;
+
+// A left click (at the centre by default), then the event loop runs until
+// a slider's report has travelled thumb -> track -> window.
+void clickControl(QWidget* widget, QPoint at = {});
+// A point of the track where a click selects the value (null if none).
+QPoint columnOf(const skin::CPngHSliderBar& slider, int value);
+
+// The memory of the running virtual mouse (its "dump" command); empty on
+// failure.
+QByteArray mouseMemory();
+// Runs the event loop until cond holds (20 s at most).
+bool pumpUntil(const std::function<bool()>& cond);
+
+// The virtual mouse and the service on it, for a user whose tray is off;
+// ready() once the service has read the mouse back.
+class MouseAndService {
+public:
+    explicit MouseAndService(const TestFolders& folders);
+    ~MouseAndService();
+    bool ready() const { return ready_; }
+
+private:
+    std::unique_ptr<ProgramRunner> mouse_;
+    std::unique_ptr<ProgramRunner> service_;
+    bool ready_ = false;
+};
+
+// The configuration window of this process on the build's program folder.
+class PageWindow {
+public:
+    PageWindow();
+    ~PageWindow();
+    config::CQuenzaDlg& operator*() { return *window_; }
+    config::CQuenzaDlg* operator->() { return window_.get(); }
+
+private:
+    std::unique_ptr<config::CQuenzaDlg> window_;
+};
+
+}  // namespace tx::test
