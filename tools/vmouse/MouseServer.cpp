@@ -48,8 +48,7 @@ bool parseHex(const std::string& text, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
-MouseServer::MouseServer(Options options)
-    : options_(std::move(options)), started_(std::chrono::steady_clock::now()) {}
+MouseServer::MouseServer(Options options) : options_(std::move(options)) {}
 
 MouseServer::~MouseServer() {
     for (auto& client : clients_) {
@@ -365,9 +364,11 @@ void MouseServer::log(const char* op, uint8_t collection, const uint8_t* data, s
     if (!log_) {
         return;
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
-            .count();
+    // The monotonic clock itself, so another process (a benchmark) can set
+    // these times against its own.
+    const double ms = std::chrono::duration<double, std::milli>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
     std::fprintf(log_, "%.3f %s %s %s\n", ms, op,
                  collection == vwire::kVendor ? "vendor" : "consumer",
                  VirtualMouse::hex(data, size).c_str());

@@ -59,7 +59,6 @@ private:
     QString socketPath_;
     std::vector<std::unique_ptr<Client>> clients_;
     FILE* log_ = nullptr;
-    std::chrono::steady_clock::time_point started_;
 };
 
 }  // namespace tx::vmouse

@@ -1,0 +1,216 @@
+// The performance and lighting pages: from the release of the DPI slider's
+// thumb to the last report that changes the virtual mouse's memory (real
+// window, service and virtual mouse), against the pause the protocol
+// prescribes before that report; and one repaint of the colour selector
+// while its hue strip is dragged.
+
+#include "common/ProfileFile.h"
+#include "common/WindowMessages.h"
+#include "config/CQuenzaDlg.h"
+#include "config/LightingPage.h"
+#include "config/PerformancePage.h"
+#include "config/skin/COwnColorSelect.h"
+#include "config/skin/CPngHSliderBar.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/MessageReceiver.h"
+#include "platform/WindowEndpoint.h"
+#include "platform/WindowLink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using namespace tx;
+
+namespace {
+
+// The begin bracket's pause comes before the stage entries are written;
+// the end bracket's pause follows the last of them.
+constexpr double kPrescribedMs = 100.0;
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return -1;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
+    const auto deadline = Clock::now() + timeout;
+    while (!cond()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+QString binDir() {
+    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : dir;
+}
+
+// Stands in for the configuration window until the service has read the
+// mouse back.
+class ReadBacks : public QObject, public platform::MessageReceiver {
+public:
+    ReadBacks() : MessageReceiver(this) {
+        messageMap().bind(msg::kMouseChanged, [this](int64_t, int64_t) {
+            ++count;
+            return int64_t{0};
+        });
+    }
+    int count = 0;
+};
+
+// The time (the virtual mouse's log clock: the monotonic clock in ms) of
+// the last memory write (command 0xF3) logged after `since`, or -1.
+double lastWriteAfter(const QString& log, double since) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    double last = -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 4 && parts[1] == "send" && parts[3].mid(2, 2) == "F3") {
+            const double at = parts[0].toDouble();
+            if (at >= since) {
+                last = at;
+            }
+        }
+    }
+    return last;
+}
+
+// Drags the DPI thumb to the far end (right or left) and releases it; the
+// milliseconds from the release to the last memory write.
+double dragAndRelease(config::PerformancePage& page, const QString& log, bool right) {
+    skin::CPngHSlider& thumb = page.dpiSlider()->thumb();
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(&thumb, QPoint(right ? 2000 : -2000, 2));
+    const double released = nowMs();
+    QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
+    // Thumb -> track -> window, whose handler sends 0x516 and waits.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    double last = -1;
+    waitFor([&] { return (last = lastWriteAfter(log, released)) >= 0; }, 5s);
+    return last < 0 ? -1 : last - released;
+}
+
+std::vector<double> benchDpiWrite(config::CQuenzaDlg& window, const QString& log) {
+    window.goToPage(config::kPerformancePage);
+    QApplication::processEvents();
+    auto& page = *static_cast<config::PerformancePage*>(window.page(config::kPerformancePage));
+    std::vector<double> times;
+    for (int round = 0; round < 12; ++round) {
+        const double t = dragAndRelease(page, log, round % 2 == 0);
+        if (t >= 0) {
+            times.push_back(t);
+        }
+    }
+    return times;
+}
+
+std::vector<double> benchSelectorRepaint(config::CQuenzaDlg& window) {
+    window.goToPage(config::kLightingPage);
+    QApplication::processEvents();
+    auto& page = *static_cast<config::LightingPage*>(window.page(config::kLightingPage));
+    skin::COwnColorSelect& selector = *page.colourSelector();
+    QTest::mousePress(&selector, Qt::LeftButton, {}, QPoint(205, 2));
+    std::vector<double> times;
+    for (int i = 0; i < 400; ++i) {
+        QTest::mouseMove(&selector, QPoint(205, 2 + i % 190));
+        QElapsedTimer clock;
+        clock.start();
+        selector.repaint();
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    QTest::mouseRelease(&selector, Qt::LeftButton, {}, QPoint(205, 100));
+    QApplication::processEvents();
+    return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir runtime(QStringLiteral("/tmp/tx-bench-XXXXXX"));
+    QTemporaryDir config(QStringLiteral("/tmp/tx-bench-XXXXXX"));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString userFolder = config.path() + "/TX90R4/GamingMouse";
+    QDir().mkpath(userFolder);
+    common::ProfileFile(userFolder + "/Mouse.ini").WriteInt("Setting", "TrayEnabled", 0);
+
+    const QString log = config.path() + "/vmouse.log";
+    QProcess mouse;
+    mouse.start(binDir() + "/tx90r4-vmouse",
+                {"--memory", config.path() + "/vmouse.bin", "--log", log});
+    if (!mouse.waitForStarted() ||
+        !waitFor([&] { return QFile::exists(runtime.path() + "/tx90r4/tx90r4-vmouse"); })) {
+        std::fprintf(stderr, "cannot start tx90r4-vmouse from %s\n", qPrintable(binDir()));
+        return 1;
+    }
+    QProcess service;
+    {
+        ReadBacks readBacks;
+        platform::WindowEndpoint endpoint(QString::fromLatin1(msg::kConfigTitle), &readBacks);
+        if (!endpoint.listen()) {
+            return 1;
+        }
+        service.start(binDir() + "/calvane", {"--hid", "virtual"});
+        if (!waitFor([&] { return readBacks.count > 0; })) {
+            std::fprintf(stderr, "the service did not read the virtual mouse back: %s\n",
+                         service.readAllStandardError().constData());
+            return 1;
+        }
+    }
+
+    skin::SkinGlobals::setProgramFolder(binDir());
+    int status = 0;
+    {
+        config::CQuenzaDlg window;
+        window.show();
+        QApplication::processEvents();
+        const std::vector<double> repaint = benchSelectorRepaint(window);
+        const std::vector<double> dpi = benchDpiWrite(window, log);
+        if (dpi.empty()) {
+            std::fprintf(stderr, "no DPI write reached the virtual mouse\n");
+            status = 1;
+        }
+        const double dpiMedian = median(dpi);
+        std::printf("INFO config.dpi_release.prescribed %.1f ms\n", kPrescribedMs);
+        std::printf("BENCH config.dpi_release.wall %.1f ms target <= %.1f\n", dpiMedian,
+                    1.05 * kPrescribedMs);
+        std::printf("BENCH config.dpi_release.ratio %.3f x target <= 1.05\n",
+                    dpiMedian / kPrescribedMs);
+        std::printf("BENCH config.selector_repaint.median %.2f ms target <= 2\n", median(repaint));
+    }
+    service.terminate();
+    service.waitForFinished(5000);
+    mouse.terminate();
+    mouse.waitForFinished(5000);
+    return status;
+}
