@@ -9,8 +9,10 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CPngHSliderBar.h"
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+
+// After gtest: Xlib defines None.
+#include <X11/Xlib.h>
 
 using namespace tx;
 
