@@ -4,6 +4,7 @@
 // prescribes before that report; and one repaint of the colour selector
 // while its hue strip is dragged.
 
+#include "bench/BenchSupport.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
@@ -23,16 +24,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using namespace tx;
+using bench::binDir;
+using bench::median;
+using bench::waitFor;
 
 namespace {
 
@@ -40,33 +40,8 @@ namespace {
 // the end bracket's pause follows the last of them.
 constexpr double kPrescribedMs = 100.0;
 
-double median(std::vector<double> v) {
-    if (v.empty()) {
-        return -1;
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double nowMs() {
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-}
-
-bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = Clock::now() + timeout;
-    while (!cond()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-QString binDir() {
-    const QString dir = qEnvironmentVariable("TX90R4_BIN_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : dir;
+    return bench::ms(bench::Clock::now().time_since_epoch());
 }
 
 // Stands in for the configuration window until the service has read the
