@@ -29,6 +29,14 @@ QStringView unquoted(QStringView value) {
 
 }  // namespace
 
+QString IniDocument::readName(QStringView written) {
+    return trimmed(written).toString();
+}
+
+QString IniDocument::readValue(QStringView written) {
+    return unquoted(trimmed(written)).toString();
+}
+
 QString IniDocument::fold(QStringView name) {
     // Names are nearly always ASCII: avoid the full Unicode folding then.
     QString folded(name.size(), Qt::Uninitialized);
@@ -117,7 +125,7 @@ void IniDocument::addLine(QString raw, Section*& current) {
     }
     const qsizetype eq = line.indexOf(u'=');
     QString key = trimmed(eq < 0 ? line : line.first(eq)).toString();
-    QString value = eq < 0 ? QString() : unquoted(trimmed(line.sliced(eq + 1))).toString();
+    QString value = eq < 0 ? QString() : readValue(line.sliced(eq + 1));
     current->lines.push_back(std::move(raw));
     const QString folded = fold(key);
     const auto first = current->index.constFind(folded);
@@ -186,7 +194,17 @@ const QString* IniDocument::value(QStringView section, QStringView key) const {
     return it == s->index.cend() ? nullptr : &s->entries[*it].value;
 }
 
-void IniDocument::set(const QString& section, const QString& key, const QString& value) {
+QString IniDocument::writtenValue(const QString& value) {
+    return readValue(value) == value ? value : u'"' + value + u'"';
+}
+
+void IniDocument::set(const QString& sectionName, const QString& keyName, const QString& value) {
+    // The names as any reader of the written file finds them, and the value
+    // written so that it reads back as it is: this document then answers
+    // exactly as the file read afresh does.
+    const QString section = readName(sectionName);
+    const QString key = readName(keyName);
+    const QString text = writtenValue(value);
     Section* s = const_cast<Section*>(find(section));
     if (!s) {
         sections_.push_back({section, u'[' + section + u']', {}, {}, {}, -1});
@@ -197,11 +215,11 @@ void IniDocument::set(const QString& section, const QString& key, const QString&
     if (it != s->index.cend()) {
         Entry& e = s->entries[*it];  // keeps the key's spelling in the file
         e.value = value;
-        s->lines[e.line] = e.key + u'=' + value;
+        s->lines[e.line] = e.key + u'=' + text;
         return;
     }
     const int at = s->lastKeyLine + 1;
-    s->lines.insert(s->lines.begin() + at, key + u'=' + value);
+    s->lines.insert(s->lines.begin() + at, key + u'=' + text);
     for (Entry& e : s->entries) {
         if (e.line >= at) {
             ++e.line;

@@ -27,7 +27,18 @@ public:
     const QString* value(QStringView section, QStringView key) const;
     // Sets a value: an existing key's line is replaced, a new key goes after
     // its section's last key, a new section goes at the end of the file.
+    // Names are trimmed and the value is written as writtenValue() makes it,
+    // so value() then gives what a fresh parse of the file gives.
     void set(const QString& section, const QString& key, const QString& value);
+    // The section or key name a reader finds for a written one: trimmed.
+    static QString readName(QStringView written);
+    // The value a reader finds for text written after "key=": trimmed of
+    // blanks and of one pair of double quotes.
+    static QString readValue(QStringView written);
+    // The text to write after "key=" so that readValue() gives value back:
+    // the value itself, or the value in one more pair of double quotes when
+    // it has blanks or quotes at its ends (read the same way on Windows).
+    static QString writtenValue(const QString& value);
 
     QStringList sectionNames() const;
     QStringList keyNames(QStringView section) const;

@@ -162,7 +162,9 @@ bool ProfileFile::write(const QString& section, const QString& key, QString valu
         return false;
     }
     if (grouped_) {
-        pending_.push_back({section, key, std::move(value)});
+        // Names as the document keeps them once set (see lookup()).
+        pending_.push_back(
+            {IniDocument::readName(section), IniDocument::readName(key), std::move(value)});
         return true;
     }
     return ProfileStore::commit(path_, [&](IniDocument& doc) { doc.set(section, key, value); });

@@ -44,9 +44,10 @@ public:
     // characters; def when the key is missing.
     QString GetString(const QString& section, const QString& key,
                       const QString& def = QString()) const;
-    // Writes text as it stands. Refused (false) for a text, key or section
-    // with a line break, a key with '=' or a section with ']', which would
-    // change other keys of the file.
+    // Writes text so that every reader gets it back as it stands (in double
+    // quotes when it has blanks or quotes at its ends). Refused (false) for a
+    // text, key or section with a line break, a key with '=' or a section
+    // with ']', which would change other keys of the file.
     bool WriteString(const QString& section, const QString& key, const QString& text);
     // GetPrivateProfileStruct: succeeds only when the value is exactly
     // 2 * (size + 1) hexadecimal digits whose last pair is the sum of the

@@ -139,6 +139,39 @@ TEST_F(ProfileFileTest, NamesValuesAndCommentsFollowTheIniRules) {
                                       "k=w\n"));
 }
 
+TEST_F(ProfileFileTest, WriterReadsWhatAFreshReaderReads) {
+    // A value written with blanks or quotes at its ends is found as it was
+    // written, both by the program that wrote it (from its parsed copy or its
+    // group) and by another program reading the file afresh; a name with
+    // blanks around it is the trimmed name for both.
+    const QString texts[] = {" pad ", "\"quoted\"", "  \" both \"  ", "\"", "\t"};
+    for (bool grouped : {false, true}) {
+        for (const QString& text : texts) {
+            const QString name = QStringLiteral("%1 %2").arg(grouped).arg(text);
+            ProfileFile writer(path());
+            if (grouped) {
+                writer.beginGroup();
+            }
+            ASSERT_TRUE(writer.WriteString("MACRO_LIST", " 0 ", text)) << qPrintable(name);
+            ASSERT_TRUE(writer.WriteString(" Other ", "k", "v"));
+            const QString written = writer.GetString("MACRO_LIST", "0", "none");
+            const QString other = writer.GetString("Other", "k", "none");
+            ASSERT_TRUE(writer.endGroup());
+            ProfileFile::setCacheEnabled(false);
+            const ProfileFile fresh(path());
+            EXPECT_EQ(written, text) << qPrintable(name);
+            EXPECT_EQ(fresh.GetString("MACRO_LIST", "0", "none"), text) << qPrintable(name);
+            EXPECT_EQ(other, fresh.GetString("Other", "k", "none")) << qPrintable(name);
+            EXPECT_EQ(fresh.keyNames("MACRO_LIST"), QStringList{"0"}) << qPrintable(name);
+            ProfileFile::setCacheEnabled(true);
+            EXPECT_EQ(writer.GetString("MACRO_LIST", "0", "none"), written) << qPrintable(name);
+        }
+    }
+    // One pair of quotes more, which the Windows side takes off as well.
+    ASSERT_TRUE(ProfileFile(path()).WriteString("S", "k", " pad "));
+    EXPECT_TRUE(get(path()).contains("k=\" pad \"\r\n"));
+}
+
 TEST_F(ProfileFileTest, LongStringsAreCutAt4095Characters) {
     ProfileFile file(path());
     ASSERT_TRUE(file.WriteString("S", "long", QString(5000, u'x')));

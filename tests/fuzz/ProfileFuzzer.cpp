@@ -42,11 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // A write lands where it is read back, and leaves the other keys alone.
+    // A write lands where it is read back, and leaves the other keys alone;
+    // a value copied from the file reads back as it was.
     const QString section = sections.isEmpty() ? QStringLiteral("Setting") : sections.front();
     doc.set(section, QStringLiteral("FuzzKey"), QStringLiteral("1A2B"));
+    const QStringList keys = doc.keyNames(section);
+    const QString copied = keys.isEmpty() ? QString() : *doc.value(section, keys.front());
+    doc.set(section, QStringLiteral("FuzzCopy"), copied);
+    check(*doc.value(section, QStringLiteral("FuzzCopy")) == copied);
     const IniDocument written = IniDocument::parse(doc.serialize());
     const QString* value = written.value(section, QStringLiteral("fuzzkey"));
     check(value != nullptr && *value == QStringLiteral("1A2B"));
+    const QString* copy = written.value(section, QStringLiteral("fuzzcopy"));
+    check(copy != nullptr && *copy == copied);
     return 0;
 }
