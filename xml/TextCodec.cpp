@@ -131,8 +131,17 @@ QString TextCodec::decodeAs(QByteArrayView bytes, TextEncoding encoding) {
 QString TextCodec::decodePart(QByteArrayView bytes, TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8:
-        case TextEncoding::Utf8Bom:
-            return QString::fromUtf8(bytes);
+        case TextEncoding::Utf8Bom: {
+            // QString::fromUtf8 drops a mark at the start of what it is given;
+            // here those are characters of the text.
+            static constexpr char kMark[] = "\xEF\xBB\xBF";
+            QString marks;
+            while (bytes.startsWith(QByteArrayView(kMark, 3))) {
+                marks += QChar(0xFEFF);
+                bytes = bytes.sliced(3);
+            }
+            return marks.isEmpty() ? QString::fromUtf8(bytes) : marks + QString::fromUtf8(bytes);
+        }
         case TextEncoding::Utf16Le:
             return utf16(bytes, false);
         case TextEncoding::Utf16Be:

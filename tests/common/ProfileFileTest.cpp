@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 using tx::common::ProfileFile;
@@ -243,16 +244,31 @@ TEST_F(ProfileFileTest, CodePageFileBecomesUtf16RatherThanLoseCharacters) {
 }
 
 TEST_F(ProfileFileTest, OnlyTheFileStartsWithAByteOrderMark) {
-    // A U+FEFF after the mark is a character of the first line, on every
-    // rewrite: a line "\uFEFF[T]" must not turn into a section "T".
-    put(path(), utf16le(QStringLiteral("\ufeff[T]\r\n[S]\r\nk=1\r\n")));
-    ProfileFile file(path());
-    for (int rewrite = 0; rewrite < 2; ++rewrite) {
-        ASSERT_TRUE(file.WriteInt("S", "n", rewrite));
-        EXPECT_EQ(get(path()),
-                  utf16le(QStringLiteral("\ufeff[T]\r\n[S]\r\nk=1\r\nn=%1\r\n").arg(rewrite)));
-        EXPECT_TRUE(file.sectionNames().contains(QStringLiteral("S")));
-        EXPECT_FALSE(file.sectionNames().contains(QStringLiteral("T")));
+    // A U+FEFF after the mark, or at the start of any later line, is a
+    // character of its line, on every rewrite: a line "\uFEFF[T]" must not
+    // turn into a section "T".
+    const auto utf8 = [](const QString& text) { return text.toUtf8(); };
+    const auto utf8Marked = [](const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QString&)> encode;
+        QString before;  // the file's lines ahead of "k=1"
+    } cases[] = {
+        {"UTF-16LE", [&](const QString& t) { return utf16le(t); },
+         QStringLiteral("\ufeff[T]\r\n[S]\r\n")},
+        {"UTF-8 with mark", utf8Marked, QStringLiteral("\ufeff[T]\r\n[S]\r\n")},
+        {"UTF-8, later line", utf8, QStringLiteral("[S]\r\n\ufeff[T]\r\n\ufeffj=2\r\n")},
+    };
+    for (const auto& c : cases) {
+        put(path(), c.encode(c.before + "k=1\r\n"));
+        ProfileFile file(path());
+        for (int rewrite = 0; rewrite < 2; ++rewrite) {
+            ASSERT_TRUE(file.WriteInt("S", "n", rewrite));
+            EXPECT_EQ(get(path()),
+                      c.encode(c.before + QStringLiteral("k=1\r\nn=%1\r\n").arg(rewrite)))
+                << c.name;
+            EXPECT_FALSE(file.sectionNames().contains(QStringLiteral("T"))) << c.name;
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // libFuzzer target: the private-profile reader with struct decoding. Any
 // bytes must parse without fault, every key must decode as a struct or not,
-// and writing the document back must give a file that reads the same.
+// and writing the document back must give a file that reads the same and
+// holds the same characters (line breaks aside).
 #include "common/IniDocument.h"
 #include "common/ProfileFile.h"
+#include "xml/TextCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,12 +20,25 @@ void check(bool condition) {
     }
 }
 
+// The file's text without its mark and line breaks: what a rewrite must keep
+// even where the parsed names and values agree (a character dropped at the
+// start of a line, say).
+QString textOf(QByteArrayView bytes) {
+    using tx::xml::TextCodec;
+    QString text = TextCodec::decodeAs(bytes, TextCodec::detect(bytes));
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     IniDocument doc = IniDocument::parse(bytes);
-    const IniDocument again = IniDocument::parse(doc.serialize());
+    const QByteArray rewritten = doc.serialize();
+    const IniDocument again = IniDocument::parse(rewritten);
+    check(textOf(bytes) == textOf(rewritten));
 
     const QStringList sections = doc.sectionNames();
     check(sections == again.sectionNames());
@@ -36,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             uint8_t buffer[644];
             const size_t wanted = value->size() >= 2 ? size_t(value->size() / 2 - 1) : 0;
             if (wanted <= sizeof buffer && ProfileFile::decodeStruct(*value, buffer, wanted)) {
-                check(ProfileFile::encodeStruct(buffer, wanted).compare(*value, Qt::CaseInsensitive) ==
-                      0);
+                check(ProfileFile::encodeStruct(buffer, wanted)
+                          .compare(*value, Qt::CaseInsensitive) == 0);
             }
         }
     }
