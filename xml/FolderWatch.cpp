@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 
 namespace tx::xml {
 
@@ -40,12 +42,40 @@ bool FolderWatch::addFolder(const QString& folder) {
     constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                  IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
                                  IN_MOVE_SELF;
-    if (::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), kEvents) < 0) {
+    const int descriptor = ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), kEvents);
+    if (descriptor < 0) {
         return false;
     }
-    folders_.insert(folder);
+    folders_[folder] = descriptor;
     ++generation_;  // whatever was examined before predates the watch
     return true;
+}
+
+void FolderWatch::forget(int descriptor) {
+    for (auto it = folders_.begin(); it != folders_.end();) {
+        it = it->second == descriptor ? folders_.erase(it) : std::next(it);
+    }
+}
+
+void FolderWatch::handle(const char* events, ssize_t size) {
+    ++generation_;
+    for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= size;) {
+        inotify_event event;
+        std::memcpy(&event, events + at, sizeof event);
+        at += ssize_t(sizeof event) + ssize_t(event.len);
+        if (event.mask & IN_Q_OVERFLOW) {
+            continue;  // the generation grew: everything is examined again
+        }
+        // The folder's path no longer names the watched folder: the kernel
+        // dropped the watch (deleted, unmounted) or follows the folder to
+        // its new place. Either way, watch the path afresh when asked.
+        if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+            if (!(event.mask & IN_IGNORED)) {
+                ::inotify_rm_watch(fd_, event.wd);
+            }
+            forget(event.wd);
+        }
+    }
 }
 
 uint64_t FolderWatch::generation() {
@@ -57,7 +87,7 @@ uint64_t FolderWatch::generation() {
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
         if (n > 0) {
-            ++generation_;
+            handle(buffer, n);
             continue;
         }
         if (n < 0 && errno == EINTR) {

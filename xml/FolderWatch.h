@@ -1,9 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace tx::xml {
 
@@ -17,7 +18,9 @@ public:
     static FolderWatch& instance();
 
     // Watches the folder of path (and of the file a symbolic link names);
-    // false when it cannot be watched.
+    // false when it cannot be watched. Call it again whenever the file is
+    // examined: a folder that was deleted or moved away is no longer watched
+    // (its path may name a new folder now) and is watched afresh then.
     bool watch(const QString& path);
     // Reads the queued events and returns a counter that has grown when any
     // were there (or when the queue overflowed). Read it before examining a
@@ -29,12 +32,14 @@ public:
 private:
     FolderWatch();
     bool addFolder(const QString& folder);  // with the mutex held
+    void forget(int descriptor);            // with the mutex held
+    void handle(const char* events, ssize_t size);
 
     std::mutex mutex_;
     int fd_ = -1;
     bool broken_ = false;
     uint64_t generation_ = 1;
-    std::set<QString> folders_;
+    std::map<QString, int> folders_;  // folder -> watch descriptor
 };
 
 }  // namespace tx::xml

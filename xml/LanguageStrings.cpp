@@ -65,10 +65,12 @@ LanguageFile* current(const QString& path) {
         }
         return nullptr;
     }
+    // Watched again at every examination: the folder may have been deleted
+    // or moved and another made in its place since the last one.
+    const bool watched = watch.watch(path);
     if (it == files.end() || !(files.front().second->identity == identity)) {
         auto file = std::make_unique<LanguageFile>();
         file->identity = identity;
-        file->watched = watch.watch(path);
         file->doc.load(path);  // a malformed file stays cached as "no texts"
         if (it == files.end()) {
             files.insert(files.begin(), {path, nullptr});
@@ -79,6 +81,7 @@ LanguageFile* current(const QString& path) {
         files.front().second = std::move(file);
     }
     files.front().second->generation = generation;
+    files.front().second->watched = watched;
     return files.front().second.get();
 }
 

@@ -173,4 +173,33 @@ TEST_F(XmlTest, ChangedFileIsSeenAtTheNextCall) {
     setLanguageCacheEnabled(true);
 }
 
+TEST_F(XmlTest, ProgramFolderMadeAgainOrMovedIsWatchedAgain) {
+    // An edit in place that keeps the size is only seen through the folder's
+    // watch (the file is not examined while nothing happened in its folder).
+    const QString folder = folders_.scratch() + "/program";
+    const QString path = folder + "/Strings.xml";
+    auto edit = [&](const QByteArray& bytes, time_t when) {
+        put(bytes, "program/Strings.xml");
+        timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    edit("<B><K>one</K></B>", 1000);
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("one"));
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    edit("<B><K>two</K></B>", 2000);
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("two"));
+    edit("<B><K>tri</K></B>", 3000);
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("tri")) << "deleted, made again";
+
+    ASSERT_TRUE(QDir().rename(folder, folders_.scratch() + "/moved"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    edit("<B><K>for</K></B>", 4000);
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("for"));
+    edit("<B><K>fiv</K></B>", 5000);
+    EXPECT_EQ(GetLanguageString(path, "B", "K"), QStringLiteral("fiv")) << "moved, made again";
+}
+
 }  // namespace
