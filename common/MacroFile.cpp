@@ -78,7 +78,10 @@ bool MacroFile::read(const QString& path, int* count, int* loopTime, MacroBlock*
                             int(MacroBlock::kEvents));
     }
     if (loopTime) {
-        *loopTime = file.GetInt(kSetting, QStringLiteral("LoopTime"), 0);
+        // One byte wherever it goes (the button's parameter, the editor's
+        // box): a larger value would wrap into another count.
+        *loopTime =
+            std::clamp(file.GetInt(kSetting, QStringLiteral("LoopTime"), 0), 0, kMaxLoopTime);
     }
     const bool ok =
         block && file.GetStruct(kSetting, QStringLiteral("MacroSetting_0"), block, sizeof *block);

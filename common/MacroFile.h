@@ -30,9 +30,10 @@ public:
     // Writes "MacroFilePath" (the path), "Count", "LoopTime" and the block,
     // in that order, as one replacement; other keys stay.
     static bool write(const QString& path, int count, int loopTime, const MacroBlock& block);
-    // Reads "Count" (kept within 0-60) and "LoopTime" (default 0), and the
-    // block; false, with *block unchanged, when the block is missing or
-    // damaged. count and loopTime may be null.
+    static constexpr int kMaxLoopTime = 255;
+    // Reads "Count" (kept within 0-60) and "LoopTime" (default 0, kept
+    // within 0-255), and the block; false, with *block unchanged, when the
+    // block is missing or damaged. count and loopTime may be null.
     static bool read(const QString& path, int* count, int* loopTime, MacroBlock* block);
 
     // The first name "<base><n>" (n = 1, 2, ...) whose file does not exist in

@@ -97,6 +97,9 @@ TEST_F(MacroFileTest, MissingOrDamagedFilesReadQuietly) {
         {"short block", "[Setting]\nMacroSetting_0=0000\n", 0, 0, false},
         {"count too large", "[Setting]\nCount=99\n", 60, 0, false},
         {"negative count", "[Setting]\nCount=-4\n", 0, 0, false},
+        {"loop time too large", "[Setting]\nLoopTime=300\n", 0, 255, false},
+        {"loop time 256", "[Setting]\nLoopTime=256\n", 0, 255, false},
+        {"negative loop time", "[Setting]\nLoopTime=-1\n", 0, 0, false},
         {"good", "[Setting]\nCount=1\nMacroSetting_0=" + QByteArray(362, '0') + "\n", 1, 0, true},
     };
     for (const Case& c : cases) {

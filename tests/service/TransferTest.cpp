@@ -387,6 +387,24 @@ TEST_F(TransferFixture, MacroRebuildSlotsInProfileThenButtonOrder) {
     EXPECT_EQ(sends[8].substr(0, 16), "04F3D006C8000000");
 }
 
+TEST_F(TransferFixture, MacroLoopCountStaysWithinOneByte) {
+    // A hand-edited "LoopTime" out of range: never a wrapped count, and -1
+    // must not turn into the continuous marker FF FF.
+    const struct {
+        int loopTime;
+        const char* bytes;
+    } cases[] = {{300, "FF00"}, {256, "FF00"}, {-1, "0100"}, {255, "FF00"}};
+    for (const auto& c : cases) {
+        link_.calls.clear();
+        writeMacroFile("Loops", 1, c.loopTime);
+        assignMacro(0, 0, "Loops");
+        macros_.rebuild(settings_);
+        const auto sends = link_.sentHex();
+        ASSERT_FALSE(sends.empty());
+        EXPECT_EQ(sends[0].substr(16, 8), std::string("9100") + c.bytes) << c.loopTime;
+    }
+}
+
 TEST_F(TransferFixture, MacroByNumberReadsTheNamedFile) {
     writeMacroFile("Hello", 2, 1);
     common::ProfileFile(settingsPath_).WriteString("MACRO_LIST", "3", "Hello");
