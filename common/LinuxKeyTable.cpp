@@ -58,6 +58,11 @@ constexpr Row kRows[] = {
     {0xDD, KEY_RIGHTBRACE},
     {0xDE, KEY_APOSTROPHE},
     {0xE2, KEY_102ND},
+    // Keys that other layouts add or name apart: the key left of 1 where it
+    // is not the grave key's name (UK), and the Brazilian extra keys.
+    {0xC1, KEY_RO},
+    {0xC2, KEY_KPCOMMA},
+    {0xDF, KEY_GRAVE},
 };
 
 // Key positions are not in alphabetical order: A..Z, 0..9 and F1..F12.

@@ -173,7 +173,7 @@ public:
     // The character at a Linux key code in the active group, level 0; false
     // when there is no display. The map is fetched each time, so a layout
     // switched meanwhile is seen (this runs only when a name is built).
-    bool character(uint8_t linuxCode, QString* out, int level = 0) {
+    bool character(uint16_t linuxCode, QString* out, int level = 0) {
         std::lock_guard lock(mutex_);
         if (!display_) {
             return false;
@@ -185,7 +185,7 @@ public:
         if (!map) {
             return true;
         }
-        const KeyCode code = KeyCode(linuxCode + 8);
+        const int code = linuxCode + 8;
         if (code >= map->min_key_code && code <= map->max_key_code) {
             const int groups = XkbKeyNumGroups(map, code);
             if (groups > 0) {
@@ -286,13 +286,16 @@ QString KeyTables::ButtonCaption(int key) {
 }
 
 QString KeyTables::LayoutCharacter(int key) {
-    const Typing* t = typing(key);
-    if (!t) {
+    // Any key with a place on the keyboard types what the layout puts there;
+    // without a display only the keys of a US keyboard have a character.
+    const uint16_t place = key >= 0 && key < 256 ? common::linuxKeyForVirtualKey(uint8_t(key)) : 0;
+    if (place == 0) {
         return {};
     }
     QString text;
-    if (!LayoutDisplay::instance().character(common::linuxKeyForVirtualKey(t->key), &text)) {
-        text = QString(QChar(t->us));
+    if (!LayoutDisplay::instance().character(place, &text)) {
+        const Typing* t = typing(key);
+        text = t ? QString(QChar(t->us)) : QString();
     }
     return text.size() == 1 && text[0].isLower() ? text.toUpper() : text;
 }

@@ -57,6 +57,9 @@ constexpr Row kRows[] = {
     {0xDD, XK_bracketright},
     {0xDE, XK_apostrophe},
     {0xE2, XK_less},
+    {0xC1, XK_slash},
+    {0xC2, XK_KP_Separator},
+    {0xDF, XK_grave},
 };
 
 constexpr std::array<unsigned long, 256> kTable = [] {

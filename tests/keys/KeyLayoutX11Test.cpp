@@ -42,4 +42,37 @@ TEST(KeyLayoutX11Test, CharactersComeFromTheKeyboardMap) {
     XCloseDisplay(display);
 }
 
+TEST(KeyLayoutX11Test, KeysOutsideTheUsKeyboardTakeTheirPlacesCharacter) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // Sets the level-0 symbol of a Linux key code; returns what was there.
+    auto place = [&](int linuxCode, KeySym sym) {
+        const KeyCode code = KeyCode(linuxCode + 8);
+        int perCode = 0;
+        KeySym* old = XGetKeyboardMapping(display, code, 1, &perCode);
+        std::vector<KeySym> before(old, old + perCode);
+        XFree(old);
+        std::vector<KeySym> now(size_t(perCode), NoSymbol);
+        now[0] = sym;
+        XChangeKeyboardMapping(display, code, perCode, now.data(), 1);
+        XSync(display, False);
+        return before;
+    };
+    auto restore = [&](int linuxCode, std::vector<KeySym>& before) {
+        XChangeKeyboardMapping(display, KeyCode(linuxCode + 8), int(before.size()), before.data(),
+                               1);
+        XSync(display, False);
+    };
+    constexpr int kGrave = 41;  // left of 1
+    constexpr int kRo = 89;     // the Brazilian key left of right Shift
+    auto grave = place(kGrave, XK_twosuperior);
+    auto ro = place(kRo, XK_question);
+    EXPECT_EQ(KeyTables::ShortName(0xDF), QStringLiteral("\u00b2"));
+    EXPECT_EQ(KeyTables::ShortName(0xC1), QStringLiteral("?"));
+    restore(kGrave, grave);
+    restore(kRo, ro);
+    EXPECT_EQ(KeyTables::ShortName(0xDF), QStringLiteral("`"));
+    XCloseDisplay(display);
+}
+
 }  // namespace

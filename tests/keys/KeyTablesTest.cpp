@@ -84,8 +84,10 @@ TEST(KeyTablesTest, ShortNamesFallBackToTheUsLayoutWithoutADisplay) {
         int key;
         const char* name;
     } cases[] = {
-        {0x41, "A"},    {0xBA, ";"},        {0x31, "1"},    {0xDE, "'"}, {0x10, "Shift"},
-        {0x6E, "Num."}, {0x2C, "Snapshot"}, {0xA5, "RAlt"}, {0x5B, ""},  {0xFB, ""},
+        {0x41, "A"},     {0xBA, ";"},    {0x31, "1"},        {0xDE, "'"},
+        {0x10, "Shift"}, {0x6E, "Num."}, {0x2C, "Snapshot"}, {0xA5, "RAlt"},
+        {0x5B, ""},      {0xFB, ""},     {0xDF, ""},  // no US key: a character only from a layout
+                                                      // that has one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeyTables::ShortName(c.key), QString::fromLatin1(c.name)) << std::hex << c.key;
