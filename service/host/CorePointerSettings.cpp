@@ -19,8 +19,10 @@ PointerParameters CorePointerSettings::capture() {
     Control control{1, 1, 0};
     XGetPointerControl(display_->get(), &control.numerator, &control.denominator,
                        &control.threshold);
-    original_ = control;
-    return fromControl(control);
+    if (!written_ || !(control == *written_)) {
+        original_ = control;
+    }
+    return fromControl(original_);
 }
 
 void CorePointerSettings::apply(const PointerParameters& parameters) {
@@ -53,6 +55,7 @@ void CorePointerSettings::write(const Control& control) {
     XChangePointerControl(display_->get(), True, True, control.numerator, control.denominator,
                           control.threshold);
     display_->sync();
+    written_ = control;
 }
 
 }  // namespace tx::service

@@ -4,6 +4,7 @@
 #include "service/host/XDisplayConnection.h"
 
 #include <memory>
+#include <optional>
 
 namespace tx::service {
 
@@ -47,6 +48,7 @@ private:
 
     std::unique_ptr<XDisplayConnection> display_;
     Control original_{1, 1, 0};
+    std::optional<Control> written_;  // the last control this object set
 };
 
 }  // namespace tx::service

@@ -69,10 +69,14 @@ LibinputPointerSettings::LibinputPointerSettings(std::unique_ptr<XDisplayConnect
 }
 
 PointerParameters LibinputPointerSettings::capture() {
-    originals_.clear();
+    std::map<int, DeviceState> present;
     for (int device : mice()) {
-        keepOriginal(device);
+        takeOriginal(device);
+        if (auto it = originals_.find(device); it != originals_.end()) {
+            present.insert(*it);
+        }
     }
+    originals_ = std::move(present);
     if (originals_.empty()) {
         return {kStockFirstThreshold, kStockSecondThreshold, 1};
     }
@@ -169,6 +173,7 @@ void LibinputPointerSettings::write(int device, const DeviceState& state) {
     XIChangeProperty(d, device, speedAtom_, floatAtom_, 32, XIPropModeReplace,
                      reinterpret_cast<unsigned char*>(&speed), 1);
     display_->sync();
+    written_[device] = state;
 }
 
 LibinputPointerSettings::DeviceState LibinputPointerSettings::stateFor(
@@ -176,6 +181,17 @@ LibinputPointerSettings::DeviceState LibinputPointerSettings::stateFor(
     DeviceState state{std::vector<unsigned char>(original.profiles.size(), 0), setting.speed};
     state.profiles[setting.flat ? kFlat : kAdaptive] = 1;
     return state;
+}
+
+void LibinputPointerSettings::takeOriginal(int device) {
+    DeviceState state;
+    if (!read(device, state)) {
+        return;
+    }
+    const auto written = written_.find(device);
+    if (written == written_.end() || !(written->second == state) || !originals_.count(device)) {
+        originals_[device] = std::move(state);
+    }
 }
 
 void LibinputPointerSettings::keepOriginal(int device) {

@@ -27,8 +27,9 @@ namespace tx::service {
 // acceleration. Read back, the inverse of this mapping gives the triple, with
 // the stock thresholds (6, 10) where the profile says nothing about them.
 //
-// Each device's own profile and speed are kept the first time it is seen
-// (at capture(), or when it arrives later), and restore() puts them back.
+// Each device's own profile and speed are kept when it is first seen (at
+// capture(), or when it arrives later) and taken again at every capture()
+// unless they are still what this object set; restore() puts them back.
 class LibinputPointerSettings : public PointerSettings {
 public:
     struct Setting {
@@ -53,6 +54,8 @@ private:
     struct DeviceState {
         std::vector<unsigned char> profiles;  // one flag per profile: adaptive, flat, ...
         float speed;
+
+        friend bool operator==(const DeviceState&, const DeviceState&) = default;
     };
 
     explicit LibinputPointerSettings(std::unique_ptr<XDisplayConnection> display);
@@ -62,6 +65,7 @@ private:
     void write(int device, const DeviceState& state);
     DeviceState stateFor(const DeviceState& original, const Setting& setting) const;
     void keepOriginal(int device);
+    void takeOriginal(int device);
 
     std::unique_ptr<XDisplayConnection> display_;
     unsigned long speedAtom_;
@@ -69,6 +73,7 @@ private:
     unsigned long tappingAtom_;
     unsigned long floatAtom_;
     std::map<int, DeviceState> originals_;
+    std::map<int, DeviceState> written_;  // the last state this object set per device
 };
 
 }  // namespace tx::service

@@ -8,6 +8,7 @@ PointerAcceleration::PointerAcceleration(std::unique_ptr<PointerSettings> settin
     : settings_(std::move(settings)), stored_(settings_->capture()) {}
 
 void PointerAcceleration::apply(int preset) {
+    stored_ = settings_->capture();
     const PointerParameters parameters = accelerationPresetParameters(preset, stored_);
     if (parameters == stored_) {
         settings_->restore();

@@ -7,11 +7,13 @@
 
 namespace tx::service {
 
-// Applies "Acceleration" presets on top of the desktop's own setting, which
-// is read once, when this is made (the service's start), and kept: every
-// preset combines with that stored triple, never with one applied before, so
-// applying a preset twice gives the same state and a preset that keeps
-// everything puts the desktop's own setting back.
+// Applies "Acceleration" presets on top of the desktop's own setting, read
+// again at every apply, so that a change the user makes in the desktop's own
+// settings meanwhile is kept rather than put back. A state this class applied
+// itself does not count as the desktop's own (see PointerSettings::capture):
+// every preset combines with the desktop's triple, never with a preset
+// applied before, so applying a preset twice gives the same state and a
+// preset that keeps everything puts the desktop's own setting back.
 class PointerAcceleration {
 public:
     explicit PointerAcceleration(std::unique_ptr<PointerSettings> settings);

@@ -11,7 +11,10 @@ class PointerSettings {
 public:
     virtual ~PointerSettings() = default;
     // Reads the desktop's own setting, keeps it for restore() and returns it
-    // as a triple.
+    // as a triple. What apply() set is not the desktop's own: while the state
+    // is still exactly that, the setting kept before stays; any other state
+    // (the user changed it in the desktop's settings meanwhile) is the
+    // desktop's own from now on.
     virtual PointerParameters capture() = 0;
     // Sets the acceleration the triple describes.
     virtual void apply(const PointerParameters& parameters) = 0;

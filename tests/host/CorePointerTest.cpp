@@ -60,6 +60,23 @@ TEST_F(CorePointerTest, PresetsChangeThePointerControlAndKeepAllRestores) {
     EXPECT_EQ(control(), (Control{3, 1, 5}));
 }
 
+TEST_F(CorePointerTest, AChangeTheUserMakesMeanwhileIsKept) {
+    XChangePointerControl(display_, True, True, 3, 1, 5);
+    XSync(display_, False);
+    tx::service::PointerAcceleration acceleration(
+        std::make_unique<CorePointerSettings>(tx::service::XDisplayConnection::open()));
+    acceleration.apply(9);
+    ASSERT_EQ(control(), (Control{4, 1, 8}));
+
+    // The user's own settings tool sets 5/1 past 7.
+    XChangePointerControl(display_, True, True, 5, 1, 7);
+    XSync(display_, False);
+    acceleration.apply(1);  // no acceleration, the threshold is the user's new one
+    EXPECT_EQ(control(), (Control{1, 1, 7}));
+    acceleration.apply(0);  // the user's new setting, not the one from the start
+    EXPECT_EQ(control(), (Control{5, 1, 7}));
+}
+
 TEST_F(CorePointerTest, TheServiceFactoryAppliesPresetsToThisDisplay) {
     auto actions = tx::service::createHostActions();
     actions->applyAccelerationPreset(13);

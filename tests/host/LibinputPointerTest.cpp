@@ -116,6 +116,23 @@ TEST_F(LibinputPointerTest, PresetsSetProfileAndSpeedAndKeepRestoresTheDevice) {
     EXPECT_EQ(get().speed, 0.3f);
 }
 
+TEST_F(LibinputPointerTest, AChangeTheUserMakesMeanwhileIsKept) {
+    auto connection = tx::service::XDisplayConnection::open();
+    auto settings = LibinputPointerSettings::create(connection);
+    ASSERT_TRUE(settings);
+    PointerAcceleration acceleration(std::move(settings));
+    acceleration.apply(13);
+    ASSERT_EQ(get().speed, 1.0f);
+
+    set({0, 1, 0}, -0.5f);  // the user's own settings tool: flat, slower
+    acceleration.apply(0);  // keeps everything: the user's new setting stays
+    EXPECT_EQ(get().profiles, (std::vector<unsigned char>{0, 1, 0}));
+    EXPECT_EQ(get().speed, -0.5f);
+    acceleration.apply(13);
+    acceleration.apply(0);  // and it is what comes back after a preset
+    EXPECT_EQ(get().speed, -0.5f);
+}
+
 TEST_F(LibinputPointerTest, TheServiceUsesTheDevicePropertiesNotTheCoreControl) {
     int numerator = 0, denominator = 0, threshold = 0;
     XGetPointerControl(display_, &numerator, &denominator, &threshold);

@@ -60,7 +60,8 @@ TEST(AccelerationPreset, ValuesOutsideOneToThirteenKeepEverything) {
     }
 }
 
-// Records what the acceleration asks of the desktop.
+// Records what the acceleration asks of the desktop; the desktop's own
+// setting can change meanwhile, as the user changes it.
 class FakeSettings : public PointerSettings {
 public:
     FakeSettings(PointerParameters desktop, std::vector<std::string>* log)
@@ -74,26 +75,33 @@ public:
                         std::to_string(p.secondThreshold) + " " + std::to_string(p.level));
     }
     void restore() override { log_->push_back("restore"); }
+    void change(PointerParameters desktop) { desktop_ = desktop; }
 
 private:
     PointerParameters desktop_;
     std::vector<std::string>* log_;
 };
 
-TEST(PointerAcceleration, CombinesWithTheTripleStoredAtStartOnly) {
+TEST(PointerAcceleration, CombinesWithTheDesktopsTripleReadAtEveryApply) {
     std::vector<std::string> log;
-    PointerAcceleration acceleration(
-        std::make_unique<FakeSettings>(PointerParameters{6, 10, 1}, &log));
+    auto settings = std::make_unique<FakeSettings>(PointerParameters{6, 10, 1}, &log);
+    FakeSettings* desktop = settings.get();
+    PointerAcceleration acceleration(std::move(settings));
     EXPECT_EQ(acceleration.stored(), (PointerParameters{6, 10, 1}));
+    log.clear();
 
     acceleration.apply(7);
     acceleration.apply(7);
-    acceleration.apply(1);  // thresholds kept from the stored triple, not from preset 7
-    acceleration.apply(0);  // keeps everything: the desktop's own setting comes back
-    acceleration.apply(4);  // (6, 10, 1) is the stored triple itself
+    acceleration.apply(1);        // thresholds kept from the desktop's triple, not from preset 7
+    acceleration.apply(0);        // keeps everything: the desktop's own setting comes back
+    acceleration.apply(4);        // (6, 10, 1) is the desktop's triple itself
+    desktop->change({4, 12, 1});  // the user changes the desktop's own setting
+    acceleration.apply(1);        // combines with the new setting, does not put back the old
 
-    EXPECT_EQ(log, (std::vector<std::string>{"capture", "apply 2 12 2", "apply 2 12 2",
-                                             "apply 6 10 0", "restore", "restore"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"capture", "apply 2 12 2", "capture", "apply 2 12 2",
+                                             "capture", "apply 6 10 0", "capture", "restore",
+                                             "capture", "restore", "capture", "apply 4 12 0"}));
+    EXPECT_EQ(acceleration.stored(), (PointerParameters{4, 12, 1}));
 }
 
 TEST(CorePointerSettings, TripleMapsOntoOneFactorAndThreshold) {
