@@ -12,20 +12,9 @@ namespace tx::service {
 
 namespace {
 
-// uinput reaches every desktop (Wayland and the console too); XTest only the
-// X server, but needs no access to /dev/uinput.
-std::unique_ptr<KeyInjector> createKeyInjector() {
-    if (auto uinput = UinputKeyInjector::create()) {
-        qCDebug(lcService) << "host keys through uinput";
-        return uinput;
-    }
-    if (auto xtest = XTestKeyInjector::create()) {
-        qCDebug(lcService) << "host keys through XTest";
-        return xtest;
-    }
-    qCInfo(lcService) << "host actions unavailable: /dev/uinput cannot be opened and no X "
-                         "display with XTest is reachable; only locking the session works";
-    return nullptr;
+bool waylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
 std::unique_ptr<PointerSettings> createPointerSettings() {
@@ -44,13 +33,36 @@ std::unique_ptr<PointerSettings> createPointerSettings() {
 
 }  // namespace
 
+std::unique_ptr<KeyInjector> createKeyInjector(bool wayland, const KeyInjectorMaker& xtest,
+                                               const KeyInjectorMaker& uinput) {
+    // On X11, XTest: the chord's keysym is looked up in the server's keymap,
+    // so Ctrl+A is Ctrl and the key that types "a" in the user's layout.
+    // uinput names key positions (the US ones), and reaches Wayland and the
+    // console, which XTest does not.
+    const std::pair<const char*, const KeyInjectorMaker*> order[2] = {{"XTest", &xtest},
+                                                                      {"uinput", &uinput}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [name, make] = order[wayland ? 1 - i : i];
+        if (auto injector = (*make)()) {
+            qCDebug(lcService) << "host keys through" << name;
+            return injector;
+        }
+    }
+    qCInfo(lcService) << "host actions unavailable: /dev/uinput cannot be opened and no X "
+                         "display with XTest is reachable; only locking the session works";
+    return nullptr;
+}
+
 std::unique_ptr<HostActions> createHostActions() {
     std::unique_ptr<PointerAcceleration> pointer;
     if (auto settings = createPointerSettings()) {
         pointer = std::make_unique<PointerAcceleration>(std::move(settings));
     }
     return std::make_unique<DesktopHostActions>(
-        createKeyInjector(), std::make_unique<platform::SteadyClock>(), std::move(pointer));
+        createKeyInjector(
+            waylandSession(), [] { return XTestKeyInjector::create(); },
+            [] { return UinputKeyInjector::create(); }),
+        std::make_unique<platform::SteadyClock>(), std::move(pointer));
 }
 
 }  // namespace tx::service

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "service/host/KeyInjector.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tx::service {
@@ -21,5 +24,13 @@ public:
 
 // The real host actions with the best backends this session offers.
 std::unique_ptr<HostActions> createHostActions();
+
+// Makes a key injector, or null where its backend cannot work here.
+using KeyInjectorMaker = std::function<std::unique_ptr<KeyInjector>()>;
+// The key injector of a session: XTest first on X11, uinput first on Wayland
+// (and where there is no X server, XTest cannot be made); null, logged once,
+// when neither can be made.
+std::unique_ptr<KeyInjector> createKeyInjector(bool wayland, const KeyInjectorMaker& xtest,
+                                               const KeyInjectorMaker& uinput);
 
 }  // namespace tx::service

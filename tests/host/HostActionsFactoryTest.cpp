@@ -53,4 +53,40 @@ TEST(HostActionsFactory, WithoutDisplayLogsOnceAndKeepsWorking) {
     EXPECT_EQ(gMessages, atStart);  // nothing more while it is used
 }
 
+// An injector that only tells which backend made it.
+class NamedInjector : public tx::service::KeyInjector {
+public:
+    explicit NamedInjector(const char* name) : name(name) {}
+    void keybdEvent(uint8_t, uint8_t, uint32_t, uintptr_t) override {}
+    const char* name;
+};
+
+TEST(HostActionsFactory, KeysGoThroughXTestOnX11AndUinputOnWayland) {
+    const struct {
+        bool wayland;
+        bool xtest;  // whether each backend can be made
+        bool uinput;
+        const char* chosen;
+    } cases[] = {
+        {false, true, true, "XTest"},  // the user's layout makes the shortcut
+        {false, false, true, "uinput"},
+        {true, true, true, "uinput"},  // XTest would reach X clients only
+        {true, true, false, "XTest"},
+        {false, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto maker = [](bool works, const char* name) -> tx::service::KeyInjectorMaker {
+            return [works, name]() -> std::unique_ptr<tx::service::KeyInjector> {
+                return works ? std::make_unique<NamedInjector>(name) : nullptr;
+            };
+        };
+        const auto injector = tx::service::createKeyInjector(c.wayland, maker(c.xtest, "XTest"),
+                                                             maker(c.uinput, "uinput"));
+        const auto* named = dynamic_cast<const NamedInjector*>(injector.get());
+        EXPECT_EQ(named ? std::string(named->name) : std::string(),
+                  c.chosen ? std::string(c.chosen) : std::string())
+            << c.wayland << c.xtest << c.uinput;
+    }
+}
+
 }  // namespace

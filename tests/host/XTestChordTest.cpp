@@ -11,6 +11,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -146,6 +147,39 @@ TEST_F(XTestChordTest, ServerSeesThePausesBetweenEvents) {
         EXPECT_GE(keys[i].time - keys[i - 1].time, 40u)
             << "between events " << i - 1 << " and " << i;
     }
+}
+
+// With a French AZERTY layout the key that types "a" sits where a US
+// keyboard has Q: SELECTALL must press that key, as the user's Ctrl+A does.
+TEST_F(XTestChordTest, ChordIsTheShortcutOfTheUsersLayout) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const KeyCode usA = KeyCode(30 + 8);  // Linux KEY_A, KEY_Q
+    const KeyCode usQ = KeyCode(16 + 8);
+    int perCode = 0;
+    KeySym* old = XGetKeyboardMapping(display, usQ, usA - usQ + 1, &perCode);
+    ASSERT_NE(old, nullptr);
+    const std::vector<KeySym> before(old, old + perCode * (usA - usQ + 1));
+    XFree(old);
+    std::vector<KeySym> azerty = before;
+    std::fill(azerty.begin(), azerty.begin() + perCode, NoSymbol);
+    std::fill(azerty.end() - perCode, azerty.end(), NoSymbol);
+    azerty[0] = XK_a;                        // at Q
+    azerty[azerty.size() - perCode] = XK_q;  // at A
+    XChangeKeyboardMapping(display, usQ, perCode, azerty.data(), usA - usQ + 1);
+    XSync(display, False);
+
+    tx::service::ManualHostClock clock;
+    CBasicFunction(*injector_, clock).selectAll();
+    const std::vector<RawKey> keys = watcher_.take(4);
+
+    XChangeKeyboardMapping(display, usQ, perCode, const_cast<KeySym*>(before.data()),
+                           usA - usQ + 1);
+    XSync(display, False);
+    XCloseDisplay(display);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[1].keycode, usQ);
+    EXPECT_EQ(keys[2].keycode, usQ);
 }
 
 }  // namespace
