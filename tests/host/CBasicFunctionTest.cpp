@@ -47,11 +47,13 @@ protected:
 
     QString marker(const QString& name) const { return folders_.scratch() + "/" + name + ".ran"; }
 
-    // A program on PATH that writes its arguments into <name>.ran.
-    void addStandIn(const QString& name) {
+    // A program on PATH that writes its arguments into <name>.ran and ends
+    // with status.
+    void addStandIn(const QString& name, int status = 0) {
         QFile file(folders_.scratch() + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QTextStream(&file) << "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" << marker(name) << "'\n";
+        QTextStream(&file) << "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" << marker(name) << "'\nexit "
+                           << status << "\n";
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                             QFileDevice::ExeOwner);
     }
@@ -159,6 +161,18 @@ TEST_F(HostActionTest, LockFallsBackToXdgScreensaverWithoutLoginctl) {
         tx::test::waitUntil([&] { return !contents(marker("xdg-screensaver")).isEmpty(); }));
     EXPECT_EQ(contents(marker("xdg-screensaver")), "lock\n");
     EXPECT_TRUE(keys_.events().empty());
+}
+
+TEST_F(HostActionTest, LockFallsBackToXdgScreensaverWhenLoginctlFails) {
+    addStandIn("loginctl", 1);  // as loginctl ends without a session
+    addStandIn("xdg-screensaver");
+
+    CBasicFunction(keys_, clock_).lockPc();
+
+    ASSERT_TRUE(
+        tx::test::waitUntil([&] { return !contents(marker("xdg-screensaver")).isEmpty(); }));
+    EXPECT_EQ(contents(marker("loginctl")), "lock-session\n");
+    EXPECT_EQ(contents(marker("xdg-screensaver")), "lock\n");
 }
 
 }  // namespace
