@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <set>
+#include <string>
 
 using namespace tx::common;
 
@@ -43,6 +44,104 @@ TEST(ButtonFunctionTest, ValidSetIsExactlyTheDocumentedOne) {
     const uint8_t defaults[] = {1, 2, 3, 10, 11, 12, 13, 100, 99, 0, 0};
     for (int b = 1; b <= 11; ++b) {
         EXPECT_EQ(ButtonFunction::defaultCode(b), defaults[b - 1]);
+    }
+}
+
+// Every row of the code table, typed in once from the table itself (not
+// derived from the code under test), so that a wrong byte, name or executor
+// in any row fails. The record carries parameter A = 2, parameter B = 0x47
+// and byte 5 = 0x1E, so the rows with parameters show where each one goes.
+TEST(ButtonFunctionTest, EveryRowOfTheCodeTable) {
+    constexpr Executor M = Executor::Mouse;
+    constexpr Executor S = Executor::Service;
+    constexpr Executor N = Executor::Nobody;
+    struct Row {
+        uint8_t code;
+        const char* name;
+        DeviceCode device;
+        Executor executor;
+        uint8_t readBack;  // the code the device code reads back as
+    } rows[] = {
+        {1, "CLICK", {0x81, 0, 0, 0}, M, 1},
+        {2, "MENU", {0x82, 0, 0, 0}, M, 2},
+        {3, "MIDDLE", {0x83, 0, 0, 0}, M, 3},
+        {4, "DBCLICK", {0x92, 0x02, 0x0A, 0}, M, 4},
+        {5, nullptr, {0x90, 0, 0x1E, 0}, M, 5},
+        {6, "MACROCOMMAND", {0x91, 0x47, 0x02, 0x00}, M, 6},
+        {7, "OFFBUTTON", {0, 0, 0, 0}, N, 7},
+        {9, "XSHOOT", {0x99, 0x1E, 0x02, 0x07}, M, 9},
+        {10, "BUTTON4", {0x85, 0, 0, 0}, M, 10},
+        {11, "BUTTON5", {0x84, 0, 0, 0}, M, 11},
+        {12, "DPIUP", {0x8A, 0, 0, 0}, M, 12},
+        {13, "DPIDOWN", {0x89, 0, 0, 0}, M, 13},
+        {14, "DPISWITCH", {0x88, 0, 0, 0}, M, 14},
+        {15, "DPISHIFT", {0x9A, 0x01, 0x03, 0x03}, M, 15},
+        {21, "GAMEKEY", {0, 0, 0, 0}, N, 7},
+        {23, "PROFILEUP", {0x94, 0, 0, 0}, M, 23},
+        {24, "PROFILEDOWN", {0x95, 0, 0, 0}, M, 24},
+        {25, nullptr, {0x8D, 0, 0, 0}, M, 25},
+        {32, "PLAYPAUSE", {0x8E, 0x01, 0xCD, 0}, M, 32},
+        {33, "STOP", {0x8E, 0x01, 0xB7, 0}, M, 33},
+        {34, "PREVIOUS", {0x8E, 0x01, 0xB6, 0}, M, 34},
+        {35, "NEXT", {0x8E, 0x01, 0xB5, 0}, M, 35},
+        {36, nullptr, {0, 0, 0, 0}, N, 7},
+        {37, "VOLUMEUP", {0x8E, 0x01, 0xE9, 0}, M, 37},
+        {38, "VOLUMEDOWN", {0x8E, 0x01, 0xEA, 0}, M, 38},
+        {39, "MUTE", {0x8E, 0x01, 0xE2, 0}, M, 39},
+        {48, "SCROLLUP", {0x8B, 0, 0, 0}, M, 48},
+        {49, "SCROLLDOWN", {0x8C, 0, 0, 0}, M, 49},
+        {50, "SCROLLLEFT", {0, 0, 0, 0}, N, 7},
+        {51, "SCROLLRIGHT", {0, 0, 0, 0}, N, 7},
+        {64, "CUT", {0x8E, 0x01, 0xFF, 0x40}, S, 64},
+        {65, "COPY", {0x8E, 0x01, 0xFF, 0x41}, S, 65},
+        {66, "PASTE", {0x8E, 0x01, 0xFF, 0x42}, S, 66},
+        {67, "UNDO", {0x8E, 0x01, 0xFF, 0x43}, S, 67},
+        {68, "SELECTALL", {0x8E, 0x01, 0xFF, 0x44}, S, 68},
+        {69, "FIND", {0x8E, 0x01, 0xFF, 0x45}, S, 69},
+        {70, "NEW", {0x8E, 0x01, 0xFF, 0x46}, S, 70},
+        {71, "PRINT", {0x8E, 0x01, 0xFF, 0x47}, S, 71},
+        {72, "SAVE", {0x8E, 0x01, 0xFF, 0x48}, S, 72},
+        {80, "SWAP_WINDOWS", {0x8E, 0x01, 0xFF, 0x50}, S, 80},
+        {81, "CLOSE_WINDOWS", {0x8E, 0x01, 0xFF, 0x51}, S, 81},
+        {82, "LOCK_PC", {0x8E, 0x01, 0xFF, 0x52}, S, 82},
+        {83, "OPEN_EXPLORER", {0x8E, 0x01, 0xFF, 0x53}, S, 83},
+        {84, "RUN", {0x8E, 0x01, 0xFF, 0x54}, S, 84},
+        {85, "SHOW_DESKTOP", {0x8E, 0x01, 0xFF, 0x55}, S, 85},
+        {96, "DPIFUN", {0x30, 0, 0, 0}, M, 96},
+        {99, "HANDSWITCH", {0x9B, 0x08, 0, 0}, M, 99},
+        {100, "LEDSWITCH", {0x9B, 0x04, 0, 0}, M, 100},
+        {101, "GUNFIREKEY", {0x9F, 0x02, 0x07, 0x1E}, M, 101},
+        // Read back by their level (the third byte), not all as the first.
+        {113, "SHIFT1", {0x9C, 0, 0, 0}, M, 113},
+        {114, "SHIFT2", {0x9C, 0, 1, 0}, M, 114},
+        {115, "SHIFT3", {0x9C, 0, 2, 0}, M, 115},
+        {116, "SHIFT4", {0x9C, 0, 3, 0}, M, 116},
+        {117, "SHIFT5", {0x9C, 0, 4, 0}, M, 117},
+    };
+    std::set<int> listed;
+    for (const Row& row : rows) {
+        listed.insert(row.code);
+        const ButtonAssignment r = record(row.code, 2, 0x47, 0x1E);
+        const std::string code = std::to_string(row.code);
+        EXPECT_EQ(ButtonFunction::encode(r), row.device) << code;
+        if (row.name) {
+            EXPECT_STREQ(ButtonFunction::nameKey(row.code), row.name) << code;
+        } else {
+            EXPECT_EQ(ButtonFunction::nameKey(row.code), nullptr) << code;
+        }
+        EXPECT_EQ(ButtonFunction::executor(row.code), row.executor) << code;
+        ButtonAssignment back = record(kCodeMiddle);
+        EXPECT_TRUE(ButtonFunction::decode(row.device, back)) << code;
+        EXPECT_EQ(back.code, row.readBack) << code;
+    }
+    for (int c = 0; c < 256; ++c) {
+        if (!listed.count(c)) {
+            EXPECT_EQ(ButtonFunction::nameKey(uint8_t(c)), nullptr) << c;
+            EXPECT_EQ(ButtonFunction::executor(uint8_t(c)), N) << c;
+            EXPECT_EQ(ButtonFunction::encode(record(uint8_t(c), 2, 0x47, 0x1E)),
+                      (DeviceCode{0, 0, 0, 0}))
+                << c;
+        }
     }
 }
 
