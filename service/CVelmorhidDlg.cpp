@@ -107,8 +107,8 @@ void CVelmorhidDlg::destroy() {
         return;
     }
     destroyed_ = true;
-    platform::WindowLink::post(msg::kConfigTitle, platform::WM_CLOSE);
-    platform::WindowLink::post(msg::kTrayTitle, platform::WM_CLOSE);
+    postToCompanion(msg::kConfigTitle, platform::WM_CLOSE);
+    postToCompanion(msg::kTrayTitle, platform::WM_CLOSE);
     pause(kCloseWait);
     endMarkerTimer_.stop();
     env_.link->close();
@@ -159,8 +159,16 @@ void CVelmorhidDlg::startTray() {
 
 void CVelmorhidDlg::closeCompanions() {
     for (const char* title : {msg::kTrayTitle, msg::kConfigTitle}) {
-        platform::WindowLink::post(title, platform::WM_CLOSE);
-        platform::WindowLink::post(title, platform::WM_QUIT);
+        postToCompanion(title, platform::WM_CLOSE);
+        postToCompanion(title, platform::WM_QUIT);
+    }
+}
+
+void CVelmorhidDlg::postToCompanion(const char* title, uint32_t message) {
+    if (env_.postToCompanion) {
+        env_.postToCompanion(title, message);
+    } else {
+        platform::WindowLink::post(title, message);
     }
 }
 
@@ -215,6 +223,8 @@ void CVelmorhidDlg::bindMessages() {
                 [this](int64_t, int64_t) { transfer_.writeDpiStage(settings_, true); });
     bindRequest(msg::kWriteKeyTable,
                 [this](int64_t, int64_t) { transfer_.sendKeyTable(settings_); });
+    // The report rate and the double-click value are committed, as in the full
+    // upload: without the commit the mouse does not take the written value.
     bindRequest(msg::kWriteReportRate,
                 [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, true); });
     bindRequest(msg::kSendAllOther, [this](int64_t, int64_t) { transfer_.sendAll(settings_); });

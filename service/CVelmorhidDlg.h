@@ -42,6 +42,9 @@ public:
         std::function<QString()> newMacroBase;
         // Listen as the top-level window "TX90R4calvane".
         bool listen = true;
+        // Posts a message to the companion window of that title; empty:
+        // platform::WindowLink::post (tests watch the order across windows).
+        std::function<void(const char* title, uint32_t message)> postToCompanion;
     };
 
     static constexpr int kEndMarkerTimer = 10001;
@@ -55,8 +58,8 @@ public:
     // The start-up sequence; 0, or -1 when the window cannot be created (its
     // title is taken).
     int create();
-    // The end of the window: companions asked to close, then a 1 s pause.
-    // Runs once.
+    // The end of the window: the configuration window and then the tray
+    // asked to close, then a 1 s pause. Runs once.
     void destroy();
 
     // The link's input-report callback (on the link's thread).
@@ -69,6 +72,11 @@ public:
     // The current profile as the input-report thread sees it.
     int currentProfile() const { return profile_; }
     bool endMarkerTimerActive() const { return endMarkerTimer_.isActive(); }
+    // The end-marker timer's period and whether it fires once.
+    std::chrono::milliseconds endMarkerTimerPeriod() const {
+        return endMarkerTimer_.intervalAsDuration();
+    }
+    bool endMarkerTimerSingleShot() const { return endMarkerTimer_.isSingleShot(); }
 
 private:
     void bindMessages();
@@ -77,6 +85,7 @@ private:
     void reloadSettings();
     void startTray();
     void closeCompanions();
+    void postToCompanion(const char* title, uint32_t message);
     void notifyUnplug();
     void writeDevice(int open);
     void pause(std::chrono::milliseconds duration);

@@ -2,12 +2,14 @@
 // settings and Strings.xml has a text for every key the programs use.
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
 #include "xml/LanguageStrings.h"
 
 #include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <cstring>
 #include <memory>
 
 using namespace tx::common;
@@ -39,6 +41,74 @@ TEST(DataFilesTest, DefaultSettingsAreTheFactoryValues) {
             EXPECT_EQ(g.buttons[b].paramA, 1);
         }
     }
+}
+
+// Every value of the generated file, read from the file itself (not through
+// the record's load, which could hide a value saved under the wrong key).
+TEST(DataFilesTest, DefaultSettingsFileHoldsEveryFactoryValue) {
+    const ProfileFile file(tx::test::binDir() + "/Mouse.ini");
+    const struct {
+        const char* key;
+        int value;
+    } ints[] = {
+        {"Profile", 0},
+        {"TrayEnabled", 1},
+        {"MouseButtons", 9},
+        {"PollingRate", 2},
+        {"LeftCount", 0},
+        {"RightCount", 0},
+        {"WheelScrollLines", 1},
+        {"MouseSensitivity", 5},
+        {"DoubleClickSpeed", 12},
+        {"AccelerationEnabled", 0},
+        {"Acceleration", 1},
+        {"UniversalScrollEnabled", 0},
+        {"DPI", 1},
+        {"LedStateOn", 1},
+        {"LedColor", 0x0000FF},
+        {"LedMode", 3},
+    };
+    for (const auto& i : ints) {
+        EXPECT_EQ(file.GetInt("Setting", i.key, -99), i.value) << i.key;
+    }
+    const int32_t levels[6] = {3, 5, 7, 8, 10, 12};
+    for (int n = 1; n <= 6; ++n) {
+        DpiStageInfo stage{};
+        ASSERT_TRUE(
+            file.GetStruct("Setting", QStringLiteral("DPI_INFO%1").arg(n), &stage, sizeof stage));
+        const int32_t level = levels[n - 1];
+        EXPECT_EQ(stage.split, 0) << n;
+        EXPECT_EQ(stage.level, level) << n;
+        EXPECT_EQ(stage.x, level) << n;
+        EXPECT_EQ(stage.y, level) << n;
+        LedModeInfo led{};
+        ASSERT_TRUE(
+            file.GetStruct("Setting", QStringLiteral("LED_MODE_INFO%1").arg(n), &led, sizeof led));
+        EXPECT_EQ(led.first, n == 2 ? 1 : n == 5 ? 3 : 0) << n;
+        EXPECT_EQ(led.level, 4) << n;
+        EXPECT_EQ(led.speed, 9) << n;
+    }
+    const uint8_t codes[11] = {1, 2, 3, 10, 11, 12, 13, 100, 99, 0, 0};
+    for (const char* section : {"GROUP", "GROUP1", "GROUP2", "GROUP3", "GROUP4"}) {
+        EXPECT_EQ(file.GetInt(section, "DPI", -99), 1) << section;
+        EXPECT_EQ(file.GetString(section, "Name", "none"), QStringLiteral("none")) << section;
+        EXPECT_EQ(file.GetString(section, "Exe", "none"), QStringLiteral("none")) << section;
+        for (int b = 1; b <= 11; ++b) {
+            ButtonAssignment button{};
+            ASSERT_TRUE(file.GetStruct(section, QStringLiteral("ButtonAssigned%1").arg(b), &button,
+                                       sizeof button));
+            EXPECT_EQ(button.number, b) << section << b;
+            EXPECT_EQ(button.code, codes[b - 1]) << section << b;
+            EXPECT_EQ(button.paramA, 1) << section << b;
+            EXPECT_EQ(button.paramB, 0) << section << b;
+            ButtonAssignment zeros{};
+            std::memset(&zeros, 0, sizeof zeros);
+            EXPECT_EQ(std::memcmp(button.keys, zeros.keys, sizeof zeros.keys), 0) << section << b;
+            EXPECT_TRUE(button.macro().isEmpty()) << section << b;
+        }
+    }
+    EXPECT_EQ(file.sectionNames(),
+              (QStringList{"Setting", "GROUP", "GROUP1", "GROUP2", "GROUP3", "GROUP4"}));
 }
 
 TEST(DataFilesTest, LanguageFileHasEveryText) {

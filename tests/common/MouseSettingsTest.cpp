@@ -79,6 +79,10 @@ TEST_F(MouseSettingsTest, ValidationCorrectsOutOfRangeValues) {
         {"PollingRate", 9, &MouseSettings::pollingRate, 9, 2},
         {"PollingRate", 8, &MouseSettings::pollingRate, 8, 8},
         {"PollingRate", 0, &MouseSettings::pollingRate, 0, 2},
+        {"Profile", 5, &MouseSettings::profile, 5, 0},
+        {"MouseButtons", 0, &MouseSettings::buttonCount, 0, 11},
+        {"MouseButtons", 11, &MouseSettings::buttonCount, 11, 11},
+        {"MouseButtons", 1, &MouseSettings::buttonCount, 1, 1},
         {"MouseButtons", 12, &MouseSettings::buttonCount, 12, 11},
         {"MouseButtons", 9, &MouseSettings::buttonCount, 9, 9},
         {"TrayEnabled", 0, &MouseSettings::trayEnabled, 0, 0},
@@ -122,6 +126,42 @@ TEST_F(MouseSettingsTest, DamagedOrInvalidButtonRecordsFallBackToTheButtonDefaul
     EXPECT_EQ(t->groups[1].buttons[4].keys[0], 0);
     EXPECT_EQ(t->groups[1].buttons[4].number, 5);
     EXPECT_EQ(t->groups[2].buttons[2].code, 3);
+}
+
+TEST_F(MouseSettingsTest, StoredInvalidCodeAndDamagedRecordsKeepTheirDefaults) {
+    auto s = record();
+    s->setDefaults();
+    for (int p = 0; p < 5; ++p) {
+        s->resetProfileDefaults(p);
+    }
+    s->groups[2].buttons[6].code = 0xFF;  // stored as the "not set" code
+    s->groups[2].buttons[6].paramA = 7;
+    s->groups[2].buttons[6].keys[0] = 0x84;
+    ASSERT_TRUE(s->save(path()));
+    // Damage DPI_INFO3 and LED_MODE_INFO2 (one hexadecimal digit each).
+    ProfileFile file(path());
+    for (const char* key : {"DPI_INFO3", "LED_MODE_INFO2"}) {
+        QString text = file.GetString("Setting", key);
+        text[0] = text[0] == u'0' ? u'1' : u'0';
+        ASSERT_TRUE(file.WriteString("Setting", key, text));
+    }
+
+    auto t = record();
+    t->reload(path());
+    const ButtonAssignment& b7 = t->groups[2].buttons[6];
+    EXPECT_EQ(b7.code, 13) << "button 7's default code";
+    EXPECT_EQ(b7.paramA, 1);
+    EXPECT_EQ(b7.keys[0], 0);
+    // A damaged record keeps the value it had before the read: the default
+    // (all -1), not its neighbour's; the others load.
+    EXPECT_EQ(t->dpiStages[2].level, -1);
+    EXPECT_EQ(t->dpiStages[2].split, -1);
+    EXPECT_EQ(t->dpiStages[1].level, 5);
+    EXPECT_EQ(t->dpiStages[3].level, 8);
+    EXPECT_EQ(t->ledModes[1].first, -1);
+    EXPECT_EQ(t->ledModes[1].level, -1);
+    EXPECT_EQ(t->ledModes[0].speed, 9);
+    EXPECT_EQ(t->ledModes[2].level, 4);
 }
 
 TEST_F(MouseSettingsTest, SaveAndLoadRoundTripEveryField) {

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tx::test {
 namespace {
@@ -47,6 +50,11 @@ protected:
         env.startTray = [this] { ++trayStarts_; };
         env.newMacroBase = [] { return QStringLiteral("Macro"); };
         env.listen = false;
+        if (journal_) {
+            env.postToCompanion = [this](const char* title, uint32_t message) {
+                journal_->emplace_back(title, message);
+            };
+        }
         window_ = std::make_unique<CVelmorhidDlg>(env);
         ASSERT_EQ(window_->create(), 0);
     }
@@ -79,6 +87,9 @@ protected:
     RecordingWindow config_{msg::kConfigTitle};
     RecordingWindow tray_{msg::kTrayTitle};
     int trayStarts_ = 0;
+    // When set before createWindow(): the companion posts in their order
+    // across both windows, instead of posting them.
+    std::vector<std::pair<std::string, uint32_t>>* journal_ = nullptr;
     std::unique_ptr<CVelmorhidDlg> window_;
 };
 
@@ -90,6 +101,8 @@ TEST_F(ServiceWindowTest, FirstStartCopiesTheDefaultsAndStartsTheTray) {
     EXPECT_TRUE(window_->deviceOpen());  // the registration result
     EXPECT_EQ(trayStarts_, 1);
     EXPECT_TRUE(window_->endMarkerTimerActive());
+    EXPECT_EQ(window_->endMarkerTimerPeriod(), std::chrono::milliseconds(15000));
+    EXPECT_TRUE(window_->endMarkerTimerSingleShot());
     EXPECT_TRUE(link_.calls.empty());
 }
 
@@ -353,6 +366,25 @@ TEST_F(ServiceWindowTest, MouseDataArrivalAndRemoval) {
                                                         {msg::kMouseUnplugged, 0, 0}}));
     send(msg::kMouseData, 0x1234);
     EXPECT_EQ(fileInt("Device"), 0);
+}
+
+TEST_F(ServiceWindowTest, CompanionsCloseInTheirOrder) {
+    std::vector<std::pair<std::string, uint32_t>> journal;
+    journal_ = &journal;
+    createWindow();
+    setFileInt("TrayEnabled", 0);
+    send(msg::kTrayEnabledChanged);  // tray first, each WM_CLOSE then WM_QUIT
+    window_->destroy();              // the configuration window first, WM_CLOSE only
+    const std::string tray = msg::kTrayTitle;
+    const std::string config = msg::kConfigTitle;
+    EXPECT_EQ(journal, (std::vector<std::pair<std::string, uint32_t>>{
+                           {tray, platform::WM_CLOSE},
+                           {tray, platform::WM_QUIT},
+                           {config, platform::WM_CLOSE},
+                           {config, platform::WM_QUIT},
+                           {config, platform::WM_CLOSE},
+                           {tray, platform::WM_CLOSE},
+                       }));
 }
 
 TEST_F(ServiceWindowTest, DestroyClosesTheCompanionsAndWaits) {

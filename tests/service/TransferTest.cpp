@@ -405,6 +405,33 @@ TEST_F(TransferFixture, MacroLoopCountStaysWithinOneByte) {
     }
 }
 
+TEST_F(TransferFixture, MacroButtonsGoThroughTheMacroRebuild) {
+    writeMacroFile("Hello", 2, 3);
+    assignMacro(1, 2, "Hello");
+    settings_.groups[1].buttons[2].paramB = 0x05;  // the window's own slot: replaced
+
+    // The single-button write (message 0x513): the slot of the rebuild and
+    // the file's loop count, then the slot's events.
+    transfer_.writeButton(settings_, 1, 2);
+    const auto sends = link_.sentHex();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[0], "02F34A01040000009100030000000000");  // 256+66+8: slot 0, 3 loops
+    EXPECT_EQ(sends[1].substr(0, 28), "04F37804C8000000840400840500");
+
+    // The full upload meets it in its button loop, in place of the button.
+    link_.calls.clear();
+    transfer_.sendAll(settings_);
+    const auto all = signatures(link_.calls);
+    const auto at = std::find(all.begin(), all.end(), "F3:014A");
+    ASSERT_NE(at, all.end());
+    ASSERT_LT(at + 2, all.end());
+    EXPECT_EQ(*(at - 1), "F3:0146");  // button 1 of profile 1 before it
+    EXPECT_EQ(*(at + 1), "M:0478");
+    EXPECT_EQ(*(at + 2), "F3:014E");  // then button 3
+    EXPECT_EQ(std::count(all.begin(), all.end(), "M:0478"), 1);
+    EXPECT_EQ(link_.sentHex()[size_t(at - all.begin())], sends[0]);
+}
+
 TEST_F(TransferFixture, MacroByNumberReadsTheNamedFile) {
     writeMacroFile("Hello", 2, 1);
     common::ProfileFile(settingsPath_).WriteString("MACRO_LIST", "3", "Hello");
