@@ -47,14 +47,31 @@ struct StartReport {
     _exit(127);
 }
 
-// Fork twice so the program is adopted away from us and never left a zombie
-// of ours; the middle process only forks it.
-StartReport startDetached(const QByteArray& path, const std::vector<QByteArray>& args) {
+std::vector<char*> argvOf(const std::vector<QByteArray>& args) {
     std::vector<char*> argv;
     for (const QByteArray& arg : args) {
         argv.push_back(const_cast<char*>(arg.constData()));
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+// The path to exec and the arguments of a program, found on PATH when not a
+// path; an empty path when it is not there.
+QByteArray resolve(const QString& program, const QStringList& arguments,
+                   std::vector<QByteArray>* args) {
+    args->push_back(QFile::encodeName(program));
+    for (const QString& argument : arguments) {
+        args->push_back(argument.toLocal8Bit());
+    }
+    return QFile::encodeName(program.contains('/') ? program
+                                                   : QStandardPaths::findExecutable(program));
+}
+
+// Fork twice so the program is adopted away from us and never left a zombie
+// of ours; the middle process only forks it.
+StartReport startDetached(const QByteArray& path, const std::vector<QByteArray>& args) {
+    std::vector<char*> argv = argvOf(args);
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -101,14 +118,56 @@ StartReport startDetached(const QByteArray& path, const std::vector<QByteArray>&
 
 }  // namespace
 
-bool Launcher::start(const QString& program, const QStringList& arguments, qint64* pid) {
-    const QString path = program.contains('/') ? program : QStandardPaths::findExecutable(program);
-    std::vector<QByteArray> args{QFile::encodeName(program)};
-    for (const QString& argument : arguments) {
-        args.push_back(argument.toLocal8Bit());
+bool Launcher::startWithFallback(const QString& program, const QStringList& arguments,
+                                 const QString& fallback, const QStringList& fallbackArguments) {
+    std::vector<QByteArray> firstArgs, fallbackArgs;
+    const QByteArray firstPath = resolve(program, arguments, &firstArgs);
+    const QByteArray fallbackPath = resolve(fallback, fallbackArguments, &fallbackArgs);
+    std::vector<char*> firstArgv = argvOf(firstArgs);
+    std::vector<char*> fallbackArgv = argvOf(fallbackArgs);
+    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // As startDetached, with a waiter in place of the program: it runs the
+    // first program, waits for it and, when it could not run or failed,
+    // becomes the fallback. Only async-signal-safe calls after fork.
+    const pid_t middle = fork();
+    if (middle == 0) {
+        setsid();
+        if (fork() != 0) {
+            _exit(0);
+        }
+        signal(SIGCHLD, SIG_DFL);  // an ignored SIGCHLD would hide the exit status
+        if (!firstPath.isEmpty()) {
+            const pid_t first = fork();
+            if (first == 0) {
+                execWithDefaults(firstPath.constData(), firstArgv.data(), devNull, -1);
+            }
+            int status = 0;
+            if (first > 0 && waitpid(first, &status, 0) == first && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0) {
+                _exit(0);
+            }
+        }
+        if (!fallbackPath.isEmpty()) {
+            execWithDefaults(fallbackPath.constData(), fallbackArgv.data(), devNull, -1);
+        }
+        _exit(127);
     }
-    const StartReport report =
-        path.isEmpty() ? StartReport{-1, ENOENT} : startDetached(QFile::encodeName(path), args);
+    if (devNull >= 0) {
+        close(devNull);
+    }
+    if (middle < 0) {
+        qCInfo(lcPlatform).noquote() << "cannot start" << program << "or" << fallback;
+        return false;
+    }
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+bool Launcher::start(const QString& program, const QStringList& arguments, qint64* pid) {
+    std::vector<QByteArray> args;
+    const QByteArray path = resolve(program, arguments, &args);
+    const StartReport report = path.isEmpty() ? StartReport{-1, ENOENT} : startDetached(path, args);
     if (report.pid < 0 || report.error != 0) {
         qCInfo(lcPlatform).noquote()
             << "cannot start" << program << ":" << qt_error_string(report.error);

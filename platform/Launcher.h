@@ -16,6 +16,12 @@ public:
     // receives the started program's process id.
     static bool start(const QString& program, const QStringList& arguments = {},
                       qint64* pid = nullptr);
+    // Starts program and, when it cannot be started or ends with a non-zero
+    // status, fallback instead; neither is waited for (a process of its own,
+    // adopted away from us, waits for the first). False only when nothing
+    // could be forked.
+    static bool startWithFallback(const QString& program, const QStringList& arguments,
+                                  const QString& fallback, const QStringList& fallbackArguments);
     // A program of the suite, from the program folder of this executable.
     static bool startSuiteProgram(const QString& name, const QStringList& arguments = {});
 };
