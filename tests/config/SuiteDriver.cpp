@@ -50,13 +50,6 @@ QByteArray mouseMemory() {
     return memory;
 }
 
-bool pumpUntil(const std::function<bool()>& cond) {
-    return waitUntil([&] {
-        QCoreApplication::processEvents();
-        return cond();
-    });
-}
-
 MouseAndService::MouseAndService(const TestFolders& folders) {
     const QString userFile = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
     QDir().mkpath(QFileInfo(userFile).absolutePath());

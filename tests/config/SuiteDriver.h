@@ -4,6 +4,8 @@
 // their controls, and the virtual mouse with the service on it for tests
 // that follow a change into the mouse's memory.
 
+#include "ProgramRunner.h"
+
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
@@ -33,8 +35,6 @@ QPoint columnOf(const skin::CPngHSliderBar& slider, int value);
 // The memory of the running virtual mouse (its "dump" command); empty on
 // failure.
 QByteArray mouseMemory();
-// Runs the event loop until cond holds (20 s at most).
-bool pumpUntil(const std::function<bool()>& cond);
 
 // The virtual mouse and the service on it, for a user whose tray is off;
 // ready() once the service has read the mouse back.
