@@ -3,10 +3,12 @@
 #include "common/ButtonFunction.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CClrEdit.h"
+#include "config/skin/CPngHSliderBar.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 
 #include <algorithm>
 
@@ -48,6 +50,12 @@ void CGunfireDlg::buildControls(const SkinFile& skin) {
         addLabel(*label, skin);
     }
     rateLabel_ = addLabel(G::kRate, skin);
+    const layout::Rect& s = G::kSlider.rect;
+    const QString thumb = SkinGlobals::SkinFolder() + QString::fromLatin1(files::kArrow3);
+    slider_ = new CPngHSliderBar(this);
+    slider_->Init(thumb, thumb, s.left, s.top, s.right, s.bottom, this, kSliderId);
+    slider_->SetTrackImages(s.left, s.top, s.width(), s.height(), face(), hover());
+    slider_->SetRange(kMinRate, kMaxRate);
     interval_ = addEdit(G::kInterval, CClrEdit::ES_NUMBER, kIntervalId, 3);
     interval_->setText(QStringLiteral("10"));
     count_ = addEdit(G::kCount, CClrEdit::ES_NUMBER, kCountId, 3);
@@ -62,6 +70,7 @@ void CGunfireDlg::OnInitDialog() {
         intervalValue_ = r->paramB;
     }
     setRate(rate_);
+    slider_->SetPos(rate_);
     setCount(countValue_);
     interval_->setText(QString::number(intervalValue_));
 }
@@ -89,6 +98,7 @@ bool CGunfireDlg::OnCommand(QWidget* control) {
 int64_t CGunfireDlg::onSlider(int64_t value, int64_t id) {
     if (id == kSliderId) {
         setRate(int(value));
+        slider_->update();
     }
     return 0;
 }

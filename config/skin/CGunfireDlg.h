@@ -4,6 +4,8 @@
 
 namespace tx::skin {
 
+class CPngHSliderBar;
+
 // Rapid fire: the rate (10-200), a shot count (0: for as long as the
 // button is held) and an interval in milliseconds. Edits the button's
 // record of the current profile on confirmation.
@@ -23,6 +25,7 @@ public:
     CClrEdit* intervalField() const { return interval_; }
     CBitmapBtn* continuousToggle() const { return toggle_; }
     CStaticTrans* rateLabel() const { return rateLabel_; }
+    CPngHSliderBar* rateSlider() const { return slider_; }
 
 protected:
     void buildControls(const SkinFile& skin) override;
@@ -43,6 +46,7 @@ private:
     CClrEdit* count_ = nullptr;
     CBitmapBtn* toggle_ = nullptr;
     CStaticTrans* rateLabel_ = nullptr;
+    CPngHSliderBar* slider_ = nullptr;
 };
 
 }  // namespace tx::skin

@@ -16,6 +16,7 @@
 #include "config/skin/CDPIShift.h"
 #include "config/skin/CGunfireDlg.h"
 #include "config/skin/CKeyExDlg.h"
+#include "config/skin/CPngHSliderBar.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/CXShoot.h"
 #include "config/skin/ControlMessages.h"
@@ -271,7 +272,15 @@ TEST_F(SubDialogsTest, RapidFireDefaultsToggleAndFieldChecks) {
         QApplication::processEvents();
         EXPECT_EQ(dialog.countField()->text(), QString::fromLatin1(shown)) << typed;
     }
-    platform::sendMessage(&dialog, skin::msg::kSliderChanged, 120, skin::CGunfireDlg::kSliderId);
+    // A click on the slider's track at 120 reports it to the dialog.
+    skin::CPngHSliderBar* slider = dialog.rateSlider();
+    EXPECT_EQ(slider->thumb().value(), 30);
+    int x = 0;
+    while (x < slider->width() && slider->valueAtClick(slider->x() + x) < 120) {
+        ++x;
+    }
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+    QApplication::processEvents();
     EXPECT_EQ(dialog.rateLabel()->text(), QStringLiteral("120"));
 
     // Toggle on again; a key released in the interval field checks the
