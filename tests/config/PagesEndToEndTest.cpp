@@ -2,6 +2,7 @@
 // mouse: each change clicked on a page is followed into Mouse.ini and the
 // mouse's memory.
 
+#include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
 #include "common/MouseSettings.h"

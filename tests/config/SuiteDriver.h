@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QWidget;
