@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // The raw exchange log: every report to and from the mouse as one line
-// "<ms since start> <send|read|write> <vendor|consumer> <HEX>", the shape of
-// the virtual mouse's --log, so the two can be compared. Off by default;
+// "<ms> <send|read|write> <vendor|consumer> <HEX>" (milliseconds of the
+// monotonic clock), the shape of the virtual mouse's --log, so the two can
+// be compared. Off by default;
 // QT_LOGGING_RULES="tx90r4.calvane.raw.debug=true" turns it on.
 Q_DECLARE_LOGGING_CATEGORY(lcRaw)
 

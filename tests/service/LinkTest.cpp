@@ -10,6 +10,8 @@
 #include "service/VirtualLink.h"
 
 #include <gtest/gtest.h>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <atomic>
 #include <thread>
 
@@ -95,6 +97,40 @@ TEST_F(TransferFixture, EncipheringPluginCoversTheKeyTableHeaders) {
     EXPECT_TRUE(std::equal(table.scripts.begin(), table.scripts.end(), consumer.begin() + 64));
     EXPECT_EQ(link_.sends()[0].hex(), "0704014000000000");
     EXPECT_EQ(link_.sends()[1].hex(), "5D5F5B5A5C5A5A5A");  // 07 05 01 00 06 00 00 00 ^ 5A
+}
+
+QStringList rawLines;
+
+void collectRaw(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (QByteArray(context.category) == "tx90r4.calvane.raw") {
+        rawLines.append(text);
+    }
+}
+
+// The raw exchange log: off by default; on, one line per request and per
+// answer, in the virtual mouse's log shape.
+TEST_F(TransferFixture, RawExchangeLogWritesEachReportOnce) {
+    const QtMessageHandler previous = qInstallMessageHandler(collectRaw);
+    rawLines.clear();
+    protocol_.read(0x2C, 1);
+    EXPECT_TRUE(rawLines.isEmpty());
+
+    QLoggingCategory::setFilterRules(QStringLiteral("tx90r4.calvane.raw.debug=true"));
+    protocol_.read(0x2C, 1);
+    const uint8_t chunk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    protocol_.writeConsumer(chunk);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(rawLines.size(), 3) << rawLines.join('\n').toStdString();
+    const QRegularExpression shape(
+        QStringLiteral("^\\d+\\.\\d{3} (send|read|write) (vendor|consumer) [0-9A-F]+$"));
+    for (const QString& line : rawLines) {
+        EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+    }
+    EXPECT_TRUE(rawLines[0].endsWith(" send vendor 02F22C00010000000000000000000000"));
+    EXPECT_TRUE(rawLines[1].contains(" read vendor 02F22C0001000000"));
+    EXPECT_TRUE(rawLines[2].endsWith(" write consumer 0102030405060708"));
 }
 
 // Two threads reading different addresses: each answer belongs to its own
