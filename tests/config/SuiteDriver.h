@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ProgramRunner.h"  // pumpUntil
-
 // Driving the configuration window's pages in tests: synthetic clicks on
 // their controls, and the virtual mouse with the service on it for tests
 // that follow a change into the mouse's memory.
