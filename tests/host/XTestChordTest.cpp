@@ -137,16 +137,37 @@ TEST_F(XTestChordTest, EveryChordReachesTheServerInOrder) {
 
 // One chord on the real clock: the server sees the pauses between the events
 // (a generous lower bound; how late they may come is the benchmark's matter).
-TEST_F(XTestChordTest, ServerSeesThePausesBetweenEvents) {
-    tx::platform::SteadyClock clock;
-    CBasicFunction(*injector_, clock).selectAll();
-    const std::vector<RawKey> keys = watcher_.take(4);
-    expectChord(keys, kChords[4]);
-    ASSERT_EQ(keys.size(), 4u);
-    for (size_t i = 1; i < keys.size(); ++i) {
-        EXPECT_GE(keys[i].time - keys[i - 1].time, 40u)
-            << "between events " << i - 1 << " and " << i;
+// A clock that, at each pause, notes how many of the chord's events the
+// server has already delivered: every event must reach the server before the
+// pause that follows it, or the pauses would be lost in one late flush.
+class PauseProbeClock : public tx::platform::DeadlineClock {
+public:
+    explicit PauseProbeClock(RawKeyWatcher& watcher) : watcher_(watcher) {}
+    TimePoint now() override { return now_; }
+    void sleepUntil(TimePoint deadline) override {
+        const std::vector<RawKey> arrived = watcher_.take(1);
+        seen_.insert(seen_.end(), arrived.begin(), arrived.end());
+        deliveredAtPause.push_back(seen_.size());
+        now_ = std::max(now_, deadline);
     }
+    std::vector<RawKey> rest(size_t total) {
+        std::vector<RawKey> more = watcher_.take(total - seen_.size());
+        seen_.insert(seen_.end(), more.begin(), more.end());
+        return seen_;
+    }
+    std::vector<size_t> deliveredAtPause;
+
+private:
+    RawKeyWatcher& watcher_;
+    TimePoint now_{};
+    std::vector<RawKey> seen_;
+};
+
+TEST_F(XTestChordTest, EachEventReachesTheServerBeforeThePauseAfterIt) {
+    PauseProbeClock clock(watcher_);
+    CBasicFunction(*injector_, clock).selectAll();
+    expectChord(clock.rest(4), kChords[4]);
+    EXPECT_EQ(clock.deliveredAtPause, (std::vector<size_t>{1, 2, 3}));
 }
 
 // With a French AZERTY layout the key that types "a" sits where a US
