@@ -100,6 +100,17 @@ void ButtonPage::ShowProfile(int profile) {
     }
 }
 
+void ButtonPage::SelectProfile(int profile) {
+    common::MouseSettings& s = window_.settings();
+    if (s.profile == profile) {
+        return;
+    }
+    s.profile = profile;
+    window_.RefreshPages();
+    s.save(window_.settingsPath());
+    window_.sendToService(msg::kWriteProfile, 0, 0);
+}
+
 void ButtonPage::refresh() {
     ShowProfile(window_.settings().profile);
     RefreshButtonRows();
@@ -175,6 +186,12 @@ bool ButtonPage::command(QWidget* control) {
     for (int r = 0; control && r < kRows; ++r) {
         if (control == row(r)) {
             OpenAssignmentMenu(control, r);
+            return true;
+        }
+    }
+    for (int p = 0; control && p < common::MouseSettings::kProfiles; ++p) {
+        if (control == profileButton(p)) {
+            SelectProfile(p);
             return true;
         }
     }

@@ -34,6 +34,10 @@ public:
     void menuPicked(int64_t lParam) override { OnAssignmentChosen(lParam); }
     // Marks profile button p + 1; other values leave the marks.
     void ShowProfile(int profile);
+    // A click on profile button p + 1: p becomes the current profile, the
+    // pages show it, Mouse.ini is written and the service writes the
+    // profile into the mouse. The current profile's button changes nothing.
+    void SelectProfile(int profile);
 
     // The captions of the rows from the current profile; rebuilds the
     // assigned-macro list. A macro row whose macro no longer exists becomes

@@ -7,6 +7,7 @@
 #include "config/LightingPage.h"
 #include "config/LinkFooter.h"
 #include "config/PerformancePage.h"
+#include "config/ProfileActions.h"
 #include "config/TablePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
@@ -97,7 +98,8 @@ bool reportFitsRecord(int64_t kind, int64_t value) {
 CQuenzaDlg::CQuenzaDlg(QWidget* parent)
     : CSkinDialog(parent),
       settings_(std::make_unique<common::MouseSettings>()),
-      applied_(std::make_unique<common::MouseSettings>()) {
+      applied_(std::make_unique<common::MouseSettings>()),
+      profiles_(std::make_unique<ProfileActions>(*this)) {
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     setDraggable(true);
     settings_->setDefaults();
@@ -530,8 +532,17 @@ bool CQuenzaDlg::OnCommand(QWidget* control) {
         return true;
     }
     destroyOpenMenu();
-    if (control == import_.get() || control == export_.get() || control == reset_.get()) {
-        return true;  // profile files and reset: the profiles' code
+    if (control == import_.get()) {
+        profiles_->ImportProfile();
+        return true;
+    }
+    if (control == export_.get()) {
+        profiles_->ExportProfile();
+        return true;
+    }
+    if (control == reset_.get()) {
+        profiles_->ResetAllProfiles();
+        return true;
     }
     if (control == minimise_.get()) {
         platform::sendMessage(this, M::WM_SYSCOMMAND, M::SC_MINIMIZE, 0);

@@ -28,6 +28,7 @@ class ButtonPage;
 class ConfigPage;
 class KeyboardHook;
 class LinkFooter;
+class ProfileActions;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
 // start page, the pages that edit the mouse and a blank page. It works on
@@ -98,6 +99,7 @@ public:
     skin::CStaticTrans* pageTitle(int page) const;
     const QImage& startFace() const { return face(); }
     LinkFooter* linkFooter() const { return footer_.get(); }
+    ProfileActions& profiles() const { return *profiles_; }
     // The face of the current page (empty on the blank page).
     QImage currentFace() const;
 
@@ -153,6 +155,7 @@ private:
     std::vector<std::unique_ptr<ConfigPage>> pages_;
     std::unique_ptr<KeyboardHook> hook_;
     std::unique_ptr<LinkFooter> footer_;
+    std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
 };
 

@@ -1,6 +1,7 @@
 #include "config/skin/Modal.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace tx::skin {
@@ -14,6 +15,11 @@ Modal::DialogRunner& dialogRunner() {
 
 Modal::BoxRunner& boxRunner() {
     static Modal::BoxRunner runner;
+    return runner;
+}
+
+Modal::FileRunner& fileRunner() {
+    static Modal::FileRunner runner;
     return runner;
 }
 
@@ -31,12 +37,39 @@ int Modal::messageBox(QWidget* parent, const QString& text, const QString& capti
     return 1;
 }
 
+int Modal::confirm(QWidget* parent, const QString& text, const QString& caption) {
+    if (boxRunner()) {
+        return boxRunner()(parent, text, caption);
+    }
+    const auto answer =
+        QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+    return answer == QMessageBox::Ok ? 1 : 2;
+}
+
+QString Modal::fileName(QWidget* parent, const FileRequest& request) {
+    if (fileRunner()) {
+        return fileRunner()(parent, request);
+    }
+    QFileDialog dialog(parent, QString(), request.folder, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 void Modal::setDialogRunner(DialogRunner runner) {
     dialogRunner() = std::move(runner);
 }
 
 void Modal::setBoxRunner(BoxRunner runner) {
     boxRunner() = std::move(runner);
+}
+
+void Modal::setFileRunner(FileRunner runner) {
+    fileRunner() = std::move(runner);
 }
 
 }  // namespace tx::skin
