@@ -120,7 +120,7 @@ void CSkinDialog::mouseMoveEvent(QMouseEvent* event) {
     } else if (drag_ == Drag::Pressed &&
                (pointer - pressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
         QWindow* window = windowHandle();
-        drag_ = window && systemMove().start(*window) ? Drag::System : Drag::Manual;
+        drag_ = window && systemMove().start(*window, pressPosition_) ? Drag::System : Drag::Manual;
     }
     if (drag_ == Drag::Manual) {
         // Where the window system cannot move the window itself.

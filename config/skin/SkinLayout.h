@@ -77,8 +77,8 @@ inline constexpr Control kMinimise{Kind::Minimise, {814, 25, 838, 51}, 0, nullpt
 inline constexpr Control kClose{Kind::Close, {850, 25, 874, 51}, 0, nullptr};
 inline constexpr Control kStartWebLink{Kind::Button, {405, 598, 525, 619}, 75, "Support"};
 inline constexpr Control kPageWebLink{Kind::Button, {405, 598, 525, 619}, 0, nullptr};
-// The state of the link to the mouse, in words, left of the web link.
-inline constexpr Control kLinkFooter{Kind::Label, {60, 598, 380, 619}, 0, nullptr};
+// The state of the link to the mouse, in words, right of the web link.
+inline constexpr Control kLinkFooter{Kind::CentredLabel, {580, 598, 860, 619}, 0, nullptr};
 inline constexpr Control kSelectButtons{Kind::Button, {98, 260, 199, 291}, 10, "Buttons"};
 inline constexpr Control kSelectLighting{Kind::Button, {721, 260, 822, 291}, 12, "Lighting"};
 inline constexpr Control kSelectPerformance{Kind::Button, {98, 378, 199, 409}, 13, "Performance"};

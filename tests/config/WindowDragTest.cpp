@@ -35,7 +35,8 @@ class WindowDragTest : public ::testing::TestWithParam<DragCase> {
 protected:
     void SetUp() override {
         skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::CSkinDialog::setSystemMove({[this](QWindow&) {
+        skin::CSkinDialog::setSystemMove({[this](QWindow&, const QPoint& pressedAt) {
+                                              pressedAtSeen = pressedAt;
                                               ++starts;
                                               return GetParam().systemMoveWorks;
                                           },
@@ -68,6 +69,7 @@ protected:
     std::unique_ptr<config::CQuenzaDlg> window;
     int starts = 0;
     int cancels = 0;
+    QPoint pressedAtSeen;
 };
 
 TEST_P(WindowDragTest, DragEndsWithTheButton) {
@@ -79,6 +81,11 @@ TEST_P(WindowDragTest, DragEndsWithTheButton) {
     EXPECT_EQ(starts, c.starts);
     EXPECT_EQ(cancels, c.cancels);
     EXPECT_EQ(window->pos() - before, c.moved);
+    if (c.starts > 0) {
+        // The window manager moves from the press, not from where the pointer
+        // crossed the drag distance, so the spot pressed stays under it.
+        EXPECT_EQ(pressedAtSeen, before + kFace);
+    }
 }
 
 const DragCase kCases[] = {
