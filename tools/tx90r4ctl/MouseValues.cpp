@@ -2,6 +2,8 @@
 
 #include "common/ButtonFunction.h"
 
+#include <vector>
+
 namespace tx::ctl::values {
 
 namespace {
@@ -11,11 +13,11 @@ using common::ButtonFunction;
 constexpr int kRateCodes[] = {1, 2, 4, 8};
 constexpr const char* kModeNames[] = {"steady", "breathing", "cycle", "flashing"};
 
-struct Alias {
+struct Named {
     const char* name;
     uint8_t code;
 };
-constexpr Alias kAliases[] = {{"left", common::kCodeClick},
+constexpr Named kAliases[] = {{"left", common::kCodeClick},
                               {"right", common::kCodeMenu},
                               {"double-click", common::kCodeDoubleClick},
                               {"back", common::kCodeButton4},
@@ -40,6 +42,30 @@ bool takesParameters(uint8_t code) {
 QString nameOfCode(uint8_t code) {
     const char* key = ButtonFunction::nameKey(code);
     return key ? QString::fromLatin1(key).toLower().replace(u'_', u'-') : QString();
+}
+
+struct Alias {
+    QString name;
+    uint8_t code;
+};
+
+// The functions a button can be given here, aliases first.
+const std::vector<Alias>& settableFunctions() {
+    static const std::vector<Alias> functions = [] {
+        std::vector<Alias> all;
+        for (const Named& alias : kAliases) {
+            all.push_back({QString::fromLatin1(alias.name), alias.code});
+        }
+        for (int code = 1; code < 0xFF; ++code) {
+            const QString name = nameOfCode(uint8_t(code));
+            if (!name.isEmpty() && !takesParameters(uint8_t(code)) &&
+                ButtonFunction::isValid(uint8_t(code))) {
+                all.push_back({name, uint8_t(code)});
+            }
+        }
+        return all;
+    }();
+    return functions;
 }
 
 }  // namespace
@@ -137,15 +163,9 @@ QString functionName(const common::ButtonAssignment& record) {
 
 std::optional<uint8_t> functionOf(const QString& name) {
     const QString wanted = name.toLower();
-    for (const Alias& alias : kAliases) {
-        if (wanted == QLatin1String(alias.name)) {
-            return alias.code;
-        }
-    }
-    for (int code = 1; code < 0xFF; ++code) {
-        if (!takesParameters(uint8_t(code)) && ButtonFunction::isValid(uint8_t(code)) &&
-            nameOfCode(uint8_t(code)) == wanted && !wanted.isEmpty()) {
-            return uint8_t(code);
+    for (const Alias& function : settableFunctions()) {
+        if (wanted == function.name) {
+            return function.code;
         }
     }
     return std::nullopt;
@@ -153,15 +173,8 @@ std::optional<uint8_t> functionOf(const QString& name) {
 
 QStringList functionNames() {
     QStringList names;
-    for (const Alias& alias : kAliases) {
-        names << QString::fromLatin1(alias.name);
-    }
-    for (int code = 1; code < 0xFF; ++code) {
-        const QString name = nameOfCode(uint8_t(code));
-        if (!takesParameters(uint8_t(code)) && ButtonFunction::isValid(uint8_t(code)) &&
-            !name.isEmpty()) {
-            names << name;
-        }
+    for (const Alias& function : settableFunctions()) {
+        names << function.name;
     }
     return names;
 }
