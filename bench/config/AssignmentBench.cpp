@@ -5,6 +5,7 @@
 // pauses the protocol prescribes for that write.
 
 #include "bench/BenchSupport.h"
+#include "bench/config/SuiteUnderBench.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
@@ -39,22 +40,6 @@ using namespace tx;
 
 namespace {
 
-// Stands in for the configuration window until the service's read-back.
-class ReadBackWatcher : public QObject, public platform::MessageReceiver {
-public:
-    ReadBackWatcher() : MessageReceiver(this), endpoint_(msg::kConfigTitle, this) {
-        messageMap().bind(msg::kMouseChanged, [this](int64_t, int64_t) -> int64_t {
-            done = true;
-            return 0;
-        });
-        endpoint_.listen();
-    }
-    bool done = false;
-
-private:
-    platform::WindowEndpoint endpoint_;
-};
-
 // Click on the row to the menu's first frame.
 double clickToMenu(config::CQuenzaDlg& window, int row) {
     const auto t0 = Clock::now();
@@ -86,31 +71,10 @@ double pickToWritten(config::CQuenzaDlg& window, int row, int item) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime(QStringLiteral("/tmp/tx-bench-XXXXXX"));
-    QTemporaryDir config(QStringLiteral("/tmp/tx-bench-XXXXXX"));
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    bench::SuiteUnderBench suite;
     QApplication app(argc, argv);
-    QDir().mkpath(config.path() + "/TX90R4/GamingMouse");
-    common::ProfileFile(config.path() + "/TX90R4/GamingMouse/Mouse.ini")
-        .WriteInt("Setting", "TrayEnabled", 0);
-
-    QProcess mouse;
-    mouse.start(binDir() + "/tx90r4-vmouse", {"--memory", config.path() + "/vmouse.bin"});
-    QProcess service;
-    {
-        ReadBackWatcher watcher;
-        if (!mouse.waitForStarted() ||
-            !waitFor([&] { return QFile::exists(runtime.path() + "/tx90r4/tx90r4-vmouse"); })) {
-            std::fprintf(stderr, "cannot start tx90r4-vmouse from %s\n", qPrintable(binDir()));
-            return 1;
-        }
-        service.start(binDir() + "/calvane", {"--hid", "virtual"});
-        if (!waitFor([&] { return watcher.done; })) {
-            std::fprintf(stderr, "the service did not read the virtual mouse back\n");
-            return 1;
-        }
+    if (!suite.start()) {
+        return 1;
     }
 
     skin::SkinGlobals::setProgramFolder(binDir());
@@ -137,10 +101,7 @@ int main(int argc, char** argv) {
             sendTimes.push_back(ms(Clock::now() - t0));
         }
     }
-    service.terminate();
-    mouse.terminate();
-    service.waitForFinished(5000);
-    mouse.waitForFinished(5000);
+    suite.stop();
 
     constexpr double kButtonWaits = 200;  // the bracket's two pauses
     const double pick = median(pickTimes);

@@ -5,6 +5,7 @@
 // while its hue strip is dragged.
 
 #include "bench/BenchSupport.h"
+#include "bench/config/SuiteUnderBench.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
@@ -43,19 +44,6 @@ constexpr double kPrescribedMs = 100.0;
 double nowMs() {
     return bench::ms(bench::Clock::now().time_since_epoch());
 }
-
-// Stands in for the configuration window until the service has read the
-// mouse back.
-class ReadBacks : public QObject, public platform::MessageReceiver {
-public:
-    ReadBacks() : MessageReceiver(this) {
-        messageMap().bind(msg::kMouseChanged, [this](int64_t, int64_t) {
-            ++count;
-            return int64_t{0};
-        });
-    }
-    int count = 0;
-};
 
 // The time (the virtual mouse's log clock: the monotonic clock in ms) of
 // the last memory write (command 0xF3) logged after `since`, or -1.
@@ -129,39 +117,12 @@ std::vector<double> benchSelectorRepaint(config::CQuenzaDlg& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir runtime(QStringLiteral("/tmp/tx-bench-XXXXXX"));
-    QTemporaryDir config(QStringLiteral("/tmp/tx-bench-XXXXXX"));
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::SuiteUnderBench suite;
     QApplication app(argc, argv);
-    const QString userFolder = config.path() + "/TX90R4/GamingMouse";
-    QDir().mkpath(userFolder);
-    common::ProfileFile(userFolder + "/Mouse.ini").WriteInt("Setting", "TrayEnabled", 0);
-
-    const QString log = config.path() + "/vmouse.log";
-    QProcess mouse;
-    mouse.start(binDir() + "/tx90r4-vmouse",
-                {"--memory", config.path() + "/vmouse.bin", "--log", log});
-    if (!mouse.waitForStarted() ||
-        !waitFor([&] { return QFile::exists(runtime.path() + "/tx90r4/tx90r4-vmouse"); })) {
-        std::fprintf(stderr, "cannot start tx90r4-vmouse from %s\n", qPrintable(binDir()));
+    if (!suite.start()) {
         return 1;
     }
-    QProcess service;
-    {
-        ReadBacks readBacks;
-        platform::WindowEndpoint endpoint(QString::fromLatin1(msg::kConfigTitle), &readBacks);
-        if (!endpoint.listen()) {
-            return 1;
-        }
-        service.start(binDir() + "/calvane", {"--hid", "virtual"});
-        if (!waitFor([&] { return readBacks.count > 0; })) {
-            std::fprintf(stderr, "the service did not read the virtual mouse back: %s\n",
-                         service.readAllStandardError().constData());
-            return 1;
-        }
-    }
+    const QString log = suite.exchangeLog();
 
     skin::SkinGlobals::setProgramFolder(binDir());
     int status = 0;
@@ -183,9 +144,6 @@ int main(int argc, char** argv) {
                     dpiMedian / kPrescribedMs);
         std::printf("BENCH config.selector_repaint.median %.2f ms target <= 2\n", median(repaint));
     }
-    service.terminate();
-    service.waitForFinished(5000);
-    mouse.terminate();
-    mouse.waitForFinished(5000);
+    suite.stop();
     return status;
 }
