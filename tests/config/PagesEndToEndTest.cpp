@@ -25,10 +25,6 @@ namespace {
 
 const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
 
-uint8_t at(const QByteArray& memory, int address) {
-    return static_cast<uint8_t>(memory[address]);
-}
-
 TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
@@ -52,14 +48,15 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
         const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
         EXPECT_EQ(memory.mid(entry, 5), QByteArray::fromHex("0125002500")) << p;
     }
-    EXPECT_EQ(at(memory, service::encoding::profileBase(file->profile) + service::address::kStage),
+    EXPECT_EQ(test::byteAt(
+                  memory, service::encoding::profileBase(file->profile) + service::address::kStage),
               3);
 
     // 125 reports per second: posted; the removal that follows is swallowed.
     test::clickControl(page->rateButton(0));
     EXPECT_TRUE(window->ignoreNextUnplug());
     ASSERT_TRUE(test::pumpUntil(
-        [] { return at(test::mouseMemory(), service::address::kReportRate) == 8; }));
+        [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 8; }));
     // The removal message as the service posts it to the window's title.
     ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
     ASSERT_TRUE(test::pumpUntil([&] { return !window->ignoreNextUnplug(); }));
@@ -86,15 +83,15 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     EXPECT_NE(stepped, colour);
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    EXPECT_EQ(at(memory, kLightingBit), 1 << 2);
+    EXPECT_EQ(test::byteAt(memory, kLightingBit), 1 << 2);
     const int record = kLightingRecords + 8 * 2;
-    EXPECT_EQ(at(memory, record + 1), stepped & 0xFF);
-    EXPECT_EQ(at(memory, record + 2), (stepped >> 8) & 0xFF);
-    EXPECT_EQ(at(memory, record + 3), (stepped >> 16) & 0xFF);
+    EXPECT_EQ(test::byteAt(memory, record + 1), stepped & 0xFF);
+    EXPECT_EQ(test::byteAt(memory, record + 2), (stepped >> 8) & 0xFF);
+    EXPECT_EQ(test::byteAt(memory, record + 3), (stepped >> 16) & 0xFF);
 
     // Off: the mode bit of the dark record.
     test::clickControl(page->offButton());
-    EXPECT_EQ(at(test::mouseMemory(), kLightingBit), 1 << 4);
+    EXPECT_EQ(test::byteAt(test::mouseMemory(), kLightingBit), 1 << 4);
 }
 
 }  // namespace

@@ -20,10 +20,6 @@ namespace encoding = service::encoding;
 
 namespace {
 
-uint8_t at(const QByteArray& memory, int address) {
-    return static_cast<uint8_t>(memory[address]);
-}
-
 TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
@@ -34,34 +30,34 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     test::clickControl(window->buttonPage()->profileButton(3));
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    EXPECT_EQ(at(memory, address::kProfile), 3);
+    EXPECT_EQ(test::byteAt(memory, address::kProfile), 3);
 
     // Something to reset: another report rate and profile 3's button 8.
     common::MouseSettings& s = window->settings();
     s.pollingRate = 7;
     s.groups[2].buttons[7].code = common::kCodeMiddle;
     window->SaveAndSendAll();
-    ASSERT_EQ(at(test::mouseMemory(), address::kReportRate), 7);
+    ASSERT_EQ(test::byteAt(test::mouseMemory(), address::kReportRate), 7);
 
     skin::Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
     test::clickControl(window->resetButton());
     skin::Modal::setBoxRunner({});
     memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    EXPECT_EQ(at(memory, address::kProfile), 0);
-    EXPECT_EQ(at(memory, address::kReportRate), 2);
+    EXPECT_EQ(test::byteAt(memory, address::kProfile), 0);
+    EXPECT_EQ(test::byteAt(memory, address::kReportRate), 2);
     common::ButtonAssignment lightSwitch{};
     lightSwitch.code = 100;
     lightSwitch.paramA = 1;
     const common::DeviceCode expected = common::ButtonFunction::encode(lightSwitch);
     const int button8 = encoding::profileBase(2) + address::kButtons + 4 * 7;
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(at(memory, button8 + i), expected[size_t(i)]) << "byte " << i;
+        EXPECT_EQ(test::byteAt(memory, button8 + i), expected[size_t(i)]) << "byte " << i;
     }
     // Stage 1 at level 3 in every profile block.
     for (int p = 0; p < encoding::kProfiles; ++p) {
         const int entry = encoding::profileBase(p) + address::kStageEntries;
-        EXPECT_EQ(at(memory, entry + 1), encoding::dpiLevelByte(3)) << p;
+        EXPECT_EQ(test::byteAt(memory, entry + 1), encoding::dpiLevelByte(3)) << p;
     }
 }
 

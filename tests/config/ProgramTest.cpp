@@ -2,12 +2,11 @@
 // WM_CLOSE from another program.
 
 #include "MenuDriver.h"
-#include "MessageRecorder.h"
 #include "ProgramRunner.h"
+#include "SuiteDriver.h"
 #include "TestFolders.h"
 #include "common/MacroList.h"
 #include "common/MouseSettings.h"
-#include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/skin/CBmpMenu.h"
@@ -18,15 +17,12 @@
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/StandardMessages.h"
-#include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
 #include "service/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
-#include <QProcess>
 #include <thread>
 
 using namespace tx;
@@ -52,54 +48,14 @@ TEST(ConfigProgram, SecondInstanceExitsWithoutAWindowAndWmCloseEndsTheFirst) {
     EXPECT_FALSE(platform::WindowLink::find(kTitle));
 }
 
-// The memory of the running virtual mouse, from its "dump" command.
-QByteArray mouseMemory() {
-    QProcess dump;
-    dump.start(test::binDir() + QStringLiteral("/tx90r4-vmouse"), {QStringLiteral("dump")});
-    if (!dump.waitForFinished(20000) || dump.exitCode() != 0) {
-        return {};
-    }
-    QByteArray memory(4096, '\0');
-    for (const QByteArray& line : dump.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2) {
-            const QByteArray bytes = QByteArray::fromHex(parts[1]);
-            memory.replace(parts[0].toInt(nullptr, 16), bytes.size(), bytes);
-        }
-    }
-    return memory;
-}
-
-bool pumpUntil(const std::function<bool()>& cond) {
-    return test::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return cond();
-    });
-}
-
 // The virtual mouse and the service on it, with the settings file of a
 // user who turned the tray off; ready once the service's read-back ended.
 class DeviceSuite : public ::testing::Test {
 protected:
     void SetUp() override {
         userFile = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
-        QDir().mkpath(QFileInfo(userFile).absolutePath());
-        common::ProfileFile(userFile).WriteInt(QStringLiteral("Setting"),
-                                               QStringLiteral("TrayEnabled"), 0);
-        mouse = std::make_unique<test::ProgramRunner>(
-            test::binDir() + QStringLiteral("/tx90r4-vmouse"),
-            QStringList{QStringLiteral("--memory"), folders.scratch() + "/vmouse.bin"});
-        ASSERT_TRUE(mouse->start());
-        ASSERT_TRUE(pumpUntil([] { return !mouseMemory().isEmpty(); }));
-        // The service announces the end of its read-back to the window.
-        test::MessageRecorder standIn;
-        platform::WindowEndpoint endpoint(kTitle, &standIn);
-        ASSERT_TRUE(endpoint.listen());
-        service = std::make_unique<test::ProgramRunner>(
-            test::binDir() + QStringLiteral("/calvane"),
-            QStringList{QStringLiteral("--hid"), QStringLiteral("virtual")});
-        ASSERT_TRUE(service->start());
-        ASSERT_TRUE(pumpUntil([&] { return !standIn.of(msg::kMouseChanged).empty(); }));
+        suite = std::make_unique<test::MouseAndService>(folders);
+        ASSERT_TRUE(suite->ready());
         skin::SkinGlobals::setProgramFolder(test::binDir());
     }
     void TearDown() override {
@@ -109,8 +65,7 @@ protected:
 
     test::TestFolders folders;
     QString userFile;
-    std::unique_ptr<test::ProgramRunner> mouse;
-    std::unique_ptr<test::ProgramRunner> service;
+    std::unique_ptr<test::MouseAndService> suite;
 };
 
 TEST_F(DeviceSuite, SaveAndSendAllReachesTheVirtualMouse) {
@@ -120,7 +75,7 @@ TEST_F(DeviceSuite, SaveAndSendAllReachesTheVirtualMouse) {
         window.settings().doubleClickSpeed = 30;
         window.SaveAndSendAll();
     }
-    const QByteArray memory = mouseMemory();
+    const QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(static_cast<uint8_t>(memory[0x32]), 8);   // report rate
     EXPECT_EQ(static_cast<uint8_t>(memory[0x2A]), 30);  // double-click value
@@ -208,7 +163,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
         } else {
             ASSERT_TRUE(test::pickSubItem(window, p.row, p.item, p.sub));
         }
-        const QByteArray memory = mouseMemory();
+        const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
         const int at =
             service::encoding::profileBase(profile) + service::address::kButtons + 4 * p.row;

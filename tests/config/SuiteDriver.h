@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class QWidget;
@@ -34,6 +35,10 @@ QPoint columnOf(const skin::CPngHSliderBar& slider, int value);
 // The memory of the running virtual mouse (its "dump" command); empty on
 // failure.
 QByteArray mouseMemory();
+// One byte of that memory, as a number.
+inline uint8_t byteAt(const QByteArray& memory, int address) {
+    return static_cast<uint8_t>(memory[address]);
+}
 
 // The virtual mouse and the service on it, for a user whose tray is off;
 // ready() once the service has read the mouse back.
