@@ -6,28 +6,19 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
-#include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/SkinGlobals.h"
-#include "platform/MessageReceiver.h"
-#include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <thread>
 #include <vector>
 
 using tx::bench::binDir;

@@ -6,24 +6,16 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
-#include "common/ProfileFile.h"
-#include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
 #include "config/skin/COwnColorSelect.h"
 #include "config/skin/CPngHSliderBar.h"
 #include "config/skin/SkinGlobals.h"
-#include "platform/MessageReceiver.h"
-#include "platform/WindowEndpoint.h"
-#include "platform/WindowLink.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
