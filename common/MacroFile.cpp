@@ -1,5 +1,6 @@
 #include "common/MacroFile.h"
 
+#include "common/IniDocument.h"
 #include "common/ProfileFile.h"
 #include "platform/Folders.h"
 
@@ -34,6 +35,12 @@ MacroFile::NameCheck MacroFile::checkName(const QString& name) {
             return NameCheck::ControlCharacter;
         }
     }
+    if (IniDocument::readName(name) != name) {
+        return NameCheck::SurroundingBlanks;
+    }
+    if (IniDocument::readValue(name) != name) {
+        return NameCheck::SurroundingQuotes;
+    }
     return NameCheck::Ok;
 }
 
@@ -49,6 +56,10 @@ QString MacroFile::describe(NameCheck check) {
             return QStringLiteral("a macro name cannot be '.' or '..'");
         case NameCheck::ControlCharacter:
             return QStringLiteral("a macro name cannot contain control characters");
+        case NameCheck::SurroundingBlanks:
+            return QStringLiteral("a macro name cannot begin or end with a blank");
+        case NameCheck::SurroundingQuotes:
+            return QStringLiteral("a macro name cannot be enclosed in double quotes");
     }
     return {};
 }

@@ -17,6 +17,10 @@ public:
         PathSeparator,     // '/' or '\'
         DotName,           // "." or "..": would leave the folder
         ControlCharacter,  // line breaks and the like would corrupt the name list
+        // Readers of the name list take values trimmed and unquoted, so such
+        // a name would lead some program to another file.
+        SurroundingBlanks,
+        SurroundingQuotes,
     };
 
     // <user folder>/Macro/ (trailing '/'; not created here).

@@ -133,7 +133,7 @@ TEST_F(MacroFileTest, ReadBackCountStopsAtAnEmptyOrErasedSlot) {
     EXPECT_EQ(block.readBackCount(), 2);
 }
 
-TEST_F(MacroFileTest, NamesThatWouldLeaveTheFolderAreRefused) {
+TEST_F(MacroFileTest, NamesThatWouldLeaveTheFolderOrReadBackOtherwiseAreRefused) {
     using C = MacroFile::NameCheck;
     struct Case {
         QString name;
@@ -149,6 +149,12 @@ TEST_F(MacroFileTest, NamesThatWouldLeaveTheFolderAreRefused) {
         {"a/b", C::PathSeparator},
         {"..\\evil", C::PathSeparator},
         {"line\nbreak", C::ControlCharacter},
+        {" lead", C::SurroundingBlanks},
+        {"trail ", C::SurroundingBlanks},
+        {"\"quoted\"", C::SurroundingQuotes},
+        {"say \"hi\"", C::Ok},
+        {"\"open", C::Ok},
+        {"\"", C::Ok},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MacroFile::checkName(c.name), c.check) << c.name.toStdString();
@@ -156,6 +162,7 @@ TEST_F(MacroFileTest, NamesThatWouldLeaveTheFolderAreRefused) {
         EXPECT_EQ(MacroFile::describe(c.check).isEmpty(), c.check == C::Ok);
     }
     EXPECT_FALSE(MacroList(settings()).add("../x"));
+    EXPECT_FALSE(MacroList(settings()).add(" x"));
     EXPECT_TRUE(MacroList(settings()).names().isEmpty());
 }
 

@@ -1,0 +1,496 @@
+#include "config/macro/MacroEditor.h"
+
+#include "common/MacroFile.h"
+#include "common/MacroList.h"
+#include "config/macro/KeyTables.h"
+#include "platform/DeadlineClock.h"
+#include "xml/LanguageStrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+
+namespace tx::keys {
+
+using common::MacroBlock;
+using common::MacroEvent;
+using common::MacroFile;
+using common::MacroList;
+
+namespace {
+
+constexpr int kVirtualLeftWindows = 0x5B;
+constexpr int kVirtualRightWindows = 0x5C;
+constexpr int kMaxDelay = 0xFFFF;
+
+bool isPress(int flags) {
+    return flags == 0 || flags == 1;
+}
+bool isRelease(int flags) {
+    return flags == 128 || flags == 129;
+}
+
+}  // namespace
+
+MacroEditor::MacroEditor(Paths paths)
+    : paths_(std::move(paths)), clock_(&platform::DeadlineClock::steady()) {}
+
+QString MacroEditor::languageText(const char* key) const {
+    return xml::GetLanguageString(paths_.languageFile, QStringLiteral("BUTTONPAGE"),
+                                  QString::fromLatin1(key));
+}
+
+QString MacroEditor::delayText(int milliseconds) {
+    return QStringLiteral("%1 MS").arg(milliseconds);
+}
+
+MacroItem MacroEditor::itemOf(const MacroEvent& event) const {
+    switch (event.baseKind()) {
+        case MacroEvent::kDelay:
+            return {MacroItem::kPlain, delayText(event.delayMilliseconds())};
+        case MacroEvent::kKeyUp:
+            return {event.pressed() ? MacroItem::kPressed : MacroItem::kReleased,
+                    KeyTables::UsageName(event.a, paths_.languageFile)};
+        case MacroEvent::kButtonUp: {
+            const bool known = event.a == 1 || event.a == 2 || event.a == 4;
+            return {event.pressed() ? MacroItem::kPressed : MacroItem::kReleased,
+                    known ? KeyTables::LongName(event.a, paths_.languageFile) : QString()};
+        }
+        case MacroEvent::kMove: {
+            // Steps are signed bytes: what the mouse plays is what is shown.
+            const char* direction = event.dy() < 0   ? "MOVEUP"
+                                    : event.dy() > 0 ? "MOVEDOWN"
+                                    : event.dx() < 0 ? "MOVELEFT"
+                                                     : "MOVERIGHT";
+            return {MacroItem::kMovement,
+                    languageText(direction) + QStringLiteral(" : %1").arg(movementStep(event))};
+        }
+        default:
+            // A kind this editor never writes: its bytes, so it stays visible.
+            return {MacroItem::kPlain, QStringLiteral("%1 %2 %3")
+                                           .arg(event.kind, 2, 16, QLatin1Char('0'))
+                                           .arg(event.a, 2, 16, QLatin1Char('0'))
+                                           .arg(event.b, 2, 16, QLatin1Char('0'))
+                                           .toUpper()};
+    }
+}
+
+int MacroEditor::movementStep(const MacroEvent& event) {
+    return event.dy() != 0 ? std::abs(event.dy()) : std::abs(event.dx());
+}
+
+int MacroEditor::totalDelay() const {
+    int total = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (block_.events[i].baseKind() == MacroEvent::kDelay) {
+            total += block_.events[i].delayMilliseconds();
+        }
+    }
+    return total;
+}
+
+void MacroEditor::setDelayMode(int mode) {
+    if (mode >= kRecordDelays && mode <= kNoDelays) {
+        delayMode_ = mode;
+    }
+}
+
+uint32_t MacroEditor::tick() const {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(clock_->now().time_since_epoch()).count());
+}
+
+// ---- macros ------------------------------------------------------------------
+
+int MacroEditor::number() const {
+    return MacroList(paths_.settings).find(name_);
+}
+
+void MacroEditor::readNames() {
+    names_ = MacroList(paths_.settings).names();
+}
+
+void MacroEditor::load(int index) {
+    if (index >= 0 && index < names_.size()) {
+        loadName(names_[index]);
+    }
+}
+
+void MacroEditor::loadName(const QString& name) {
+    name_ = name;
+    readCurrent();
+}
+
+void MacroEditor::clearEvents() {
+    block_ = MacroBlock{};
+    items_.clear();
+    selected_ = -1;
+}
+
+void MacroEditor::readCurrent() {
+    clearEvents();
+    int loopTime = 0;
+    MacroBlock read{};
+    const QString path = MacroFile::path(paths_.macroFolder, name_);
+    // A file whose events cannot be read shows as an empty macro.
+    if (!path.isEmpty() && MacroFile::read(path, nullptr, &loopTime, &read)) {
+        for (const MacroEvent& event : read.events) {
+            if (!event.isEmpty()) {
+                insertAt(count(), event);
+            }
+        }
+    }
+    selected_ = count() - 1;
+    loop_ = loopTime != 0;
+    loopValue_ = loopTime;
+}
+
+void MacroEditor::save() const {
+    const QString path = MacroFile::path(paths_.macroFolder, name_);
+    if (path.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(paths_.macroFolder);
+    MacroFile::write(path, count(), loopValue_, block_);
+}
+
+bool MacroEditor::createNew(const QString& base) {
+    readNames();
+    if (names_.size() >= MacroList::kMaxMacros) {
+        return false;
+    }
+    QDir().mkpath(paths_.macroFolder);
+    const QString name = MacroFile::newName(paths_.macroFolder, base);
+    if (name.isEmpty()) {
+        return false;
+    }
+    clearEvents();
+    name_ = name;
+    save();
+    MacroList(paths_.settings).add(name_);
+    readNames();
+    loop_ = loopValue_ != 0;
+    return true;
+}
+
+QString MacroEditor::rename(const QString& newName) {
+    if (!hasMacro() || newName == name_) {
+        return {};
+    }
+    if (const auto check = MacroFile::checkName(newName); check != MacroFile::NameCheck::Ok) {
+        return MacroFile::describe(check);
+    }
+    const QString target = MacroFile::path(paths_.macroFolder, newName);
+    // Taking another macro's name would overwrite its file.
+    if (MacroList(paths_.settings).find(newName) >= 0 || QFileInfo::exists(target)) {
+        return QStringLiteral("a macro named \"%1\" exists already").arg(newName);
+    }
+    QDir().mkpath(paths_.macroFolder);
+    if (!MacroFile::write(target, count(), loopValue_, block_)) {
+        return QStringLiteral("the macro file \"%1\" cannot be written").arg(target);
+    }
+    const QString old = MacroFile::path(paths_.macroFolder, name_);
+    MacroList list(paths_.settings);
+    list.remove(name_);
+    list.add(newName);
+    name_ = newName;
+    QFile::remove(old);
+    readNames();
+    return {};
+}
+
+void MacroEditor::deleteCurrent() {
+    if (!hasMacro()) {
+        return;
+    }
+    QFile::remove(MacroFile::path(paths_.macroFolder, name_));
+    MacroList(paths_.settings).remove(name_);
+    readNames();
+    if (!names_.isEmpty()) {
+        loadName(names_.front());
+        return;
+    }
+    name_.clear();
+    clearEvents();
+}
+
+bool MacroEditor::exportTo(const QString& path) const {
+    return hasMacro() && MacroFile::write(path, count(), loopValue_, block_);
+}
+
+QString MacroEditor::importFrom(const QString& path) {
+    readNames();
+    if (names_.size() >= MacroList::kMaxMacros) {
+        return {};
+    }
+    const QString title = QFileInfo(path).completeBaseName();
+    if (const auto check = MacroFile::checkName(title); check != MacroFile::NameCheck::Ok) {
+        return MacroFile::describe(check);
+    }
+    // A damaged file would replace a macro of the same name with nothing.
+    int loopTime = 0;
+    MacroBlock read{};
+    if (!QFileInfo(path).isFile() || !MacroFile::read(path, nullptr, &loopTime, &read)) {
+        return QStringLiteral("\"%1\" is not a macro file or is damaged").arg(path);
+    }
+    QDir().mkpath(paths_.macroFolder);
+    const QString target = MacroFile::path(paths_.macroFolder, title);
+    int events = 0;
+    while (events < MacroBlock::kEvents && !read.events[events].isEmpty()) {
+        ++events;
+    }
+    if (!MacroFile::write(target, events, loopTime, read)) {
+        return QStringLiteral("the macro file \"%1\" cannot be written").arg(target);
+    }
+    MacroList list(paths_.settings);
+    if (list.find(title) < 0) {
+        list.add(title);
+    }
+    readNames();
+    loadName(title);
+    return {};
+}
+
+// ---- loop ----------------------------------------------------------------------
+
+void MacroEditor::toggleLoop() {
+    loop_ = !loop_;
+    loopValue_ = loop_ ? 1 : 0;
+    save();
+}
+
+void MacroEditor::setLoopValue(int value) {
+    loopValue_ = std::clamp(value, 0, MacroFile::kMaxLoopTime);
+    save();
+}
+
+// ---- events --------------------------------------------------------------------
+
+void MacroEditor::insertAt(int index, const MacroEvent& event, const MacroItem& item) {
+    const int n = count();
+    if (n >= MacroBlock::kEvents || index < 0 || index > n) {
+        return;
+    }
+    std::move_backward(block_.events + index, block_.events + n, block_.events + n + 1);
+    block_.events[index] = event;
+    items_.insert(items_.begin() + index, item);
+}
+
+void MacroEditor::removeAt(int index) {
+    const int n = count();
+    std::move(block_.events + index + 1, block_.events + n, block_.events + index);
+    block_.events[n - 1] = MacroEvent{};
+    items_.erase(items_.begin() + index);
+}
+
+void MacroEditor::swap(int a, int b) {
+    std::swap(block_.events[a], block_.events[b]);
+    std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+}
+
+void MacroEditor::copy() {
+    if (selected_ >= 0) {
+        clipboard_ = block_.events[selected_];
+        clipboardFilled_ = true;
+    }
+}
+
+void MacroEditor::cut() {
+    if (selected_ >= 0) {
+        copy();
+        deleteEvent();
+    }
+}
+
+void MacroEditor::paste() {
+    if (!clipboardFilled_ || count() >= MacroBlock::kEvents) {
+        return;
+    }
+    insertAt(selected_ + 1, clipboard_);
+    save();
+}
+
+int MacroEditor::insertDelay() {
+    switch (delayMode_) {
+        case kRecordDelays:
+            return kMinFixedDelay;
+        case kFixedDelay:
+            delayValue_ = std::max(delayValue_, kMinFixedDelay);
+            return delayValue_;
+        default:
+            return 0;
+    }
+}
+
+void MacroEditor::insertButton(int button) {
+    if (count() >= kInsertLimit) {
+        return;
+    }
+    const int d = insertDelay();
+    const auto b = static_cast<uint8_t>(button);
+    int at = selected_ < 0 ? count() : selected_ + 1;
+    if (selected_ >= 0 && block_.events[selected_].baseKind() != MacroEvent::kDelay && d > 0) {
+        insertAt(at++, MacroEvent::delay(d));
+    }
+    insertAt(at++, MacroEvent::button(b, true));
+    if (d > 0) {
+        insertAt(at++, MacroEvent::delay(d));
+    }
+    insertAt(at, MacroEvent::button(b, false));
+    save();
+}
+
+void MacroEditor::insertMovement(int8_t dx, int8_t dy) {
+    if (count() >= kInsertLimit) {
+        return;
+    }
+    const int d = insertDelay();
+    if (selected_ < 0) {
+        insertAt(count(), MacroEvent::move(dx, dy));
+        selected_ = 0;
+    } else {
+        int at = selected_ + 1;
+        if (block_.events[selected_].baseKind() != MacroEvent::kDelay && d > 0) {
+            insertAt(at++, MacroEvent::delay(d));
+        }
+        insertAt(at, MacroEvent::move(dx, dy));
+        if (d > 0) {
+            insertAt(++at, MacroEvent::delay(d));
+        }
+        selected_ = at;
+    }
+    save();
+    tellMovement();
+}
+
+void MacroEditor::moveUp() {
+    if (selected_ > 0) {
+        swap(selected_, selected_ - 1);
+        --selected_;
+        save();
+    }
+}
+
+void MacroEditor::moveDown() {
+    if (selected_ >= 0 && selected_ < count() - 1) {
+        swap(selected_, selected_ + 1);
+        ++selected_;
+        save();
+    }
+}
+
+void MacroEditor::deleteEvent() {
+    if (selected_ < 0) {
+        return;
+    }
+    removeAt(selected_);
+    selected_ = std::min(selected_, count() - 1);
+    save();
+}
+
+void MacroEditor::setDelay(int index, int milliseconds) {
+    if (index < 0 || index >= count() || block_.events[index].baseKind() != MacroEvent::kDelay) {
+        return;
+    }
+    const MacroEvent delay = MacroEvent::delay(milliseconds);
+    block_.events[index].a = delay.a;
+    block_.events[index].b = delay.b;
+    items_[static_cast<size_t>(index)] = {MacroItem::kPlain, delayText(milliseconds)};
+    selected_ = index;
+    save();
+}
+
+void MacroEditor::setMovementStep(int index, int step) {
+    if (index < 0 || index >= count() || block_.events[index].kind != MacroEvent::kMove) {
+        return;
+    }
+    MacroEvent& e = block_.events[index];
+    const int n = std::clamp(step, 1, kMaxStep);
+    const auto signedStep = [n](int old) { return static_cast<uint8_t>(old < 0 ? 256 - n : n); };
+    if (e.dy() != 0) {
+        e.b = signedStep(e.dy());
+    } else {
+        e.a = signedStep(e.dx());
+    }
+    items_[static_cast<size_t>(index)] = itemOf(e);
+    selected_ = index;
+    save();
+    tellMovement();
+}
+
+void MacroEditor::tellMovement() const {
+    const int n = number();
+    if (notifyMovement_ && n >= 0) {
+        notifyMovement_(n);
+    }
+}
+
+// ---- recording -----------------------------------------------------------------
+
+void MacroEditor::startRecording() {
+    recording_ = true;
+    clearEvents();
+    insert_ = false;
+    lastTick_ = 0;
+}
+
+void MacroEditor::startInsertRecording() {
+    insert_ = true;
+    recording_ = true;
+    lastTick_ = 0;
+}
+
+void MacroEditor::stopRecording() {
+    recording_ = false;
+    save();
+}
+
+void MacroEditor::keystroke(int key, int flags) {
+    if (!recording_ || (key == lastKey_ && flags == lastFlags_) || count() >= kRecordLimit) {
+        return;
+    }
+    const int usage = KeyTables::Usage(key);
+    const QString name =
+        key == kVirtualLeftWindows    ? KeyTables::LongName(KeyTables::kLeftWindowsName)
+        : key == kVirtualRightWindows ? KeyTables::LongName(KeyTables::kRightWindowsName)
+                                      : KeyTables::KeyLongName(key, paths_.languageFile);
+    int s = selected_;
+    const auto add = [&](const MacroEvent& event, const MacroItem& item) {
+        if (insert_) {
+            insertAt(++s, event, item);
+        } else {
+            insertAt(count(), event, item);
+        }
+    };
+    const uint32_t now = tick();
+    if (delayMode_ != kNoDelays) {
+        uint32_t t = 0;
+        if (lastTick_ == 0) {
+            lastTick_ = now;
+        } else if (delayMode_ == kRecordDelays) {
+            t = now - lastTick_;
+        } else {
+            delayValue_ = std::max(delayValue_, kMinFixedDelay);
+            t = static_cast<uint32_t>(delayValue_);
+        }
+        t = std::min<uint32_t>(t - t % 10, kMaxDelay);
+        if (t != 0) {
+            add(MacroEvent::delay(static_cast<int>(t)),
+                {MacroItem::kPlain, delayText(static_cast<int>(t))});
+        }
+    }
+    if (isPress(flags)) {
+        add(MacroEvent::key(static_cast<uint8_t>(usage), true), {MacroItem::kPressed, name});
+    } else if (isRelease(flags)) {
+        add(MacroEvent::key(static_cast<uint8_t>(usage), false), {MacroItem::kReleased, name});
+    }
+    lastTick_ = now;
+    lastKey_ = key;
+    lastFlags_ = flags;
+    selected_ = insert_ ? s : count() - 1;
+}
+
+}  // namespace tx::keys

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "common/MacroEvent.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tx::platform {
+class DeadlineClock;
+}
+
+namespace tx::keys {
+
+// One line of the event list: its text and its kind (the list's item value,
+// which picks the icon and what a double click does).
+struct MacroItem {
+    enum Kind : int { kPlain = 0, kReleased = 148, kPressed = 149, kMovement = 160 };
+    int kind = kPlain;
+    QString text;
+    bool operator==(const MacroItem&) const = default;
+};
+
+// The macro page's state without its widgets: the current macro (name,
+// events, one list item per event, loop setting), the event clipboard, the
+// delay mode and the recording state, and every operation on them. Each
+// change of events or of the loop setting is written to the macro file at
+// once.
+class MacroEditor {
+public:
+    enum DelayMode { kRecordDelays = 0, kFixedDelay = 1, kNoDelays = 2 };
+    static constexpr int kInsertLimit = 56;  // insert commands need room for 4 events
+    static constexpr int kRecordLimit = 58;  // a keystroke adds at most 2
+    static constexpr int kMaxStep = 120;     // movement step in the edit dialog
+    static constexpr int kMinFixedDelay = 10;
+
+    struct Paths {
+        QString settings;      // Mouse.ini (its "MACRO_LIST")
+        QString macroFolder;   // ends with '/'
+        QString languageFile;  // Strings.xml
+    };
+    explicit MacroEditor(Paths paths);
+
+    // The clock of the pauses between recorded keystrokes (the real one by
+    // default).
+    void setClock(platform::DeadlineClock& clock) { clock_ = &clock; }
+    // Called with the macro's number after a movement was inserted or edited
+    // and the file written, so the service can place it in the mouse.
+    void setMovementNotifier(std::function<void(int number)> notify) {
+        notifyMovement_ = std::move(notify);
+    }
+
+    // ---- state
+    const QString& name() const { return name_; }
+    bool hasMacro() const { return !name_.isEmpty(); }
+    const QStringList& names() const { return names_; }
+    const std::vector<MacroItem>& items() const { return items_; }
+    const common::MacroBlock& block() const { return block_; }
+    int count() const { return static_cast<int>(items_.size()); }
+    int totalDelay() const;
+    int selected() const { return selected_; }
+    void select(int index) { selected_ = index >= 0 && index < count() ? index : -1; }
+    bool clipboardFilled() const { return clipboardFilled_; }
+    int delayMode() const { return delayMode_; }
+    void setDelayMode(int mode);
+    bool loop() const { return loop_; }
+    // The loop box's and the delay box's numbers, as the page shows them.
+    int loopValue() const { return loopValue_; }
+    int delayValue() const { return delayValue_; }
+    void setDelayValue(int value) { delayValue_ = value; }
+    bool recording() const { return recording_; }
+    bool inserting() const { return insert_; }
+
+    // ---- macros
+    void readNames();
+    // Loads names()[index]; out of range does nothing.
+    void load(int index);
+    void loadName(const QString& name);
+    // Creates "<base><n>" with the first free n; false with 20 macros.
+    bool createNew(const QString& base);
+    // Renames the current macro. Empty when done (or nothing to do), else
+    // why the name was refused (nothing changed).
+    QString rename(const QString& newName);
+    // Deletes the current macro's file and name; loads the first remaining.
+    void deleteCurrent();
+    bool exportTo(const QString& path) const;
+    // Copies a macro file into the folder under its own title and loads it.
+    // Empty when done, else why it was refused (nothing changed).
+    QString importFrom(const QString& path);
+    // Writes the macro file of the current name (count, loop box, events).
+    void save() const;
+
+    // ---- loop
+    void toggleLoop();
+    // The loop box was typed into: above 255 becomes 255; saved.
+    void setLoopValue(int value);
+
+    // ---- events
+    void copy();
+    void cut();
+    void paste();
+    // button: 1 left, 2 right, 4 middle.
+    void insertButton(int button);
+    void insertMovement(int8_t dx, int8_t dy);
+    void moveUp();
+    void moveDown();
+    void deleteEvent();
+    // After the delay dialog: milliseconds as entered.
+    void setDelay(int index, int milliseconds);
+    // After the movement dialog: the new step, same axis and direction.
+    void setMovementStep(int index, int step);
+    // The step of a movement event, for the movement dialog.
+    static int movementStep(const common::MacroEvent& event);
+
+    // ---- recording
+    void startRecording();
+    void startInsertRecording();
+    void stopRecording();
+    // One keystroke message (virtual key, low-level flags).
+    void keystroke(int key, int flags);
+
+    // The list item of an event.
+    MacroItem itemOf(const common::MacroEvent& event) const;
+    static QString delayText(int milliseconds);
+
+private:
+    uint32_t tick() const;
+    // The delay of the insert commands (mode 1 puts a box below 10 to 10).
+    int insertDelay();
+    void insertAt(int index, const common::MacroEvent& event, const MacroItem& item);
+    void insertAt(int index, const common::MacroEvent& event) {
+        insertAt(index, event, itemOf(event));
+    }
+    void removeAt(int index);
+    void swap(int a, int b);
+    // Empties the block, the list and the selection.
+    void clearEvents();
+    // Loads name_'s file; an unreadable block shows an empty macro.
+    void readCurrent();
+    int number() const;
+    void tellMovement() const;
+    QString languageText(const char* key) const;
+
+    Paths paths_;
+    platform::DeadlineClock* clock_;
+    std::function<void(int)> notifyMovement_;
+    QString name_;
+    QStringList names_;
+    common::MacroBlock block_{};
+    std::vector<MacroItem> items_;
+    common::MacroEvent clipboard_{};
+    bool clipboardFilled_ = false;
+    int delayMode_ = kRecordDelays;
+    int delayValue_ = 0;
+    bool loop_ = false;
+    int loopValue_ = 0;
+    int selected_ = -1;
+    bool recording_ = false;
+    bool insert_ = false;
+    uint32_t lastTick_ = 0;
+    int lastKey_ = 0;
+    int lastFlags_ = 0;
+};
+
+}  // namespace tx::keys
