@@ -3,6 +3,7 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CSubBmpMenu.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/PopupPlacement.h"
 #include "config/skin/SkinImage.h"
 
 #include <QGuiApplication>
@@ -36,10 +37,7 @@ QRect screenRect(const QWidget* widget) {
 
 }  // namespace
 
-CBmpMenu::CBmpMenu()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
-      MessageReceiver(this) {
+CBmpMenu::CBmpMenu() : QWidget(nullptr, PopupPlacement::flags()), MessageReceiver(this) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     messageMap().bind(msg::WM_COMMAND, [this](int64_t, int64_t l) { return onCommand(l); });
     messageMap().bind(msg::WM_MOUSEMOVE, [this](int64_t, int64_t l) { return onMouseMove(l); });
@@ -109,10 +107,9 @@ QPoint CBmpMenu::subMenuPosition(QPoint menu, int menuWidth, int index, int subW
 
 void CBmpMenu::Create(QWidget* opener) {
     opener_ = opener;
-    setParent(opener, windowFlags());
     const int w = pictures_[0].width();
     const int h = pictures_[0].height();
-    setGeometry(position_.x(), position_.y(), w, h);
+    PopupPlacement::attach(*this, opener, QRect(position_, QSize(w, h)));
     for (size_t i = 0; i < items_.size(); ++i) {
         const QRect row = itemRect(static_cast<int>(i), w, h, compact_);
         auto button = std::make_unique<CBitmapBtn>();

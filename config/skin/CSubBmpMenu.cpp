@@ -2,14 +2,14 @@
 
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/PopupPlacement.h"
 
 #include <QPainter>
 
 namespace tx::skin {
 
 CSubBmpMenu::CSubBmpMenu(int ownerItem, const std::vector<BmpMenuInfo>& items)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, PopupPlacement::flags()),
       MessageReceiver(this),
       ownerItem_(ownerItem),
       items_(items) {
@@ -28,10 +28,9 @@ void CSubBmpMenu::SetImages(const QImage& normal, const QImage& hover, const QIm
 }
 
 void CSubBmpMenu::Create(QWidget* menu) {
-    setParent(menu, windowFlags());
     const int w = pictures_[0].width();
     const int n = static_cast<int>(items_.size());
-    setGeometry(position_.x(), position_.y(), w, n * kRowHeight + 1);
+    PopupPlacement::attach(*this, menu, QRect(position_, QSize(w, n * kRowHeight + 1)));
     for (int i = 0; i < n; ++i) {
         auto button = std::make_unique<CBitmapBtn>();
         const QRect row(0, kRowHeight * i, w, kRowHeight);

@@ -1,0 +1,120 @@
+// The configuration window on a Wayland compositor (a headless Weston of the
+// test's own): popups are placed relative to their owner, since a Wayland
+// compositor ignores absolute positions, and the window shows, pages and
+// closes as on X11.
+
+#include "MenuDriver.h"
+#include "ProgramRunner.h"
+#include "TestFolders.h"
+#include "WestonSession.h"
+#include "config/CQuenzaDlg.h"
+#include "config/LightingPage.h"
+#include "config/PageIds.h"
+#include "config/skin/SkinGlobals.h"
+#include "config/skin/SkinLayout.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+using namespace tx;
+using config::CQuenzaDlg;
+namespace L = skin::layout;
+
+namespace {
+
+class WaylandWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::westonRunning()) {
+            GTEST_SKIP() << "no Wayland compositor";
+        }
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+        window = std::make_unique<CQuenzaDlg>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+    // Where a popup lies relative to the window's top-left corner, as the
+    // compositor is asked to place it.
+    QPoint offsetOf(QWidget* popup) const {
+        return popup->geometry().topLeft() - window->geometry().topLeft();
+    }
+    static QPoint bottomLeft(const L::Control& control) {
+        return QPoint(control.rect.left, control.rect.bottom);
+    }
+
+    test::TestFolders folders;
+    std::unique_ptr<CQuenzaDlg> window;
+};
+
+TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
+    QTest::mouseClick(window->selector(config::kButtonPage), Qt::LeftButton);
+    const int row = 2;
+    skin::CBmpMenu* menu = test::openRowMenu(*window, row);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_NE(menu->windowHandle(), nullptr);
+    EXPECT_EQ(menu->windowHandle()->transientParent(), window->windowHandle());
+    // Under the row, one pixel in from its left edge.
+    EXPECT_EQ(offsetOf(menu), bottomLeft(L::button::kRows[row]) + QPoint(1, 0));
+
+    // The first item with a sub-menu opens it right of the menu, level with
+    // the item.
+    int item = 0;
+    while (item < static_cast<int>(menu->items().size()) && !menu->items()[item].hasSubMenu) {
+        ++item;
+    }
+    ASSERT_LT(item, static_cast<int>(menu->items().size()));
+    QWidget* button = menu->itemButton(item);
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    platform::sendMessage(menu, skin::msg::WM_MOUSEMOVE, 0, skin::msg::makeLong(at.x(), at.y()));
+    skin::CSubBmpMenu* sub = menu->openSubMenu();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+    EXPECT_EQ(sub->windowHandle()->transientParent(), menu->windowHandle());
+    EXPECT_EQ(sub->geometry().topLeft() - menu->geometry().topLeft(),
+              QPoint(menu->width(), L::menu::kRowHeight * item));
+}
+
+TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
+    QTest::mouseClick(window->selector(config::kLightingPage), Qt::LeftButton);
+    auto* lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
+    QTest::mouseClick(lighting->modeButton(), Qt::LeftButton);
+    skin::CBmpMenu* menu = window->openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(menu->windowHandle()->transientParent(), window->windowHandle());
+    EXPECT_EQ(offsetOf(menu), bottomLeft(L::color::kMode) - QPoint(1, 0));
+}
+
+TEST_F(WaylandWindowTest, WindowShowsPagesAndCloses) {
+    for (int page : {config::kButtonPage, config::kPerformancePage, config::kLightingPage,
+                     config::kMacroPage}) {
+        QTest::mouseClick(window->selector(page), Qt::LeftButton);
+        EXPECT_EQ(window->currentPage(), page);
+    }
+    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    test::WestonSession weston;
+    const bool up = weston.start();
+    if (!up) {
+        std::fprintf(stderr, "Wayland tests skipped: %s\n", qPrintable(weston.why()));
+    }
+    test::setWestonRunning(up);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,79 @@
+#include "WestonSession.h"
+
+#include "ProgramRunner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tx::test {
+
+namespace {
+
+bool running_ = false;
+
+}  // namespace
+
+bool westonRunning() {
+    return running_;
+}
+
+void setWestonRunning(bool running) {
+    running_ = running;
+}
+
+WestonSession::WestonSession() : socket_(QStringLiteral("wayland-tx90r4-%1").arg(::getpid())) {}
+
+WestonSession::~WestonSession() {
+    if (weston_ && weston_->state() != QProcess::NotRunning) {
+        weston_->terminate();
+        if (!weston_->waitForFinished(5000)) {
+            weston_->kill();
+            weston_->waitForFinished(5000);
+        }
+    }
+}
+
+bool WestonSession::start(int width, int height) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (program.isEmpty()) {
+        why_ = QStringLiteral("weston is not installed");
+        return false;
+    }
+    if (!runtime_.isValid() || ::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) != 0) {
+        why_ = QStringLiteral("no private runtime folder");
+        return false;
+    }
+    weston_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DISPLAY"));
+    weston_->setProcessEnvironment(env);
+    weston_->setProcessChannelMode(QProcess::MergedChannels);
+    weston_->setStandardOutputFile(QDir(runtime_.path()).filePath(QStringLiteral("weston.log")));
+    weston_->start(
+        program,
+        {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket_,
+         QStringLiteral("--width=%1").arg(width), QStringLiteral("--height=%1").arg(height),
+         QStringLiteral("--no-config"), QStringLiteral("--idle-time=0")});
+    const QString socketPath = QDir(runtime_.path()).filePath(socket_);
+    const bool up =
+        weston_->waitForStarted(10000) && waitUntil([&] {
+            return QFileInfo(socketPath).exists() || weston_->state() == QProcess::NotRunning;
+        }) &&
+        weston_->state() == QProcess::Running;
+    if (!up) {
+        why_ = QStringLiteral("weston did not start (see its log in %1)").arg(runtime_.path());
+        runtime_.setAutoRemove(false);
+        return false;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    qputenv("WAYLAND_DISPLAY", socket_.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    return true;
+}
+
+}  // namespace tx::test
