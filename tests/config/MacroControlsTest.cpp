@@ -1,0 +1,205 @@
+// The macro editor's controls, offscreen, driven with synthetic clicks and
+// keys on the real controls: the event list and its messages.
+
+#include "MessageRecorder.h"
+#include "config/macro/CListBoxEx.h"
+#include "config/skin/ControlMessages.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
+
+using namespace tx;
+using keys::CListBoxEx;
+namespace M = skin::msg;
+
+namespace {
+
+// An event list of one item of each kind inside a recording parent.
+class EventListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent.resize(300, 200);
+        list = new CListBoxEx(&parent);
+        list->setGeometry(0, 0, 260, 120);
+        list->SetColours(Qt::black, QColor(200, 200, 0));
+        list->SetTextColours(QColor(200, 200, 200), Qt::white);
+        list->SetSelectionStyle(true);
+        list->Add(CListBoxEx::kPlain, QStringLiteral("100 MS"));
+        list->Add(CListBoxEx::kPressed, QStringLiteral("A"));
+        list->Add(CListBoxEx::kReleased, QStringLiteral("A"));
+        list->Add(CListBoxEx::kMovement, QStringLiteral("Move left : 10"));
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+
+    QPoint centre(int index) const { return list->GetItemRect(index).center(); }
+    QWidget* surface() const { return list->viewport(); }
+    QPoint onSurface(int index) const { return surface()->mapFrom(list, centre(index)); }
+    // Messages the click posted, after the queue ran.
+    std::vector<test::MessageRecorder::Message> drain(test::MessageRecorder& to) {
+        QApplication::processEvents();
+        auto out = to.messages;
+        to.messages.clear();
+        return out;
+    }
+
+    test::MessageRecorder parent;
+    CListBoxEx* list = nullptr;
+};
+
+TEST_F(EventListTest, ClicksPostTheTableMessages) {
+    struct Case {
+        int index;
+        const char* what;
+        uint32_t doubleClickMessage;  // 0: none
+    } cases[] = {
+        {0, "delay", M::kListDelayEdit},
+        {1, "pressed key", 0},
+        {2, "released key", 0},
+        {3, "movement", M::kListMoveEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->SetCurSel(-1);
+        drain(parent);
+
+        QTest::mouseClick(surface(), Qt::RightButton, {}, onSurface(c.index));
+        auto got = drain(parent);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].message, M::kListRightUp);
+        EXPECT_EQ(got[0].wParam, c.index);
+        EXPECT_EQ(got[0].lParam, 0) << "no owner window: lParam 0";
+        EXPECT_EQ(list->GetCurSel(), c.index) << "the item is selected first";
+
+        list->SetCurSel(-1);
+        QTest::mousePress(surface(), Qt::LeftButton, {}, onSurface(c.index));
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, onSurface(c.index));
+        got = drain(parent);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].message, M::kListClicked);
+        EXPECT_EQ(got[0].wParam, c.index);
+        EXPECT_EQ(list->GetCurSel(), c.index);
+
+        QTest::mouseDClick(surface(), Qt::LeftButton, {}, onSurface(c.index));
+        int edits = 0;
+        for (const auto& m : drain(parent)) {
+            if (m.message == M::kListDelayEdit || m.message == M::kListMoveEdit) {
+                ++edits;
+                EXPECT_EQ(m.message, c.doubleClickMessage);
+                EXPECT_EQ(m.wParam, c.index);
+                EXPECT_EQ(m.lParam, 0);
+            }
+        }
+        EXPECT_EQ(edits, c.doubleClickMessage ? 1 : 0);
+    }
+    // The middle button does nothing.
+    QTest::mouseClick(surface(), Qt::MiddleButton, {}, onSurface(1));
+    EXPECT_TRUE(drain(parent).empty());
+}
+
+TEST_F(EventListTest, OwnerGetsTheItemValueAndIgnoredInputPostsNothing) {
+    test::MessageRecorder owner;
+    list->SetOwner(&owner);
+    QTest::mouseClick(surface(), Qt::RightButton, {}, onSurface(1));
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, onSurface(3));
+    EXPECT_TRUE(drain(parent).empty()) << "the owner, not the parent, is told";
+    auto got = drain(owner);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, M::kListRightUp);
+    EXPECT_EQ(got[0].lParam, CListBoxEx::kPressed);
+    EXPECT_EQ(got[1].message, M::kListClicked);
+    EXPECT_EQ(got[1].lParam, CListBoxEx::kMovement);
+
+    list->SetIgnoreInput(true);
+    list->SetCurSel(0);
+    QTest::mouseClick(surface(), Qt::RightButton, {}, onSurface(2));
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, onSurface(3));
+    QTest::mouseDClick(surface(), Qt::LeftButton, {}, onSurface(0));
+    EXPECT_TRUE(drain(owner).empty());
+    EXPECT_EQ(list->GetCurSel(), 0) << "ignored clicks leave the selection";
+}
+
+TEST_F(EventListTest, ClickBelowTheItemsClearsTheSelection) {
+    list->SetCurSel(2);
+    const QPoint below = onSurface(3) + QPoint(0, list->GetItemHeight());
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, below);
+    auto got = drain(parent);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, M::kListClicked);
+    EXPECT_EQ(got[0].wParam, -1);
+    EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+TEST_F(EventListTest, SelectionStaysOnItsItemWhileTheListChanges) {
+    list->SetCurSel(1);
+    list->Insert(0, CListBoxEx::kPlain, QStringLiteral("10 MS"));
+    EXPECT_EQ(list->GetCurSel(), 2);
+    list->DeleteItem(0);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    list->SwapItems(1, 2);
+    EXPECT_EQ(list->GetKind(2), CListBoxEx::kPressed) << "kind travels with its text";
+    EXPECT_EQ(list->GetText(2), QStringLiteral("A"));
+    list->DeleteItem(1);
+    EXPECT_EQ(list->GetCurSel(), -1) << "deleting the selected item clears the selection";
+    EXPECT_FALSE(list->DeleteItem(10));
+    EXPECT_FALSE(list->ReplaceItem(-1, 0, QString()));
+    const int end = list->Insert(99, CListBoxEx::kPlain, QStringLiteral("end"));
+    EXPECT_EQ(end, list->GetCount() - 1);
+}
+
+TEST_F(EventListTest, KeysMoveTheSelectionAndTellTheMenu) {
+    std::vector<int> told;
+    QObject::connect(list, &CListBoxEx::selectionChanged,
+                     [&](int index) { told.push_back(index); });
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(told, (std::vector<int>{0, 3}));
+    list->SetCurSel(1);
+    EXPECT_EQ(told.size(), 2u) << "a program's own change is not the user's";
+}
+
+TEST_F(EventListTest, DrawsMarksHighlightAndHover) {
+    list->SetCurSel(0);
+    QImage shot = list->grab().toImage();
+    const QRect pressed = list->GetItemRect(1);
+    const QRect released = list->GetItemRect(2);
+    auto at = [&](const QRect& row, int x, int y) {
+        // Marks are drawn 5 pixels from the left, centred in their row.
+        return shot.pixelColor(row.left() + 5 + x, row.top() + (row.height() - 8) / 2 + y);
+    };
+    const QColor darkYellow(128, 128, 0);
+    EXPECT_EQ(at(pressed, 4, 5), darkYellow) << "pressed: the point is at the bottom";
+    EXPECT_EQ(at(pressed, 0, 5), QColor(Qt::white));
+    EXPECT_EQ(at(pressed, 0, 1), darkYellow);
+    EXPECT_EQ(at(released, 4, 2), darkYellow) << "released: the point is at the top";
+    EXPECT_EQ(at(released, 0, 2), QColor(Qt::white));
+    EXPECT_EQ(at(released, 0, 6), darkYellow);
+    EXPECT_EQ(shot.pixelColor(list->GetItemRect(0).topRight()), QColor(200, 200, 0));
+    EXPECT_EQ(shot.pixelColor(list->GetItemRect(3).topRight()), QColor(Qt::black));
+
+    // Pointer style: the item under the pointer is lit, not the selected one.
+    list->SetSelectionStyle(false);
+    QTest::mouseMove(surface(), onSurface(3));
+    EXPECT_EQ(list->hoverIndex(), 3);
+    shot = list->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(list->GetItemRect(3).topRight()), QColor(200, 200, 0));
+    EXPECT_EQ(shot.pixelColor(list->GetItemRect(0).topRight()), QColor(Qt::black));
+}
+
+TEST_F(EventListTest, ScrollsTheSelectionIntoView) {
+    for (int i = 0; i < 60; ++i) {
+        list->Add(CListBoxEx::kPlain, QStringLiteral("%1 MS").arg(i * 10));
+    }
+    list->SetCurSel(list->GetCount() - 1);
+    EXPECT_GT(list->GetTopIndex(), 0);
+    EXPECT_TRUE(surface()->rect().contains(onSurface(list->GetCount() - 1)));
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, onSurface(list->GetCount() - 1));
+    auto got = drain(parent);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].wParam, list->GetCount() - 1) << "clicks count from the first item";
+}
+
+}  // namespace
