@@ -9,9 +9,9 @@
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "service/CVelmorhidDlg.h"
-#include "service/HidBackend.h"
-#include "service/HidLink.h"
 #include "service/host/HostActions.h"
+#include "service/link/HidBackend.h"
+#include "service/link/HidLink.h"
 
 #include <sys/signalfd.h>
 #include <unistd.h>

@@ -8,9 +8,9 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
-#include "service/HidLink.h"
 #include "service/ServiceLog.h"
 #include "service/host/HostActions.h"
+#include "service/link/HidLink.h"
 #include "xml/LanguageStrings.h"
 
 #include <QCoreApplication>

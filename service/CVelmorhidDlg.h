@@ -2,12 +2,12 @@
 
 #include "common/MouseSettings.h"
 #include "platform/MessageReceiver.h"
-#include "service/ConfigTransfer.h"
-#include "service/DeviceChannel.h"
-#include "service/DeviceList.h"
-#include "service/Encipher.h"
-#include "service/MacroTransfer.h"
-#include "service/ReportProtocol.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceList.h"
+#include "service/protocol/ConfigTransfer.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/MacroTransfer.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <QObject>
 #include <QString>

@@ -6,11 +6,11 @@
 #include "common/ButtonFunction.h"
 #include "platform/DeadlineClock.h"
 #include "service/CVelmorhidDlg.h"
-#include "service/HidBackend.h"
-#include "service/HidLink.h"
 #include "service/host/DesktopHostActions.h"
 #include "service/host/RecordingKeyInjector.h"
 #include "service/host/XTestKeyInjector.h"
+#include "service/link/HidBackend.h"
+#include "service/link/HidLink.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 #include "platform/DeadlineClock.h"
 #include "platform/MessageReceiver.h"
 #include "service/CVelmorhidDlg.h"
-#include "service/HidapiLink.h"
-#include "service/double/HidapiDouble.h"
 #include "service/host/HostActions.h"
+#include "service/link/HidapiLink.h"
+#include "service/link/double/HidapiDouble.h"
 
 #include <hidapi/hidapi.h>
 

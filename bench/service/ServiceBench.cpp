@@ -9,12 +9,12 @@
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
-#include "service/DeviceChannel.h"
-#include "service/DeviceList.h"
-#include "service/Encipher.h"
-#include "service/HidLink.h"
-#include "service/ReportProtocol.h"
-#include "service/VirtualLink.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceList.h"
+#include "service/link/HidLink.h"
+#include "service/link/VirtualLink.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <signal.h>
 #include <sys/socket.h>

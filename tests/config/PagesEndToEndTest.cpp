@@ -15,7 +15,7 @@
 #include "config/skin/COwnColorSelect.h"
 #include "config/skin/CPngHSliderBar.h"
 #include "platform/WindowLink.h"
-#include "service/DeviceEncoding.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 

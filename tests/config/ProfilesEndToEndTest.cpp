@@ -10,7 +10,7 @@
 #include "config/PageIds.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/Modal.h"
-#include "service/DeviceEncoding.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "config/skin/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
-#include "service/DeviceEncoding.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

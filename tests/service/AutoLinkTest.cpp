@@ -7,11 +7,11 @@
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
-#include "service/AutoLink.h"
 #include "service/CVelmorhidDlg.h"
-#include "service/HidapiLink.h"
-#include "service/VirtualLink.h"
-#include "service/double/HidapiDouble.h"
+#include "service/link/AutoLink.h"
+#include "service/link/HidapiLink.h"
+#include "service/link/VirtualLink.h"
+#include "service/link/double/HidapiDouble.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
 #include "service/CVelmorhidDlg.h"
-#include "service/DeviceEncoding.h"
-#include "service/VirtualLink.h"
+#include "service/link/VirtualLink.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

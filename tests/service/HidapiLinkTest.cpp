@@ -8,12 +8,12 @@
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "service/CVelmorhidDlg.h"
-#include "service/DeviceChannel.h"
-#include "service/DeviceList.h"
-#include "service/Encipher.h"
-#include "service/HidapiLink.h"
-#include "service/ReportProtocol.h"
-#include "service/double/HidapiDouble.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceList.h"
+#include "service/link/HidapiLink.h"
+#include "service/link/double/HidapiDouble.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

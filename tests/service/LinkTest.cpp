@@ -4,10 +4,10 @@
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "TransferFixture.h"
-#include "service/AutoLink.h"
-#include "service/HidBackend.h"
-#include "service/HidapiLink.h"
-#include "service/VirtualLink.h"
+#include "service/link/AutoLink.h"
+#include "service/link/HidBackend.h"
+#include "service/link/HidapiLink.h"
+#include "service/link/VirtualLink.h"
 
 #include <gtest/gtest.h>
 #include <QLoggingCategory>

@@ -8,8 +8,8 @@
 #include "platform/DeadlineClock.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
-#include "service/HidLink.h"
 #include "service/host/HostActions.h"
+#include "service/link/HidLink.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -5,13 +5,13 @@
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
-#include "service/ConfigTransfer.h"
-#include "service/DeviceChannel.h"
-#include "service/DeviceList.h"
-#include "service/Encipher.h"
-#include "service/KeyTable.h"
-#include "service/MacroTransfer.h"
-#include "service/ReportProtocol.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceList.h"
+#include "service/protocol/ConfigTransfer.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/KeyTable.h"
+#include "service/protocol/MacroTransfer.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The mouse's configuration reports, byte for byte, and the transfers built
 // from them: full upload order, read-back, key table, macros.
 #include "TransferFixture.h"
-#include "service/DeviceEncoding.h"
-#include "service/KeyTable.h"
+#include "service/protocol/DeviceEncoding.h"
+#include "service/protocol/KeyTable.h"
 
 #include <QFile>
 #include <functional>

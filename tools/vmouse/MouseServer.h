@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VirtualMouse.h"
-#include "service/VirtualWire.h"
+#include "service/link/VirtualWire.h"
 
 #include <QString>
 #include <chrono>

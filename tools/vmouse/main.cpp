@@ -4,7 +4,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "platform/SocketIo.h"
-#include "service/VirtualWire.h"
+#include "service/link/VirtualWire.h"
 
 #include <unistd.h>
 #include <QCoreApplication>

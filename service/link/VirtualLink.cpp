@@ -1,9 +1,9 @@
-#include "service/VirtualLink.h"
+#include "service/link/VirtualLink.h"
 
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/SocketIo.h"
-#include "service/VirtualWire.h"
+#include "service/link/VirtualWire.h"
 
 #include <poll.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "service/LinkThread.h"
+#include "service/link/LinkThread.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

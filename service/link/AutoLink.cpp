@@ -1,4 +1,4 @@
-#include "service/AutoLink.h"
+#include "service/link/AutoLink.h"
 
 #include "platform/Log.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "service/DeviceMonitor.h"
-#include "service/HidLink.h"
-#include "service/LinkThread.h"
+#include "service/link/DeviceMonitor.h"
+#include "service/link/HidLink.h"
+#include "service/link/LinkThread.h"
 
 #include <QString>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VirtualMouse.h"
-#include "service/DeviceMonitor.h"
+#include "service/link/DeviceMonitor.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "service/DeviceEncoding.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "service/RawLog.h"
+#include "service/link/RawLog.h"
 
-#include "service/DeviceState.h"
+#include "service/link/DeviceState.h"
 
 #include <QByteArray>
 #include <chrono>

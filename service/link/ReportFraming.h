@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ConfigReport.h"
+#include "service/protocol/ConfigReport.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "service/DeviceList.h"
+#include "service/link/DeviceList.h"
 
 namespace tx::service {
 

@@ -1,4 +1,4 @@
-#include "service/DeviceMonitor.h"
+#include "service/link/DeviceMonitor.h"
 
 #include <libudev.h>
 

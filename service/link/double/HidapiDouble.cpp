@@ -1,4 +1,4 @@
-#include "service/double/HidapiDouble.h"
+#include "service/link/double/HidapiDouble.h"
 
 #include <hidapi/hidapi.h>
 

@@ -1,9 +1,9 @@
-#include "service/HidBackend.h"
+#include "service/link/HidBackend.h"
 
 #include "platform/Log.h"
-#include "service/AutoLink.h"
-#include "service/HidapiLink.h"
-#include "service/VirtualLink.h"
+#include "service/link/AutoLink.h"
+#include "service/link/HidapiLink.h"
+#include "service/link/VirtualLink.h"
 
 namespace tx::service {
 

@@ -1,4 +1,4 @@
-#include "service/KeyTable.h"
+#include "service/protocol/KeyTable.h"
 
 #include "common/ButtonFunction.h"
 #include "common/ProfileGroup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/HidLink.h"
+#include "service/link/HidLink.h"
 
 #include <atomic>
 #include <map>

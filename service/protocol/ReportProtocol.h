@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DeadlineClock.h"
-#include "service/ConfigReport.h"
+#include "service/protocol/ConfigReport.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "service/DeviceChannel.h"
+#include "service/link/DeviceChannel.h"
 
-#include "service/DeviceList.h"
-#include "service/DeviceState.h"
-#include "service/HidLink.h"
-#include "service/RawLog.h"
+#include "service/link/DeviceList.h"
+#include "service/link/DeviceState.h"
+#include "service/link/HidLink.h"
+#include "service/link/RawLog.h"
 
 namespace tx::service {
 

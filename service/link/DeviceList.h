@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/DeviceState.h"
+#include "service/link/DeviceState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "service/ConfigTransfer.h"
+#include "service/protocol/ConfigTransfer.h"
 
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "platform/Log.h"
-#include "service/DeviceEncoding.h"
-#include "service/Encipher.h"
-#include "service/KeyTable.h"
-#include "service/MacroTransfer.h"
-#include "service/ReportProtocol.h"
 #include "service/ServiceLog.h"
+#include "service/protocol/DeviceEncoding.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/KeyTable.h"
+#include "service/protocol/MacroTransfer.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "service/HidLink.h"
-#include "service/LinkThread.h"
-#include "service/VirtualWire.h"
+#include "service/link/HidLink.h"
+#include "service/link/LinkThread.h"
+#include "service/link/VirtualWire.h"
 
 #include <QString>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "service/HidapiLink.h"
+#include "service/link/HidapiLink.h"
 
 #include "platform/Folders.h"
 #include "platform/Log.h"
-#include "service/ReportFraming.h"
+#include "service/link/ReportFraming.h"
 
 #include <hidapi/hidapi.h>
 

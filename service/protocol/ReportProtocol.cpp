@@ -1,7 +1,7 @@
-#include "service/ReportProtocol.h"
+#include "service/protocol/ReportProtocol.h"
 
-#include "service/DeviceChannel.h"
-#include "service/DeviceState.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceState.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "service/MacroTransfer.h"
+#include "service/protocol/MacroTransfer.h"
 
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
 #include "common/MouseSettings.h"
 #include "platform/Log.h"
-#include "service/DeviceEncoding.h"
-#include "service/ReportProtocol.h"
+#include "service/protocol/DeviceEncoding.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <QDir>
 #include <QFile>

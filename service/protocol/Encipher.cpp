@@ -1,4 +1,4 @@
-#include "service/Encipher.h"
+#include "service/protocol/Encipher.h"
 
 #include "platform/Log.h"
 

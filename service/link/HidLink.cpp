@@ -1,4 +1,4 @@
-#include "service/HidLink.h"
+#include "service/link/HidLink.h"
 
 #include "platform/MessageReceiver.h"
 
