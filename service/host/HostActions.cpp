@@ -1,16 +1,20 @@
 #include "service/host/HostActions.h"
 
 #include "platform/DeadlineClock.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "service/host/CorePointerSettings.h"
 #include "service/host/DesktopHostActions.h"
 #include "service/host/LibinputPointerSettings.h"
 #include "service/host/UinputKeyInjector.h"
 #include "service/host/XTestKeyInjector.h"
+#include "service/host/XkbKeyLayout.h"
 
 namespace tx::service {
 
 namespace {
+
+constexpr char kUinputRule[] = "71-tx90r4-uinput.rules";
 
 bool waylandSession() {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -37,19 +41,30 @@ std::unique_ptr<KeyInjector> createKeyInjector(bool wayland, const KeyInjectorMa
                                                const KeyInjectorMaker& uinput) {
     // On X11, XTest: the chord's keysym is looked up in the server's keymap,
     // so Ctrl+A is Ctrl and the key that types "a" in the user's layout.
-    // uinput names key positions (the US ones), and reaches Wayland and the
-    // console, which XTest does not.
+    // uinput reaches Wayland programs and the console, which XTest does not;
+    // its keys are found through the session's layout.
     const std::pair<const char*, const KeyInjectorMaker*> order[2] = {{"XTest", &xtest},
                                                                       {"uinput", &uinput}};
+    const QString rule =
+        platform::Folders::program() + QLatin1String("/udev/") + QLatin1String(kUinputRule);
     for (int i = 0; i < 2; ++i) {
         const auto& [name, make] = order[wayland ? 1 - i : i];
         if (auto injector = (*make)()) {
             qCDebug(lcService) << "host keys through" << name;
+            if (wayland && make == &xtest) {
+                qCInfo(lcService).noquote()
+                    << "host keys reach X11 programs only: /dev/uinput cannot be opened; to "
+                       "reach every program of this Wayland session install the udev rule"
+                    << rule << "(see the README, \"Wayland\")";
+            }
             return injector;
         }
     }
-    qCInfo(lcService) << "host actions unavailable: /dev/uinput cannot be opened and no X "
-                         "display with XTest is reachable; only locking the session works";
+    qCInfo(lcService).noquote()
+        << "host actions unavailable: /dev/uinput cannot be opened and no X display with XTest is "
+           "reachable; only locking the session works. To let the service type the shortcuts "
+           "install the udev rule"
+        << rule << "(see the README, \"Wayland\")";
     return nullptr;
 }
 
@@ -61,7 +76,10 @@ std::unique_ptr<HostActions> createHostActions() {
     return std::make_unique<DesktopHostActions>(
         createKeyInjector(
             waylandSession(), [] { return XTestKeyInjector::create(); },
-            [] { return UinputKeyInjector::create(); }),
+            [] {
+                return UinputKeyInjector::create(
+                    XkbKeyLayout::fromNames(XkbKeyLayout::sessionNames()));
+            }),
         std::make_unique<platform::SteadyClock>(), std::move(pointer));
 }
 

@@ -1,7 +1,5 @@
 #include "service/host/UinputKeyInjector.h"
 
-#include "common/LinuxKeyTable.h"
-
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
@@ -11,9 +9,25 @@ namespace {
 
 constexpr char kDeviceName[] = "TX90R4 host actions";
 
+// The virtual keyboard itself.
+class UinputDevice : public InputEventSink {
+public:
+    explicit UinputDevice(libevdev_uinput* device) : device_(device) {}
+    ~UinputDevice() override { libevdev_uinput_destroy(device_); }
+    UinputDevice(const UinputDevice&) = delete;
+    UinputDevice& operator=(const UinputDevice&) = delete;
+
+    void write(uint16_t type, uint16_t code, int32_t value) override {
+        libevdev_uinput_write_event(device_, type, code, value);
+    }
+
+private:
+    libevdev_uinput* device_;
+};
+
 }  // namespace
 
-std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create() {
+std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create(const XkbKeyLayout& layout) {
     libevdev* description = libevdev_new();
     if (!description) {
         return nullptr;
@@ -21,7 +35,7 @@ std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create() {
     libevdev_set_name(description, kDeviceName);
     libevdev_set_id_bustype(description, BUS_VIRTUAL);
     libevdev_enable_event_type(description, EV_KEY);
-    for (uint16_t key : common::linuxKeysOfTable()) {
+    for (uint16_t key : layout.keys()) {
         libevdev_enable_event_code(description, EV_KEY, key, nullptr);
     }
     libevdev_uinput* device = nullptr;
@@ -31,20 +45,16 @@ std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create() {
     if (result != 0) {
         return nullptr;
     }
-    return std::unique_ptr<UinputKeyInjector>(new UinputKeyInjector(device));
-}
-
-UinputKeyInjector::~UinputKeyInjector() {
-    libevdev_uinput_destroy(device_);
+    return std::make_unique<UinputKeyInjector>(std::make_unique<UinputDevice>(device), layout);
 }
 
 void UinputKeyInjector::keybdEvent(uint8_t virtualKey, uint8_t, uint32_t flags, uintptr_t) {
-    const uint16_t key = common::linuxKeyForVirtualKey(virtualKey);
+    const uint16_t key = layout_.linuxKey(virtualKey);
     if (key == KEY_RESERVED) {
         return;
     }
-    libevdev_uinput_write_event(device_, EV_KEY, key, (flags & kKeyEventKeyUp) ? 0 : 1);
-    libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0);
+    sink_->write(EV_KEY, key, (flags & kKeyEventKeyUp) ? 0 : 1);
+    sink_->write(EV_SYN, SYN_REPORT, 0);
 }
 
 }  // namespace tx::service

@@ -49,6 +49,7 @@ TEST(HostActionsFactory, WithoutDisplayLogsOnceAndKeepsWorking) {
     }
     ASSERT_EQ(atStart.size(), 2) << atStart.join('\n').toStdString();
     EXPECT_TRUE(atStart.filter("host actions unavailable").size() == 1);
+    EXPECT_TRUE(atStart.filter("71-tx90r4-uinput.rules").size() == 1);  // the way out
     EXPECT_TRUE(atStart.filter("acceleration preset cannot be applied").size() == 1);
     EXPECT_EQ(gMessages, atStart);  // nothing more while it is used
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tx::service {
+
+// Where the keys of a keyboard layout lie, for typing through a virtual
+// keyboard: its key codes name key positions and the compositor gives them
+// the meaning of the session's layout, so Ctrl+A has to press the key that
+// types "a" there (the key in Q's place on a French board). Letters, digits
+// and punctuation are looked up in the layout's first group, unshifted;
+// every other key, and a character the layout does not type unshifted,
+// keeps its place on a US board.
+class XkbKeyLayout {
+public:
+    // XKB rule names ("fr", "azerty"...); empty fields take xkbcommon's
+    // defaults.
+    struct Names {
+        QString layout;
+        QString variant;
+        QString model;
+        QString options;
+    };
+
+    // The keys of the named layout; the US places when the layout cannot be
+    // compiled (no keyboard data, unknown name).
+    static XkbKeyLayout fromNames(const Names& names);
+    // The session's layout, from the first that says: XKB_DEFAULT_LAYOUT,
+    // GNOME's input sources, KDE's kxkbrc, /etc/default/keyboard; else US.
+    static Names sessionNames();
+
+    // Linux key code (KEY_*) of a Windows virtual key; 0 when none.
+    uint16_t linuxKey(uint8_t virtualKey) const { return keys_[virtualKey]; }
+    // Every key code this layout uses, once.
+    std::vector<uint16_t> keys() const;
+    bool compiled() const { return compiled_; }
+
+private:
+    XkbKeyLayout();
+
+    std::array<uint16_t, 256> keys_{};
+    bool compiled_ = false;
+};
+
+}  // namespace tx::service
