@@ -1,15 +1,24 @@
 // The macro editor's controls, offscreen, driven with synthetic clicks and
-// keys on the real controls: the event list and its messages.
+// keys on the real controls: the event list and its messages, the number
+// dialog and the rename dialog (run through the modal seam).
 
 #include "MessageRecorder.h"
+#include "ProgramRunner.h"
+#include "config/macro/CEditDelay.h"
 #include "config/macro/CListBoxEx.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/CRenameProfileDlg.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/Modal.h"
+#include "config/skin/SkinGlobals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 
 using namespace tx;
+using keys::CEditDelay;
 using keys::CListBoxEx;
 namespace M = skin::msg;
 
@@ -200,6 +209,104 @@ TEST_F(EventListTest, ScrollsTheSelectionIntoView) {
     auto got = drain(parent);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].wParam, list->GetCount() - 1) << "clicks count from the first item";
+}
+
+// ---- number and rename dialogs -----------------------------------------------
+
+class MacroDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { skin::SkinGlobals::setProgramFolder(test::binDir()); }
+    void TearDown() override {
+        skin::Modal::setDialogRunner({});
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+    // Runs the dialog through the program's modal seam: shown, the field
+    // typed into from scratch, then confirmed.
+    static int run(skin::CSubDialog& dialog, skin::CClrEdit* (*field)(skin::CSubDialog&),
+                   const QString& typed) {
+        skin::Modal::setDialogRunner([&](QDialog& d) {
+            d.show();
+            skin::CClrEdit* edit = field(dialog);
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
+            return d.result();
+        });
+        return skin::Modal::exec(dialog);
+    }
+    static skin::CClrEdit* delayField(skin::CSubDialog& d) {
+        return static_cast<CEditDelay&>(d).field();
+    }
+    static skin::CClrEdit* nameField(skin::CSubDialog& d) {
+        return static_cast<skin::CRenameProfileDlg&>(d).nameField();
+    }
+};
+
+TEST_F(MacroDialogsTest, NumberDialogKeepsTheFieldWithinItsLimits) {
+    struct Case {
+        int maximum;
+        const char* typed;
+        const char* shown;
+        int value;
+    } cases[] = {
+        {CEditDelay::kDefaultMaximum, "0", "1", 1},
+        {CEditDelay::kDefaultMaximum, "200000", "131070", 131070},
+        {120, "200", "120", 120},  // a movement step
+        {CEditDelay::kDefaultMaximum, "250", "250", 250},
+        {CEditDelay::kDefaultMaximum, "123456789012345678901234", "131070", 131070},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CEditDelay dialog;
+        dialog.SetValue(90);
+        dialog.SetMaximum(c.maximum);
+        EXPECT_EQ(run(dialog, delayField, QString::fromLatin1(c.typed)), 1);
+        EXPECT_EQ(dialog.field()->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dialog.Value(), c.value);
+    }
+}
+
+TEST_F(MacroDialogsTest, NumberDialogShowsItsValueAndCancels) {
+    CEditDelay dialog;
+    dialog.SetValue(350);
+    dialog.SetCaption(QStringLiteral("Step"));
+    skin::Modal::setDialogRunner([&](QDialog& d) {
+        d.show();
+        EXPECT_EQ(dialog.field()->text(), QStringLiteral("350"));
+        EXPECT_EQ(dialog.focusWidget(), dialog.field()) << "the field has the focus";
+        // Emptying the field waits for a number instead of writing 1.
+        dialog.field()->selectAll();
+        QTest::keyClick(dialog.field(), Qt::Key_Backspace);
+        EXPECT_EQ(dialog.field()->text(), QString());
+        QTest::keyClicks(dialog.field(), QStringLiteral("40"));
+        EXPECT_EQ(dialog.Value(), 40);
+        QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+        return d.result();
+    });
+    EXPECT_EQ(skin::Modal::exec(dialog), 2);
+}
+
+TEST_F(MacroDialogsTest, RenameDialogConfirmsOnlyByItsButton) {
+    {
+        skin::CRenameProfileDlg dialog;
+        dialog.SetName(QStringLiteral("NEWMACRO1"));
+        skin::Modal::setDialogRunner([&](QDialog& d) {
+            d.show();
+            EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("NEWMACRO1"));
+            QTest::keyClicks(dialog.nameField(), QStringLiteral("x"));
+            QTest::keyClick(dialog.nameField(), Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible()) << "Enter does not confirm";
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            return d.result();
+        });
+        EXPECT_EQ(skin::Modal::exec(dialog), 2);
+        EXPECT_EQ(dialog.Name(), QStringLiteral("NEWMACRO1")) << "cancel keeps the name";
+    }
+    skin::CRenameProfileDlg dialog;
+    dialog.SetName(QStringLiteral("NEWMACRO1"));
+    EXPECT_EQ(run(dialog, nameField, QStringLiteral("Reload")), 1);
+    EXPECT_EQ(dialog.Name(), QStringLiteral("Reload"));
+    EXPECT_EQ(dialog.nameField()->textColour(), QColor(255, 255, 0));
 }
 
 }  // namespace

@@ -3,22 +3,21 @@
 // Runs with private settings and runtime folders, so it never touches the
 // user's files or a running suite.
 
-#include "SkinPreviewDialog.h"
 #include "common/ButtonFunction.h"
 #include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
+#include "config/macro/CEditDelay.h"
 #include "config/macro/CMacroSelDlg.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CDPIShift.h"
 #include "config/skin/CGunfireDlg.h"
 #include "config/skin/CKeyExDlg.h"
+#include "config/skin/CRenameProfileDlg.h"
 #include "config/skin/CSubBmpMenu.h"
 #include "config/skin/CXShoot.h"
 #include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,10 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-namespace L = tx::skin::layout;
-namespace F = tx::skin::files;
-using tx::screenshot::SkinPreviewDialog;
 
 bool saveGrab(QWidget& widget, const QDir& out, const QString& name) {
     widget.show();
@@ -43,15 +38,6 @@ bool saveGrab(QWidget& widget, const QDir& out, const QString& name) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
-}
-
-std::vector<L::Control> frame(std::initializer_list<L::Control> more, bool close = true) {
-    std::vector<L::Control> all{L::dialog::kConfirm, L::dialog::kCancel};
-    if (close) {
-        all.push_back(L::dialog::kClose);
-    }
-    all.insert(all.end(), more);
-    return all;
 }
 
 // The assignment menu of the button page with its "ADVANCEDCOMMAND"
@@ -126,7 +112,6 @@ int main(int argc, char** argv) {
 
     // The dialogs that edit a button, as the button page opens them, on a
     // record that shows each one filled in.
-    namespace S = L::singlekey;
     tx::common::MouseSettings& settings = window.settings();
     tx::common::ButtonAssignment& record = settings.groups[settings.profile].buttons[3];
     record.code = tx::common::kCodeKey;
@@ -159,20 +144,16 @@ int main(int argc, char** argv) {
         tx::keys::CMacroSelDlg dialog({QStringLiteral("Burst"), QStringLiteral("Reload")}, &window);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-macro-selection")) && ok;
     }
-    // Dialogs of the macro editor, from their skin and control tables.
-    const struct {
-        const char* skin;
-        const char* name;
-        std::vector<L::Control> controls;
-    } dialogs[] = {
-        {F::kSingleKey, "dialog-delay",
-         frame({S::kDelayCaption, S::kDelayValueLabel, S::kDelayField, S::kDelayUnitLabel,
-                S::kDelayHint})},
-        {F::kSingleKey, "dialog-rename", frame({S::kNameField})},
-    };
-    for (const auto& d : dialogs) {
-        SkinPreviewDialog dialog(d.skin, d.controls);
-        ok = saveGrab(dialog, out, QString::fromLatin1(d.name)) && ok;
+    // The dialogs of the macro editor: a delay being edited, a macro renamed.
+    {
+        tx::keys::CEditDelay dialog(&window);
+        dialog.SetValue(100);
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-delay")) && ok;
+    }
+    {
+        tx::skin::CRenameProfileDlg dialog(&window);
+        dialog.SetName(QStringLiteral("Reload"));
+        ok = saveGrab(dialog, out, QStringLiteral("dialog-rename")) && ok;
     }
     ok = saveAssignmentMenu(window, out) && ok;
     return ok ? 0 : 1;
