@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "service/host/CorePointerSettings.h"
 #include "service/host/DesktopHostActions.h"
+#include "service/host/GnomePointerSettings.h"
+#include "service/host/KdePointerSettings.h"
 #include "service/host/LibinputPointerSettings.h"
 #include "service/host/UinputKeyInjector.h"
 #include "service/host/XTestKeyInjector.h"
@@ -21,7 +23,33 @@ bool waylandSession() {
            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
+// A Wayland compositor lets no program change input devices itself: the
+// desktop's own settings store is the way there.
+std::unique_ptr<PointerSettings> createWaylandPointerSettings() {
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    const QString upper = desktop.toUpper();
+    if (upper.contains(QLatin1String("GNOME"))) {
+        if (auto gnome = GnomePointerSettings::create()) {
+            qCDebug(lcService) << "acceleration through GNOME's mouse settings";
+            return gnome;
+        }
+    } else if (upper.contains(QLatin1String("KDE"))) {
+        if (auto kde = KdePointerSettings::create()) {
+            qCDebug(lcService) << "acceleration through KWin's pointer devices";
+            return kde;
+        }
+    }
+    qCInfo(lcService).noquote()
+        << "acceleration preset cannot be applied in this Wayland session (desktop"
+        << (desktop.isEmpty() ? QStringLiteral("unknown") : desktop)
+        << "): only GNOME's and KDE's pointer settings can be changed";
+    return nullptr;
+}
+
 std::unique_ptr<PointerSettings> createPointerSettings() {
+    if (waylandSession()) {
+        return createWaylandPointerSettings();
+    }
     auto display = XDisplayConnection::open();
     if (!display) {
         qCInfo(lcService) << "acceleration preset cannot be applied here: no X display";

@@ -16,8 +16,6 @@ constexpr char kProfileProperty[] = "libinput Accel Profile Enabled";
 constexpr char kTappingProperty[] = "libinput Tapping Enabled";
 constexpr int kAdaptive = 0;  // positions in the profile flags
 constexpr int kFlat = 1;
-constexpr int32_t kStockFirstThreshold = 6;
-constexpr int32_t kStockSecondThreshold = 10;
 
 // One property value as the server holds it, freed with XFree.
 struct Property {
@@ -78,7 +76,7 @@ PointerParameters LibinputPointerSettings::capture() {
     }
     originals_ = std::move(present);
     if (originals_.empty()) {
-        return {kStockFirstThreshold, kStockSecondThreshold, 1};
+        return LibinputAcceleration::stock();
     }
     const DeviceState& first = originals_.begin()->second;
     return fromSetting({first.profiles[kFlat] != 0 && first.profiles[kAdaptive] == 0, first.speed});
@@ -102,30 +100,6 @@ void LibinputPointerSettings::restore() {
             write(device, it->second);
         }
     }
-}
-
-LibinputPointerSettings::Setting LibinputPointerSettings::toSetting(
-    const PointerParameters& parameters) {
-    if (parameters.level <= 0) {
-        return {true, 0.0f};
-    }
-    const float speed = parameters.level == 1
-                            ? (kStockFirstThreshold - parameters.firstThreshold) / 8.0f
-                            : 0.5f + (13 - parameters.secondThreshold) / 20.0f;
-    return {false, std::clamp(speed, -1.0f, 1.0f)};
-}
-
-PointerParameters LibinputPointerSettings::fromSetting(const Setting& setting) {
-    if (setting.flat) {
-        return {kStockFirstThreshold, kStockSecondThreshold, 0};
-    }
-    if (setting.speed <= 0.5f) {
-        const auto first =
-            static_cast<int32_t>(std::lround(kStockFirstThreshold - 8 * setting.speed));
-        return {first, kStockSecondThreshold, 1};
-    }
-    const auto second = static_cast<int32_t>(std::lround(13 - 20 * (setting.speed - 0.5f)));
-    return {2, second, 2};
 }
 
 std::vector<int> LibinputPointerSettings::mice() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/host/LibinputAcceleration.h"
 #include "service/host/PointerSettings.h"
 #include "service/host/XDisplayConnection.h"
 
@@ -15,27 +16,14 @@ namespace tx::service {
 // they stand for. Touchpads (the devices with "libinput Tapping Enabled")
 // keep their own settings: the preset is tuned for a mouse.
 //
-// The triple maps onto a profile and a speed (-1..1, 0 the default):
-//   level 0  -> flat profile, speed 0: every count moves the pointer by the
-//               same amount, without acceleration
-//   level 1  -> adaptive profile, speed (6 - first threshold) / 8: the
-//               thresholds 10, 8, 6, 4, 2 give -0.5, -0.25, 0, 0.25, 0.5
-//               (6 being the stock first threshold and 0 libinput's default)
-//   level 2  -> adaptive profile, speed 0.5 + (13 - second threshold) / 20:
-//               the thresholds 12 down to 3 give 0.55 up to 1
-// Speeds are clamped to -1..1, so stronger presets never make a weaker
-// acceleration. Read back, the inverse of this mapping gives the triple, with
-// the stock thresholds (6, 10) where the profile says nothing about them.
+// The triple maps onto a profile and a speed as LibinputAcceleration says.
 //
 // Each device's own profile and speed are kept when it is first seen (at
 // capture(), or when it arrives later) and taken again at every capture()
 // unless they are still what this object set; restore() puts them back.
 class LibinputPointerSettings : public PointerSettings {
 public:
-    struct Setting {
-        bool flat;
-        float speed;
-    };
+    using Setting = LibinputAcceleration;
 
     // Null, leaving the connection with the caller, when the display's pointers
     // are not driven by libinput; otherwise takes the connection.
@@ -46,8 +34,10 @@ public:
     void apply(const PointerParameters& parameters) override;
     void restore() override;
 
-    static Setting toSetting(const PointerParameters& parameters);
-    static PointerParameters fromSetting(const Setting& setting);
+    static Setting toSetting(const PointerParameters& parameters) {
+        return LibinputAcceleration::of(parameters);
+    }
+    static PointerParameters fromSetting(const Setting& setting) { return setting.parameters(); }
 
 private:
     // A device's own values, as its properties hold them.
