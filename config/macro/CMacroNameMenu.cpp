@@ -1,46 +1,75 @@
 #include "config/macro/CMacroNameMenu.h"
 
+#include "config/macro/CListBoxEx.h"
 #include "config/skin/ControlMessages.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/skin/PopupPlacement.h"
 #include "config/skin/SkinLayout.h"
-#include "platform/MessageReceiver.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tx::keys {
 
 namespace {
 
-constexpr int kRowHeight = 20;
 const QColor kFrame(255, 255, 0);
 const QColor kHighlight(222, 222, 0);
+
+// The name list with a frame line under the last row and along the right
+// edge.
+class NameList : public CListBoxEx {
+public:
+    using CListBoxEx::CListBoxEx;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        CListBoxEx::paintEvent(event);
+        if (GetCount() == 0) {
+            return;
+        }
+        QPainter p(viewport());
+        p.setPen(kFrame);
+        const int right = viewport()->width() - 1;
+        const int bottom = GetItemRect(GetCount() - 1).bottom() - viewport()->y();
+        p.drawLine(0, bottom, right, bottom);
+        p.drawLine(right, 0, right, bottom);
+    }
+};
 
 }  // namespace
 
 CMacroNameMenu::CMacroNameMenu(QWidget* owner, const QStringList& names)
-    : QListWidget(owner), owner_(owner) {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setFrameShape(QFrame::NoFrame);
-    setFont(skin::SkinGlobals::interfaceFont(14));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::black);
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::Highlight, kHighlight);
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    setPalette(p);
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name, this);
-        item->setSizeHint(QSize(0, kRowHeight));
-    }
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) { choose(row); });
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { choose(row(item)); });
+    : QWidget(nullptr, skin::PopupPlacement::flags()),
+      MessageReceiver(this),
+      owner_(owner),
+      names_(names),
+      list_(new NameList(this)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    list_->setFocusPolicy(Qt::NoFocus);
+    connect(list_, &CListBoxEx::selectionChanged, this, [this](int index) { choose(index); });
+    // Every name is a plain item: its double click comes as the delay edit.
+    messageMap().bind(skin::msg::kListDelayEdit, [this](int64_t index, int64_t) {
+        choose(int(index));
+        return int64_t{0};
+    });
+}
+
+CMacroNameMenu::~CMacroNameMenu() = default;
+
+void CMacroNameMenu::place() {
+    namespace M = skin::layout::menu;
+    skin::PopupPlacement::attach(*this, owner_,
+                                 QRect(position_, QSize(M::kMacroNameWidth, M::kMacroNameHeight)));
 }
 
 void CMacroNameMenu::Create() {
-    namespace M = skin::layout::menu;
-    setGeometry(position_.x(), position_.y(), M::kMacroNameWidth, M::kMacroNameHeight);
+    place();
+    list_->setGeometry(rect());
+    list_->SetColours(Qt::black, kHighlight);
+    list_->SetTextColours(Qt::white, Qt::white);
+    for (const QString& name : names_) {
+        list_->Add(CListBoxEx::kPlain, name);
+    }
     show();
 }
 
@@ -48,16 +77,6 @@ void CMacroNameMenu::choose(int index) {
     if (index >= 0 && owner_) {
         platform::postMessage(owner_, skin::msg::kMacroChosen, index, 0);
     }
-}
-
-void CMacroNameMenu::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    // A frame line under the last row and along the right edge.
-    QPainter p(viewport());
-    p.setPen(kFrame);
-    const int bottom = count() * kRowHeight - 1;
-    p.drawLine(0, bottom, viewport()->width() - 1, bottom);
-    p.drawLine(viewport()->width() - 1, 0, viewport()->width() - 1, bottom);
 }
 
 }  // namespace tx::keys

@@ -1,30 +1,37 @@
 #pragma once
 
-#include <QListWidget>
+#include "platform/MessageReceiver.h"
+
 #include <QPoint>
 #include <QStringList>
+#include <QWidget>
 
 namespace tx::keys {
 
-// The drop-down list of macro names: a modeless popup at a screen
-// position. Choosing a name posts 0x3414 (index in the names) to the
-// owner, which closes and deletes the menu.
-class CMacroNameMenu : public QListWidget {
+class CListBoxEx;
+
+// The drop-down list of macro names: a modeless popup of its owner at a
+// screen position. Choosing a name (the selection changes, or a double
+// click) posts 0x3414 (index in the names) to the owner, which closes and
+// deletes the menu.
+class CMacroNameMenu : public QWidget, public platform::MessageReceiver {
 public:
     CMacroNameMenu(QWidget* owner, const QStringList& names);
+    ~CMacroNameMenu() override;
 
     void SetPosition(int x, int y) { position_ = QPoint(x, y); }
-    // Moves to the position and shows itself.
+    // Places itself beside the owner, fills the list and shows itself.
     void Create();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    CListBoxEx* list() const { return list_; }
 
 private:
+    void place();
     void choose(int index);
 
     QWidget* owner_;
+    QStringList names_;
     QPoint position_;
+    CListBoxEx* list_;
 };
 
 }  // namespace tx::keys

@@ -3,6 +3,7 @@
 // guard, the dialogs (answered through the modal seam), the captions, and
 // what reaches Mouse.ini and a stand-in service window.
 
+#include "ListDriver.h"
 #include "MenuDriver.h"
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
@@ -14,6 +15,7 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
+#include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
 #include "config/skin/CBitmapBtn.h"
@@ -251,7 +253,7 @@ TEST_F(ButtonPageTest, MacroFlow) {
         auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
-        select.nameMenu()->setCurrentRow(chosen);
+        test::clickItem(*select.nameMenu()->list(), chosen);
         QApplication::processEvents();
         QTest::mouseClick(select.modeButton(mode), Qt::LeftButton);
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);

@@ -2,10 +2,12 @@
 // keys on the real controls: the event list and its messages, the number
 // dialog and the rename dialog (run through the modal seam).
 
+#include "ListDriver.h"
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "config/macro/CEditDelay.h"
 #include "config/macro/CListBoxEx.h"
+#include "config/macro/CMacroNameMenu.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CClrEdit.h"
 #include "config/skin/CRenameProfileDlg.h"
@@ -42,9 +44,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     }
 
-    QPoint centre(int index) const { return list->GetItemRect(index).center(); }
     QWidget* surface() const { return list->viewport(); }
-    QPoint onSurface(int index) const { return surface()->mapFrom(list, centre(index)); }
+    QPoint onSurface(int index) const { return test::itemPoint(*list, index); }
     // Messages the click posted, after the queue ran.
     std::vector<test::MessageRecorder::Message> drain(test::MessageRecorder& to) {
         QApplication::processEvents();
@@ -209,6 +210,55 @@ TEST_F(EventListTest, ScrollsTheSelectionIntoView) {
     auto got = drain(parent);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].wParam, list->GetCount() - 1) << "clicks count from the first item";
+}
+
+// ---- macro name menu -------------------------------------------------------------
+
+TEST(MacroNameMenuTest, ChoosingANameTellsTheOwner) {
+    test::MessageRecorder owner;
+    owner.show();
+    keys::CMacroNameMenu menu(
+        &owner, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    menu.SetPosition(40, 60);
+    menu.Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(menu.geometry(), QRect(40, 60, 192, 400));
+    CListBoxEx& list = *menu.list();
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetText(2), QStringLiteral("three"));
+
+    // A frame line under the last row and along the right edge.
+    const QImage shot = list.grab().toImage();
+    const int lastRow = list.GetItemRect(2).bottom();
+    EXPECT_EQ(shot.pixelColor(50, lastRow), QColor(255, 255, 0));
+    EXPECT_EQ(shot.pixelColor(list.width() - 1, 10), QColor(255, 255, 0));
+    EXPECT_EQ(shot.pixelColor(50, lastRow + 2), QColor(Qt::black));
+
+    test::clickItem(list, 2);
+    QApplication::processEvents();
+    auto chosen = owner.of(M::kMacroChosen);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].wParam, 2);
+    owner.messages.clear();
+    test::doubleClickItem(list, 2);
+    // The list tells the menu, which tells its owner.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    chosen = owner.of(M::kMacroChosen);
+    ASSERT_EQ(chosen.size(), 1u) << "a double click on the chosen name chooses it again";
+    EXPECT_EQ(chosen[0].wParam, 2);
+}
+
+TEST(MacroNameMenuTest, NoMacrosShowAnEmptyList) {
+    test::MessageRecorder owner;
+    owner.show();
+    keys::CMacroNameMenu menu(&owner, {});
+    menu.Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(menu.list()->GetCount(), 0);
+    QTest::mouseClick(menu.list()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.of(M::kMacroChosen).empty());
 }
 
 // ---- number and rename dialogs -----------------------------------------------

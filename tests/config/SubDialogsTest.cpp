@@ -2,10 +2,12 @@
 // synthetic keys and clicks on their real controls: key capture, DPI shift,
 // multi-shot, rapid fire and macro selection.
 
+#include "ListDriver.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
+#include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
 #include "config/macro/CVelmorMacroDisplay.h"
@@ -335,8 +337,8 @@ TEST_F(SubDialogsTest, MacroSelectionChoosesNameAndMode) {
     open(dialog);
     click(dialog.nameBox());
     ASSERT_NE(dialog.nameMenu(), nullptr);
-    EXPECT_EQ(dialog.nameMenu()->count(), 2);
-    dialog.nameMenu()->setCurrentRow(1);
+    EXPECT_EQ(dialog.nameMenu()->list()->GetCount(), 2);
+    test::clickItem(*dialog.nameMenu()->list(), 1);
     QApplication::processEvents();
     EXPECT_EQ(dialog.nameMenu(), nullptr);
     EXPECT_EQ(dialog.nameBox()->GetText(), QStringLiteral("two"));
