@@ -3,11 +3,11 @@
 // of a chord (prescribed: 150 ms, kept as deadlines). Keys go through
 // XTest into a private Xvfb that this benchmark starts, so the figure includes
 // the real injection; without Xvfb they go to the recording backend.
+#include "RecordingKeyInjector.h"
 #include "common/ButtonFunction.h"
 #include "platform/DeadlineClock.h"
 #include "service/CVelmorhidDlg.h"
 #include "service/host/DesktopHostActions.h"
-#include "service/host/RecordingKeyInjector.h"
 #include "service/host/XTestKeyInjector.h"
 #include "service/link/HidBackend.h"
 #include "service/link/HidLink.h"

@@ -149,7 +149,7 @@ TEST_F(CtlTest, MissingFilesAndBadArgumentsFailClearly) {
 
 TEST_F(CtlTest, WindowMessages) {
     const QString title = QStringLiteral("TX Ctl Stand-in");
-    ProgramRunner window(tx::test::testBinDir() + QStringLiteral("/tx_ctl_window"), {title});
+    ProgramRunner window(tx::test::testBinDir() + QStringLiteral("/tx_test_window"), {title});
     ASSERT_TRUE(window.start());
     ASSERT_TRUE(window.waitForWindow(title));
 
@@ -166,11 +166,11 @@ TEST_F(CtlTest, WindowMessages) {
     r = run({"send", title, "1024"});
     EXPECT_EQ(r.out, "0\n");
 
-    r = run({"post", title, "0x401", "7", "0x20"});
+    r = run({"post", title, "0x405", "7", "0x20"});
     EXPECT_EQ(r.status, 0) << r.err.constData();
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(tx::test::waitUntil([&] { return run({"send", title, "0x402"}).out == "7\n"; }));
-    EXPECT_EQ(run({"send", title, "0x403"}).out, "32\n");
+    EXPECT_TRUE(tx::test::waitUntil([&] { return run({"send", title, "0x406"}).out == "7\n"; }));
+    EXPECT_EQ(run({"send", title, "0x407"}).out, "32\n");
 
     r = run({"send", "No Such Window", "0x400"});
     EXPECT_EQ(r.status, 1);

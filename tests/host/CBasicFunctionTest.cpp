@@ -1,10 +1,10 @@
 // The chords against the recording injector on a manual clock, and the lock
 // command against stand-ins on PATH (nothing is ever locked).
+#include "ManualClock.h"
 #include "ProgramRunner.h"
+#include "RecordingKeyInjector.h"
 #include "TestFolders.h"
 #include "service/host/CBasicFunction.h"
-#include "service/host/ManualHostClock.h"
-#include "service/host/RecordingKeyInjector.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -16,8 +16,8 @@
 using namespace std::chrono_literals;
 using tx::platform::DeadlineClock;
 using tx::service::CBasicFunction;
-using tx::service::ManualHostClock;
 using tx::service::RecordingKeyInjector;
+using tx::test::ManualClock;
 
 namespace {
 
@@ -65,7 +65,7 @@ protected:
 
     tx::test::TestFolders folders_;
     QByteArray oldPath_;
-    ManualHostClock clock_;
+    ManualClock clock_;
     RecordingKeyInjector keys_{clock_};
 };
 

@@ -1,9 +1,9 @@
 // The uinput key path: chords become the key codes of the session's layout,
 // recorded where the virtual keyboard would receive them (no /dev/uinput
 // needed). The layouts come from the system's keyboard data.
+#include "ManualClock.h"
 #include "service/host/CBasicFunction.h"
 #include "service/host/InputEventSink.h"
-#include "service/host/ManualHostClock.h"
 #include "service/host/UinputKeyInjector.h"
 #include "service/host/XkbKeyLayout.h"
 
@@ -13,9 +13,9 @@
 
 using tx::service::CBasicFunction;
 using tx::service::InputEventSink;
-using tx::service::ManualHostClock;
 using tx::service::UinputKeyInjector;
 using tx::service::XkbKeyLayout;
+using tx::test::ManualClock;
 
 namespace {
 
@@ -45,7 +45,7 @@ private:
 std::vector<Event> keysOf(uint8_t code, const XkbKeyLayout& layout) {
     std::vector<Event> events;
     UinputKeyInjector injector(std::make_unique<RecordingSink>(events), layout);
-    ManualHostClock clock;
+    ManualClock clock;
     CBasicFunction(injector, clock).perform(code);
     std::vector<Event> keys;
     for (size_t i = 0; i < events.size(); i += 2) {

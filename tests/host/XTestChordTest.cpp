@@ -1,8 +1,8 @@
 // Under Xvfb: a second X client watching XInput2 raw key events on the root
 // window sees the chords that XTestKeyInjector sends, in order.
+#include "ManualClock.h"
 #include "platform/DeadlineClock.h"
 #include "service/host/CBasicFunction.h"
-#include "service/host/ManualHostClock.h"
 #include "service/host/XTestKeyInjector.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,7 @@ protected:
 };
 
 TEST_F(XTestChordTest, EveryChordReachesTheServerInOrder) {
-    tx::service::ManualHostClock clock;  // order only: the pauses are checked below
+    tx::test::ManualClock clock;  // order only: the pauses are checked below
     for (const ChordKeys& chord : kChords) {
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << int(chord.code));
         CBasicFunction(*injector_, clock).perform(chord.code);
@@ -190,7 +190,7 @@ TEST_F(XTestChordTest, ChordIsTheShortcutOfTheUsersLayout) {
     XChangeKeyboardMapping(display, usQ, perCode, azerty.data(), usA - usQ + 1);
     XSync(display, False);
 
-    tx::service::ManualHostClock clock;
+    tx::test::ManualClock clock;
     CBasicFunction(*injector_, clock).selectAll();
     const std::vector<RawKey> keys = watcher_.take(4);
 

@@ -77,7 +77,7 @@ protected:
     static void plugReal() { hiddouble::attach("/dev/hidraw-a", {kConsumer, kVendor}); }
 
     TestFolders folders_;
-    FakeClock clock_;
+    ManualClock clock_;
     RecordingHostActions host_;
     RecordingWindow config_{msg::kConfigTitle};
     std::unique_ptr<service::HidLink> link_;

@@ -137,7 +137,7 @@ TEST_F(EndToEnd, ReadBackFillsTheFileAndSendAllFillsTheMouse) {
     devices.append({1, FakeMouseLink::kConsumerId, 1, service::kConsumerUsagePage});
     devices.append({1, FakeMouseLink::kVendorId, 1, service::kVendorUsagePage});
     service::DeviceChannel channel(link, devices);
-    FakeClock clock;
+    ManualClock clock;
     service::Encipher encipher(folders_.scratch() + "/");
     service::ReportProtocol protocol(channel, clock, encipher);
     service::MacroTransfer macros(protocol, userFile(), folders_.scratch() + "/", {});

@@ -96,7 +96,7 @@ protected:
     Warnings warnings_;
     service::HidapiLink link_{hiddouble::monitors()};
     Announcements window_{link_};
-    FakeClock clock_;
+    ManualClock clock_;
     service::DeviceChannel channel_{link_, window_.devices};
     service::Encipher encipher_{QString()};
     service::ReportProtocol protocol_{channel_, clock_, encipher_};

@@ -1,9 +1,10 @@
 #pragma once
 
 // Stand-ins for the service's outside world: a HID link whose mouse is the
-// virtual mouse's memory, a clock that never sleeps, recording host actions
-// and a configuration window that records what reaches it.
+// virtual mouse's memory, recording host actions and a configuration window
+// that records what reaches it. The clock is tests/support's ManualClock.
 
+#include "ManualClock.h"
 #include "VirtualMouse.h"
 #include "platform/DeadlineClock.h"
 #include "platform/MessageReceiver.h"
@@ -113,25 +114,6 @@ protected:
 
 private:
     std::mutex mutex_;
-};
-
-// Time passes only by waiting; every wait is recorded.
-class FakeClock : public platform::DeadlineClock {
-public:
-    TimePoint now() override { return now_; }
-    void sleepUntil(TimePoint deadline) override {
-        waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now_));
-        if (deadline > now_) {
-            now_ = deadline;
-        }
-    }
-    std::chrono::milliseconds elapsed() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - TimePoint{});
-    }
-    std::vector<std::chrono::milliseconds> waits;
-
-private:
-    TimePoint now_{};
 };
 
 class RecordingHostActions : public service::HostActions {

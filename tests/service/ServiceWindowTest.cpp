@@ -82,7 +82,7 @@ protected:
     TestFolders folders_;
     QString programFolder_;
     FakeMouseLink link_;
-    FakeClock clock_;
+    ManualClock clock_;
     RecordingHostActions host_;
     RecordingWindow config_{msg::kConfigTitle};
     RecordingWindow tray_{msg::kTrayTitle};

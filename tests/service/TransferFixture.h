@@ -98,7 +98,7 @@ protected:
     QString macroFolder_;
     FakeMouseLink link_;
     service::DeviceList devices_;
-    FakeClock clock_;
+    ManualClock clock_;
     service::DeviceChannel channel_;
     service::Encipher encipher_;
     service::ReportProtocol protocol_;

@@ -1,10 +1,11 @@
-// A window for the platform tests, run as its own process:
+// The stand-in window of the tests that message another process:
 //   tx_test_window TITLE [--lock]
 // 0x400 returns wParam + lParam; posted 0x401 are counted and checked for
 // order (wParam 0, 1, 2 ...); 0x402 returns that count, or -1 once out of
 // order; 0x403 blocks its handler for wParam ms (a receiver that hangs);
 // 0x404 runs a nested event loop for wParam ms (as a modal dialog would) and
-// returns lParam.
+// returns lParam; 0x405 keeps wParam and lParam, which 0x406 and 0x407
+// return (-1 before the first 0x405).
 // Prints "ready" once it listens; exit 3 when another instance holds the lock.
 #include "platform/InstanceLock.h"
 #include "platform/MessageReceiver.h"
@@ -44,11 +45,19 @@ public:
             nested.exec();
             return l;
         });
+        messageMap().bind(0x405, [this](int64_t w, int64_t l) {
+            kept_[0] = w;
+            kept_[1] = l;
+            return 0;
+        });
+        messageMap().bind(0x406, [this](int64_t, int64_t) { return kept_[0]; });
+        messageMap().bind(0x407, [this](int64_t, int64_t) { return kept_[1]; });
     }
 
 private:
     int64_t count_ = 0;
     bool ordered_ = true;
+    int64_t kept_[2] = {-1, -1};
 };
 
 }  // namespace

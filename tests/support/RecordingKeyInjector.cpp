@@ -1,4 +1,4 @@
-#include "service/host/RecordingKeyInjector.h"
+#include "RecordingKeyInjector.h"
 
 namespace tx::service {
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/DeadlineClock.h"
+
+#include <chrono>
+#include <vector>
+
+namespace tx::test {
+
+// A clock that only moves when told to: sleeping until a deadline jumps
+// straight to it, and every wait is recorded. Tests check the pauses of the
+// protocol and the host actions without waiting for them.
+class ManualClock : public platform::DeadlineClock {
+public:
+    TimePoint now() override { return now_; }
+    void sleepUntil(TimePoint deadline) override;
+    void advance(std::chrono::nanoseconds by) { now_ += by; }
+    // Time passed since the clock was made.
+    std::chrono::milliseconds elapsed() const;
+
+    // Each wait as asked (a deadline already past gives a negative one).
+    std::vector<std::chrono::milliseconds> waits;
+
+private:
+    TimePoint now_{};
+};
+
+}  // namespace tx::test
