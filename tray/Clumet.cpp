@@ -37,6 +37,13 @@ Clumet::Clumet(QString programFolder, std::vector<std::chrono::milliseconds> ico
       iconRetry_(std::move(iconRetryDelays), [this] { return addIcon(); }) {
     buildMenu();
     bindMessages();
+    iconRetry_.onGiveUp(
+        [] {
+            qCInfo(lcTray).noquote()
+                << "no notification area appeared (no StatusNotifier host on the session bus, no "
+                   "system tray); the icon is not shown. GNOME shows tray icons only with the "
+                   "AppIndicator extension (package gnome-shell-extension-appindicator)";
+        });
 }
 
 Clumet::~Clumet() {

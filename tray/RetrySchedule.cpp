@@ -47,6 +47,8 @@ void RetrySchedule::tryNow() {
     if (next_ < delays_.size()) {
         pending_ = true;
         timer_(delays_[next_++], [this] { tryNow(); });
+    } else if (giveUp_) {
+        giveUp_();
     }
 }
 

@@ -25,6 +25,9 @@ public:
     static std::vector<std::chrono::milliseconds> doubling(std::chrono::milliseconds first,
                                                            int count);
 
+    // Called once, right after the last attempt has failed.
+    void onGiveUp(std::function<void()> done) { giveUp_ = std::move(done); }
+
     void start();
     // No further attempts, whatever is pending.
     void stop() { stopped_ = true; }
@@ -38,6 +41,7 @@ private:
     std::vector<std::chrono::milliseconds> delays_;
     Attempt attempt_;
     Timer timer_;
+    std::function<void()> giveUp_;
     size_t next_ = 0;
     int attempts_ = 0;
     bool started_ = false;

@@ -37,12 +37,18 @@ struct FakeTimer {
 TEST(RetryScheduleTest, TriesAtOnceThenAfterEachDelayThenStaysQuiet) {
     FakeTimer timer;
     int calls = 0;
+    int callsAtGiveUp = -1;
     RetrySchedule retry(
         RetrySchedule::doubling(2s, 6), [&] { return ++calls, false; }, timer.timer());
+    retry.onGiveUp([&] {
+        EXPECT_EQ(callsAtGiveUp, -1) << "told once";
+        callsAtGiveUp = calls;
+    });
     retry.start();
     EXPECT_EQ(calls, 1) << "the first attempt is immediate";
     while (timer.fire()) {
     }
+    EXPECT_EQ(callsAtGiveUp, 7) << "told right after the last attempt";
     EXPECT_EQ(timer.requested, (std::vector<ms>{2s, 4s, 8s, 16s, 32s, 64s}));
     EXPECT_EQ(calls, 7);
     EXPECT_TRUE(retry.gaveUp());
@@ -56,10 +62,13 @@ TEST(RetryScheduleTest, EndsAtTheFirstSuccess) {
         int calls = 0;
         RetrySchedule retry(
             {1s, 1s, 1s, 1s}, [&] { return ++calls == succeedAt; }, timer.timer());
+        bool toldGiveUp = false;
+        retry.onGiveUp([&] { toldGiveUp = true; });
         retry.start();
         while (timer.fire()) {
         }
         EXPECT_EQ(calls, succeedAt);
+        EXPECT_FALSE(toldGiveUp);
         EXPECT_TRUE(retry.succeeded());
         EXPECT_FALSE(retry.gaveUp());
         EXPECT_EQ(timer.requested.size(), static_cast<size_t>(succeedAt - 1));

@@ -59,6 +59,26 @@ TEST_F(TrayProcessTest, WithoutADesktopSessionItEndsQuietly) {
     EXPECT_TRUE(lumet.readStderr().contains("no desktop session"));
 }
 
+TEST_F(TrayProcessTest, SaysOnceWhyNoIconShowsWhenNoNotificationAreaAppears) {
+    ProgramRunner lumet(programFolder() + "lumet");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TX90R4_TRAY_RETRY_MS", "5");  // the whole schedule in about 0.3 s
+    lumet.process().setProcessEnvironment(env);
+    ASSERT_TRUE(lumet.start());
+    ASSERT_TRUE(lumet.waitForWindow(kTray));
+    QByteArray log;
+    EXPECT_TRUE(waitUntil([&] {
+        lumet.process().waitForReadyRead(50);
+        log += lumet.readStderr();
+        return log.contains("AppIndicator");
+    }));
+    settle();
+    lumet.process().waitForReadyRead(50);
+    log += lumet.readStderr();
+    EXPECT_EQ(log.count("no notification area appeared"), 1) << log.toStdString();
+    EXPECT_TRUE(lumet.running());
+}
+
 struct Closing {
     const char* name;
     std::function<void()> close;
