@@ -1,7 +1,8 @@
 // The configuration window on a Wayland compositor (a headless Weston of the
 // test's own): popups are placed relative to their owner, since a Wayland
 // compositor ignores absolute positions, and the window shows, pages and
-// closes as on X11.
+// closes as on X11. Offsets are what Qt hands the compositor as the popup's
+// place relative to its parent surface.
 
 #include "MenuDriver.h"
 #include "ProgramRunner.h"
@@ -10,6 +11,8 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PageIds.h"
+#include "config/macro/CMacroNameMenu.h"
+#include "config/macro/CMacroSelDlg.h"
 #include "config/skin/SkinGlobals.h"
 #include "config/skin/SkinLayout.h"
 
@@ -92,6 +95,19 @@ TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_EQ(menu->windowHandle()->transientParent(), window->windowHandle());
     EXPECT_EQ(offsetOf(menu), bottomLeft(L::color::kMode) - QPoint(1, 0));
+}
+
+TEST_F(WaylandWindowTest, MacroNameMenuOpensUnderTheNameBox) {
+    keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.nameBox(), Qt::LeftButton);
+    keys::CMacroNameMenu* menu = dialog.nameMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(menu->windowHandle()->transientParent(), dialog.windowHandle());
+    EXPECT_EQ(menu->geometry().topLeft() - dialog.geometry().topLeft(),
+              bottomLeft(L::macrosel::kNameBox));
 }
 
 TEST_F(WaylandWindowTest, WindowShowsPagesAndCloses) {
