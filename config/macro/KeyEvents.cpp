@@ -181,7 +181,8 @@ bool extendedOfQt(int qtKey, int key, bool keypad) {
             break;
     }
     const bool navigation = key >= 0x21 && key <= 0x2E && key != 0x29 && key != 0x2A && key != 0x2B;
-    return (navigation && !keypad) || key == 0x6F || key == 0x5B || key == 0x5C || key == 0x5D;
+    return (navigation && !keypad) || key == 0x6F || key == 0x5B || key == 0x5C || key == 0x5D ||
+           key == 0x90;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace tx::keys {
 // A key as the Windows keyboard messages report it: the virtual key
 // (Shift, Ctrl, Alt and both Enter keys in their shared form) and the key
 // flags (scan code in the low byte, kExtended for the extended keys: right
-// Ctrl and Alt, the keypad Enter and '/', the navigation block, the Windows
-// keys).
+// Ctrl and Alt, the keypad Enter and '/', the navigation block and Print
+// Screen, NumLock, the Windows and menu keys).
 struct KeyStroke {
     int key = 0;
     int flags = 0;
