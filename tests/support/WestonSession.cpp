@@ -71,7 +71,8 @@ bool WestonSession::start(int width, int height) {
         return false;
     }
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
-    qputenv("WAYLAND_DISPLAY", socket_.toUtf8());
+    // A full path: tests change XDG_RUNTIME_DIR for the programs they start.
+    qputenv("WAYLAND_DISPLAY", QFile::encodeName(socketPath));
     qputenv("QT_QPA_PLATFORM", "wayland");
     return true;
 }
