@@ -4,7 +4,7 @@
 #include "platform/StandardMessages.h"
 
 #include <QCoreApplication>
-#include <QWidget>
+#include <QMetaObject>
 
 namespace tx::platform {
 
@@ -49,8 +49,11 @@ int64_t MessageReceiver::windowProc(uint32_t message, int64_t wParam, int64_t lP
         return map_.dispatch(message, wParam, lParam);
     }
     if (message == WM_CLOSE) {
-        if (auto* widget = qobject_cast<QWidget*>(self_)) {
-            widget->close();
+        // A window closes as the user would close it (its close slot, through
+        // the meta-object system so this layer needs no widgets); a
+        // windowless receiver quits.
+        if (self_->isWidgetType()) {
+            QMetaObject::invokeMethod(self_, "close", Qt::DirectConnection);
         } else {
             QCoreApplication::quit();
         }

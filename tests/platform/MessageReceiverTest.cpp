@@ -80,9 +80,18 @@ TEST(MessageReceiver, CloseHidesTheWidgetUnlessBound) {
 }
 
 TEST(MessageReceiver, DestroyedReceiverGetsNoQueuedMessage) {
-    auto* r = new Recorder;
-    postMessage(r, 0x446, 1, 1);
-    delete r;  // Qt drops events queued for a deleted object
+    int handled = 0;  // outlives the receiver, unlike its own record
+    auto* doomed = new Recorder;
+    doomed->messageMap().bind(0x446, [&handled](int64_t, int64_t) {
+        ++handled;
+        return 0;
+    });
+    Recorder survivor;
+    postMessage(doomed, 0x446, 1, 1);
+    postMessage(&survivor, 0x446, 2, 2);
+    delete doomed;
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(handled, 0) << "a message queued for a destroyed receiver must be dropped";
+    EXPECT_EQ(survivor.seen, (std::vector<Recorder::Seen>{{0x446, 2, 2}}))
+        << "the queue was run, so the drop is not a delivery still to come";
 }
