@@ -6,9 +6,9 @@
 #include "config/KeyboardHook.h"
 #include "config/LightingPage.h"
 #include "config/LinkFooter.h"
+#include "config/MacroPage.h"
 #include "config/PerformancePage.h"
 #include "config/ProfileActions.h"
-#include "config/TablePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CStaticTrans.h"
@@ -29,7 +29,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QIcon>
-#include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
@@ -127,12 +126,10 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
         hook_->enableHook(false);
     }
     QTimer::singleShot(1, this, [this] {
-        // The macro page's repeat count starts at "0", disabled.
-        if (auto* page = this->page(kMacroPage)) {
-            if (auto* box = page->widgetFor(L::macro::kLoopBox)) {
-                static_cast<QLineEdit*>(box)->setText(QStringLiteral("0"));
-                box->setEnabled(false);
-            }
+        // The macro page's repeat count starts as its macro has it ("0" and
+        // disabled without one, or without looping).
+        if (MacroPage* macro = macroPage()) {
+            macro->showLoop();
         }
     });
     bindMessages();
@@ -180,9 +177,7 @@ void CQuenzaDlg::InitSkin() {
     pages_.push_back(std::make_unique<ButtonPage>(*this));
     pages_.push_back(std::make_unique<PerformancePage>(*this));
     pages_.push_back(std::make_unique<LightingPage>(*this));
-    pages_.push_back(std::make_unique<TablePage>(
-        *this, kMacroPage, skin::files::kMacro,
-        std::vector<L::Control>(L::macro::kControls.begin(), L::macro::kControls.end())));
+    pages_.push_back(std::make_unique<MacroPage>(*this));
     for (auto& page : pages_) {
         page->build();
         if (page->id() == kLightingPage) {
@@ -235,6 +230,10 @@ void CQuenzaDlg::initDialog() {
     menu_.reset();
     menuRow_ = -1;
     ignoreNextUnplug_ = false;
+    // The macro page's first macro, when there is one.
+    if (MacroPage* macro = macroPage()) {
+        macro->macrosChanged();
+    }
     RefreshPages();
     footer_ = std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), settingsPath_,
                                            languageFilePath_);
@@ -323,6 +322,16 @@ ConfigPage* CQuenzaDlg::page(int id) const {
 
 ButtonPage* CQuenzaDlg::buttonPage() const {
     return static_cast<ButtonPage*>(page(kButtonPage));
+}
+
+MacroPage* CQuenzaDlg::macroPage() const {
+    return static_cast<MacroPage*>(page(kMacroPage));
+}
+
+void CQuenzaDlg::enableHook(bool enable) {
+    if (hook_) {
+        hook_->enableHook(enable);
+    }
 }
 
 CBitmapBtn* CQuenzaDlg::selector(int page) const {

@@ -28,6 +28,7 @@ class ButtonPage;
 class ConfigPage;
 class KeyboardHook;
 class LinkFooter;
+class MacroPage;
 class ProfileActions;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
@@ -86,6 +87,10 @@ public:
 
     ConfigPage* page(int id) const;
     ButtonPage* buttonPage() const;
+    MacroPage* macroPage() const;
+    // Switches the keyboard hook's delivery of keystrokes (0x8D2) on or off;
+    // nothing without a hook.
+    void enableHook(bool enable);
     const std::vector<std::unique_ptr<ConfigPage>>& pages() const { return pages_; }
     skin::CBitmapBtn* importButton() const { return import_.get(); }
     skin::CBitmapBtn* exportButton() const { return export_.get(); }

@@ -41,7 +41,8 @@ public:
         QString macroFolder;   // ends with '/'
         QString languageFile;  // Strings.xml
     };
-    explicit MacroEditor(Paths paths);
+    explicit MacroEditor(Paths paths = {});
+    void setPaths(Paths paths) { paths_ = std::move(paths); }
 
     // The clock of the pauses between recorded keystrokes (the real one by
     // default).

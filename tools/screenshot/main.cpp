@@ -4,6 +4,8 @@
 // user's files or a running suite.
 
 #include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
+#include "common/MacroList.h"
 #include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
 #include "config/macro/CEditDelay.h"
@@ -68,6 +70,25 @@ bool saveAssignmentMenu(tx::config::CQuenzaDlg& window, const QDir& out) {
     return picture.save(path);
 }
 
+// A macro with a few events, so the macro page shows a list.
+void writeSampleMacro(const QString& userFolder) {
+    using tx::common::MacroEvent;
+    const QString folder = userFolder + QStringLiteral("/Macro/");
+    QDir().mkpath(folder);
+    tx::common::MacroBlock block{};
+    const MacroEvent events[] = {
+        MacroEvent::key(0x15, true),  MacroEvent::delay(60),       MacroEvent::key(0x15, false),
+        MacroEvent::delay(120),       MacroEvent::button(1, true), MacroEvent::delay(30),
+        MacroEvent::button(1, false), MacroEvent::move(0, 10),     MacroEvent::delay(40),
+        MacroEvent::key(0xE1, true),  MacroEvent::key(0x2C, true), MacroEvent::key(0x2C, false),
+        MacroEvent::key(0xE1, false)};
+    std::copy(std::begin(events), std::end(events), block.events);
+    const QString name = QStringLiteral("Reload");
+    tx::common::MacroFile::write(tx::common::MacroFile::path(folder, name), int(std::size(events)),
+                                 0, block);
+    tx::common::MacroList(userFolder + QStringLiteral("/Mouse.ini")).add(name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +110,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(userFolder);
     QFile::copy(programFolder + QStringLiteral("/Mouse.ini"),
                 userFolder + QStringLiteral("/Mouse.ini"));
+    writeSampleMacro(userFolder);
     QDir out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
     if (!out.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "screenshot: cannot create %s\n", argv[2]);

@@ -1,0 +1,526 @@
+#include "config/MacroPage.h"
+
+#include "common/MacroFile.h"
+#include "common/MacroList.h"
+#include "common/WindowMessages.h"
+#include "config/CQuenzaDlg.h"
+#include "config/PageIds.h"
+#include "config/macro/CListBoxEx.h"
+#include "config/macro/CMacroNameMenu.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/Modal.h"
+#include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
+#include "xml/LanguageStrings.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QPainter>
+#include <array>
+
+namespace tx::config {
+
+namespace L = skin::layout;
+namespace K = skin::layout::macro;
+namespace M = skin::msg;
+using keys::CListBoxEx;
+using keys::MacroEditor;
+using skin::CBitmapBtn;
+
+namespace {
+
+// Every control of the table except the event list, which the page makes.
+constexpr std::array kTable{
+    K::kNameLabel,   K::kNameBox,    K::kNew,        K::kRename,       K::kDelete,     K::kImport,
+    K::kExport,      K::kLoop,       K::kLoopBox,    K::kRecordDelays, K::kFixedDelay, K::kDelayBox,
+    K::kNoDelay,     K::kCountLabel, K::kDelayLabel, K::kRecord,       K::kStop,       K::kEditMenu,
+    K::kInsertMouse, K::kMoveUp,     K::kMoveDown,   K::kDeleteEvent};
+// The three delay-mode buttons, in mode order.
+constexpr std::array kModes{&K::kRecordDelays, &K::kFixedDelay, &K::kNoDelay};
+// Controls that act on the current macro: disabled while there is none.
+constexpr std::array kMacroControls{&K::kRename,   &K::kDelete,      &K::kExport,      &K::kLoop,
+                                    &K::kRecord,   &K::kEditMenu,    &K::kInsertMouse, &K::kMoveUp,
+                                    &K::kMoveDown, &K::kDeleteEvent, &K::kEventList};
+// Controls that stay usable without a macro.
+constexpr std::array kFreeControls{&K::kNameBox,      &K::kNew,        &K::kImport,
+                                   &K::kRecordDelays, &K::kFixedDelay, &K::kNoDelay};
+
+constexpr int kNumberFontHeight = 15;
+constexpr int kNumberWidth = 66;
+constexpr int kNumberHeight = 20;
+constexpr int kMenuFontHeight = 14;
+
+struct MenuItem {
+    const char* key;
+    int id;
+};
+constexpr MenuItem kEditItems[] = {{"INSERTNEWACT", MacroPage::kInsertNewAct},
+                                   {"COPYACT", MacroPage::kCopyAct},
+                                   {"CUTACT", MacroPage::kCutAct},
+                                   {"PASTEACT", MacroPage::kPasteAct}};
+constexpr MenuItem kInsertItems[] = {
+    {"CLICK", MacroPage::kClick},         {"MENU", MacroPage::kMenu},
+    {"MIDDLE", MacroPage::kMiddle},       {"MOVELEFT", MacroPage::kMoveLeft},
+    {"MOVERIGHT", MacroPage::kMoveRight}, {"MOVEUP", MacroPage::kMoveUp},
+    {"MOVEDOWN", MacroPage::kMoveDown}};
+
+int boxNumber(const skin::CClrEdit* box) {
+    return box ? box->text().toInt() : 0;
+}
+
+void setBoxNumber(skin::CClrEdit* box, int value) {
+    const QString text = QString::number(value);
+    if (box && box->text() != text) {
+        box->setText(text);
+    }
+}
+
+}  // namespace
+
+MacroPage::MacroPage(CQuenzaDlg& window) : ConfigPage(window, kMacroPage, skin::files::kMacro) {}
+
+MacroPage::~MacroPage() = default;
+
+std::span<const L::Control> MacroPage::table() const {
+    return kTable;
+}
+
+void MacroPage::buildMore(const skin::SkinFile&) {
+    const L::Rect& r = K::kEventList.rect;
+    list_ = new CListBoxEx(&window_);
+    list_->setGeometry(r.left, r.top, r.width(), r.height());
+    list_->SetColours(Qt::black, QColor(200, 200, 0));
+    list_->SetTextColours(QColor(200, 200, 200), Qt::white);
+    list_->SetSelectionStyle(true);
+    QObject::connect(list_, &CListBoxEx::selectionChanged, list_,
+                     [this](int index) { editor_.select(index); });
+    adopt(K::kEventList, list_);
+}
+
+CBitmapBtn* MacroPage::button(const L::Control& control) const {
+    return static_cast<CBitmapBtn*>(widgetFor(control));
+}
+
+skin::CClrEdit* MacroPage::box(const L::Control& control) const {
+    return static_cast<skin::CClrEdit*>(widgetFor(control));
+}
+
+QString MacroPage::text(const char* key) const {
+    return xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                  QString::fromLatin1(key));
+}
+
+// ---- showing the state ---------------------------------------------------------
+
+QString MacroPage::countText() const {
+    return QString::number(editor_.count());
+}
+
+QString MacroPage::delayText() const {
+    return QString::number(editor_.totalDelay());
+}
+
+void MacroPage::showAll() {
+    button(K::kNameBox)->SetText(editor_.name(), 0, 1);
+    showEvents();
+    showBoxes();
+    showDelayMode();
+    enableControls();
+    repaintNumbers();
+}
+
+void MacroPage::showEvents() {
+    const auto& items = editor_.items();
+    const int n = editor_.count();
+    bool same = list_->GetCount() == n;
+    for (int i = 0; same && i < n; ++i) {
+        const auto& item = items[static_cast<size_t>(i)];
+        same = list_->GetKind(i) == item.kind && list_->GetText(i) == item.text;
+    }
+    if (!same) {
+        // Appending is what recording does most: only the new items go in.
+        int keep = std::min(list_->GetCount(), n);
+        for (int i = 0; i < keep; ++i) {
+            const auto& item = items[static_cast<size_t>(i)];
+            if (list_->GetKind(i) != item.kind || list_->GetText(i) != item.text) {
+                keep = i;
+                break;
+            }
+        }
+        while (list_->GetCount() > keep) {
+            list_->DeleteItem(list_->GetCount() - 1);
+        }
+        for (int i = keep; i < n; ++i) {
+            const auto& item = items[static_cast<size_t>(i)];
+            list_->Add(item.kind, item.text);
+        }
+    }
+    list_->SetCurSel(editor_.selected());
+}
+
+void MacroPage::showBoxes() {
+    setBoxNumber(box(K::kLoopBox), editor_.loopValue());
+    button(K::kLoop)->SetCheck(editor_.loop());
+    if (editor_.delayMode() == MacroEditor::kFixedDelay || editor_.delayValue() != 0) {
+        setBoxNumber(box(K::kDelayBox), editor_.delayValue());
+    }
+}
+
+void MacroPage::showLoop() {
+    showBoxes();
+    enableControls();
+}
+
+void MacroPage::showDelayMode() {
+    for (size_t m = 0; m < kModes.size(); ++m) {
+        button(*kModes[m])->SetCheck(static_cast<int>(m) == editor_.delayMode());
+    }
+}
+
+void MacroPage::enableControls() {
+    const bool recording = editor_.recording();
+    const bool macro = editor_.hasMacro() && !recording;
+    for (const L::Control* c : kMacroControls) {
+        widgetFor(*c)->setEnabled(macro);
+    }
+    for (const L::Control* c : kFreeControls) {
+        widgetFor(*c)->setEnabled(!recording);
+    }
+    backButton()->setEnabled(!recording);
+    box(K::kLoopBox)->setEnabled(macro && editor_.loop());
+    box(K::kDelayBox)->setEnabled(!recording && editor_.delayMode() == MacroEditor::kFixedDelay);
+    button(K::kStop)->setEnabled(recording);
+    list_->SetIgnoreInput(recording);
+}
+
+void MacroPage::repaintNumbers() {
+    window_.update(K::kCountX, K::kCountY, kNumberWidth, K::kDelayY - K::kCountY + kNumberHeight);
+}
+
+void MacroPage::paint(QPainter& painter) {
+    painter.setFont(skin::SkinGlobals::interfaceFont(kNumberFontHeight));
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    painter.drawText(QRect(K::kCountX, K::kCountY, kNumberWidth, kNumberHeight), flags,
+                     countText());
+    painter.drawText(QRect(K::kCountX, K::kDelayY, kNumberWidth, kNumberHeight), flags,
+                     delayText());
+}
+
+template <typename Op>
+void MacroPage::edit(Op op) {
+    editor_.setDelayValue(boxNumber(box(K::kDelayBox)));
+    op();
+    showEvents();
+    showBoxes();
+    repaintNumbers();
+}
+
+// ---- the page's life -------------------------------------------------------------
+
+void MacroPage::macrosChanged() {
+    editor_.setPaths({window_.settingsPath(), window_.macroFolder(), window_.LanguageFilePath()});
+    editor_.setMovementNotifier(
+        [this](int number) { window_.sendToService(msg::kWriteMacro, number, 0); });
+    editor_.readNames();
+    if (!editor_.names().isEmpty()) {
+        editor_.load(0);
+    }
+    showAll();
+}
+
+void MacroPage::show(bool shown) {
+    ConfigPage::show(shown);
+    if (!shown) {
+        closeNameMenu();
+        return;
+    }
+    // The files may have changed while the page was hidden.
+    editor_.readNames();
+    if (editor_.names().contains(editor_.name())) {
+        editor_.loadName(editor_.name());
+    } else if (!editor_.names().isEmpty()) {
+        editor_.load(0);
+    } else if (editor_.hasMacro()) {
+        editor_.deleteCurrent();
+    }
+    showAll();
+}
+
+void MacroPage::leave() {
+    closeNameMenu();
+}
+
+// ---- clicks and messages -----------------------------------------------------------
+
+bool MacroPage::command(QWidget* control) {
+    auto is = [&](const L::Control& c) { return control == widgetFor(c); };
+    if (!control || control == list_) {
+        return false;
+    }
+    if (is(K::kNameBox)) {
+        window_.enableHook(false);
+        openNameMenu();
+    } else if (is(K::kNew)) {
+        newMacro();
+    } else if (is(K::kDelete)) {
+        deleteMacro();
+    } else if (is(K::kImport)) {
+        importMacro();
+    } else if (is(K::kExport)) {
+        exportMacro();
+    } else if (is(K::kLoop)) {
+        edit([&] { editor_.toggleLoop(); });
+        enableControls();
+    } else if (is(K::kRecord)) {
+        startRecording(false);
+    } else if (is(K::kStop)) {
+        stopRecording();
+    } else if (is(K::kEditMenu)) {
+        QWidget* b = widgetFor(K::kEditMenu);
+        openEditMenu(b->mapToGlobal(QPoint(0, b->height())));
+    } else if (is(K::kInsertMouse)) {
+        openInsertMenu();
+    } else if (is(K::kMoveUp)) {
+        edit([&] { editor_.moveUp(); });
+    } else if (is(K::kMoveDown)) {
+        edit([&] { editor_.moveDown(); });
+    } else if (is(K::kDeleteEvent)) {
+        edit([&] { editor_.deleteEvent(); });
+    } else {
+        for (size_t m = 0; m < kModes.size(); ++m) {
+            if (is(*kModes[m])) {
+                editor_.setDelayMode(static_cast<int>(m));
+                showDelayMode();
+                enableControls();
+                return true;
+            }
+        }
+        return ConfigPage::command(control);
+    }
+    return true;
+}
+
+bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+    const int index = static_cast<int>(wParam);
+    switch (message) {
+        case M::kEditKeyUp:
+            if (lParam == L::ids::kLoopBox) {
+                loopBoxChanged();
+                return true;
+            }
+            if (lParam == L::ids::kDelayBox) {
+                editor_.setDelayValue(boxNumber(box(K::kDelayBox)));
+                return true;
+            }
+            return false;
+        case M::kListClicked:
+            editor_.select(index);
+            return true;
+        case M::kListRightUp:
+            if (window_.currentPage() == kMacroPage && !editor_.recording() && editor_.hasMacro()) {
+                editor_.select(index);
+                openEditMenu(QCursor::pos());
+            }
+            return true;
+        case M::kListDelayEdit:
+        case M::kListMoveEdit:
+            return true;
+        case M::kMacroChosen:
+            closeNameMenu();
+            editor_.load(index);
+            showAll();
+            return true;
+        case M::kHookKey:
+            if (editor_.recording()) {
+                edit([&] { editor_.keystroke(index, static_cast<int>(lParam)); });
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MacroPage::loopBoxChanged() {
+    skin::CClrEdit* loop = box(K::kLoopBox);
+    if (boxNumber(loop) > common::MacroFile::kMaxLoopTime) {
+        setBoxNumber(loop, common::MacroFile::kMaxLoopTime);
+    }
+    if (editor_.hasMacro()) {
+        editor_.setLoopValue(boxNumber(loop));
+    }
+}
+
+// ---- menus ---------------------------------------------------------------------------
+
+void MacroPage::openNameMenu() {
+    if (nameMenu_) {
+        closeNameMenu();
+        return;
+    }
+    editor_.readNames();
+    if (editor_.names().isEmpty()) {
+        return;
+    }
+    QWidget* nameBox = widgetFor(K::kNameBox);
+    nameMenu_ = std::make_unique<keys::CMacroNameMenu>(&window_, editor_.names());
+    const QPoint below = nameBox->mapToGlobal(QPoint(0, nameBox->height()));
+    nameMenu_->SetPosition(below.x(), below.y());
+    nameMenu_->Create();
+}
+
+void MacroPage::closeNameMenu() {
+    if (nameMenu_) {
+        nameMenu_->hide();
+        nameMenu_.reset();
+    }
+}
+
+namespace {
+
+template <size_t N>
+std::unique_ptr<skin::CBmpMenu> imageMenu(const MenuItem (&items)[N],
+                                          const std::function<QString(const char*)>& text) {
+    const QString folder = skin::SkinGlobals::SkinFolder();
+    auto menu = std::make_unique<skin::CBmpMenu>();
+    menu->SetMenuImages(folder + QString::fromLatin1(skin::files::kMenu4Normal),
+                        folder + QString::fromLatin1(skin::files::kMenu1Over),
+                        folder + QString::fromLatin1(skin::files::kMenu1Down),
+                        folder + QString::fromLatin1(skin::files::kMenu4Normal));
+    menu->SetItemFontSize(kMenuFontHeight);
+    for (const MenuItem& item : items) {
+        menu->AppendItem(text(item.key), item.id);
+    }
+    return menu;
+}
+
+}  // namespace
+
+void MacroPage::openEditMenu(QPoint at) {
+    auto menu = imageMenu(kEditItems, [this](const char* key) { return text(key); });
+    menu->SetMenuPosition(at.x(), at.y());
+    menu->Create(&window_);
+    window_.setOpenMenu(std::move(menu));
+}
+
+void MacroPage::openInsertMenu() {
+    auto menu = imageMenu(kInsertItems, [this](const char* key) { return text(key); });
+    QWidget* b = widgetFor(K::kInsertMouse);
+    const QPoint below = b->mapToGlobal(QPoint(0, b->height()));
+    menu->SetMenuPosition(below.x(), below.y());
+    menu->Create(&window_);
+    window_.setOpenMenu(std::move(menu));
+}
+
+void MacroPage::menuPicked(int64_t lParam) {
+    constexpr int8_t kStep = 10;
+    switch (M::highWord(lParam)) {
+        case kInsertNewAct:
+            startRecording(true);
+            return;
+        case kCopyAct:
+            editor_.copy();
+            return;
+        case kCutAct:
+            return edit([&] { editor_.cut(); });
+        case kPasteAct:
+            return edit([&] { editor_.paste(); });
+        case kClick:
+            return edit([&] { editor_.insertButton(1); });
+        case kMenu:
+            return edit([&] { editor_.insertButton(2); });
+        case kMiddle:
+            return edit([&] { editor_.insertButton(4); });
+        case kMoveLeft:
+            return edit([&] { editor_.insertMovement(-kStep, 0); });
+        case kMoveRight:
+            return edit([&] { editor_.insertMovement(kStep, 0); });
+        case kMoveUp:
+            return edit([&] { editor_.insertMovement(0, -kStep); });
+        case kMoveDown:
+            return edit([&] { editor_.insertMovement(0, kStep); });
+        default:
+            return;
+    }
+}
+
+// ---- recording -------------------------------------------------------------------------
+
+void MacroPage::startRecording(bool insert) {
+    if (!editor_.hasMacro()) {
+        return;
+    }
+    closeNameMenu();
+    edit([&] { insert ? editor_.startInsertRecording() : editor_.startRecording(); });
+    enableControls();
+    // Keys go to the window (the hook takes them), not to a box.
+    window_.setFocus();
+    window_.enableHook(true);
+}
+
+void MacroPage::stopRecording() {
+    window_.enableHook(false);
+    edit([&] { editor_.stopRecording(); });
+    enableControls();
+}
+
+// ---- macros ------------------------------------------------------------------------------
+
+void MacroPage::newMacro() {
+    window_.enableHook(false);
+    // The new file takes the loop box's number, as the editor holds it.
+    edit([&] { editor_.createNew(text("NEWMACRO")); });
+    showAll();
+}
+
+void MacroPage::deleteMacro() {
+    if (skin::Modal::confirm(&window_, text("WARN2"), QStringLiteral("Warning")) != 1) {
+        return;
+    }
+    editor_.deleteCurrent();
+    showAll();
+}
+
+namespace {
+
+skin::Modal::FileRequest macroRequest(const QString& name, bool save) {
+    skin::Modal::FileRequest request;
+    request.save = save;
+    request.folder = QDir::homePath();
+    request.filter = name + QStringLiteral("(*.macro)");
+    request.defaultSuffix = QStringLiteral("macro");
+    return request;
+}
+
+}  // namespace
+
+void MacroPage::exportMacro() {
+    const QString path = skin::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), true));
+    if (!path.isEmpty() && !editor_.exportTo(path)) {
+        refuse(QStringLiteral("the file \"%1\" cannot be written").arg(path));
+    }
+}
+
+void MacroPage::importMacro() {
+    editor_.readNames();
+    if (editor_.names().size() >= common::MacroList::kMaxMacros) {
+        return;
+    }
+    const QString path =
+        skin::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), false));
+    if (path.isEmpty()) {
+        return;
+    }
+    refuse(editor_.importFrom(path));
+    showAll();
+}
+
+void MacroPage::refuse(const QString& reason) {
+    if (!reason.isEmpty()) {
+        skin::Modal::messageBox(&window_, reason, QStringLiteral("Warning"));
+    }
+}
+
+}  // namespace tx::config

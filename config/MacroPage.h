@@ -1,0 +1,97 @@
+#pragma once
+
+#include "config/ConfigPage.h"
+#include "config/macro/MacroEditor.h"
+
+#include <memory>
+#include <optional>
+
+namespace tx::keys {
+class CListBoxEx;
+class CMacroNameMenu;
+}  // namespace tx::keys
+namespace tx::skin {
+class CBitmapBtn;
+class CClrEdit;
+}  // namespace tx::skin
+
+namespace tx::config {
+
+// The macro page: the current macro's name (a click opens the macro name
+// menu), its events as a list with their count and total delay painted
+// below, the loop and delay-mode settings, the macro commands (new, rename,
+// delete, import, export), the event commands (edit and mouse-action menus,
+// move, delete, editing a delay or a movement by double click) and
+// recording. The state lives in a keys::MacroEditor; the page shows it and
+// turns clicks and messages into its operations.
+class MacroPage : public ConfigPage {
+public:
+    // Command numbers of the edit menu and of the mouse-action menu.
+    static constexpr int kInsertNewAct = 40011, kCopyAct = 40012, kCutAct = 40013,
+                         kPasteAct = 40014;
+    static constexpr int kClick = 40015, kMenu = 40016, kMiddle = 40017;
+    static constexpr int kMoveLeft = 40024, kMoveRight = 40025, kMoveUp = 40026, kMoveDown = 40027;
+    // The movement dialog's caption.
+    static constexpr char kMovementCaption[] = "输入新位移";
+
+    explicit MacroPage(CQuenzaDlg& window);
+    ~MacroPage() override;
+
+    keys::MacroEditor& editor() { return editor_; }
+    keys::CListBoxEx* eventList() const { return list_; }
+    keys::CMacroNameMenu* nameMenu() const { return nameMenu_.get(); }
+    skin::CBitmapBtn* button(const skin::layout::Control& control) const;
+    skin::CClrEdit* box(const skin::layout::Control& control) const;
+    // The painted numbers: event count and total delay in milliseconds.
+    QString countText() const;
+    QString delayText() const;
+
+    // Rereads the macro names and loads the first one (at start and after
+    // the service changed the macro files).
+    void macrosChanged() override;
+    // The loop box as the current macro has it (the window's first timer).
+    void showLoop();
+    void show(bool shown) override;
+    bool command(QWidget* control) override;
+    void menuPicked(int64_t lParam) override;
+    bool notify(uint32_t message, int64_t wParam, int64_t lParam) override;
+    void paint(QPainter& painter) override;
+    void leave() override;
+
+protected:
+    std::span<const skin::layout::Control> table() const override;
+    void buildMore(const skin::SkinFile& skin) override;
+
+private:
+    // ---- showing the editor's state
+    void showAll();
+    void showEvents();
+    void showBoxes();
+    void showDelayMode();
+    void enableControls();
+    void repaintNumbers();
+    // Reads the delay box into the editor, runs op, shows the result.
+    template <typename Op>
+    void edit(Op op);
+
+    // ---- commands
+    void openNameMenu();
+    void closeNameMenu();
+    void openEditMenu(QPoint at);
+    void openInsertMenu();
+    void newMacro();
+    void deleteMacro();
+    void exportMacro();
+    void importMacro();
+    void startRecording(bool insert);
+    void stopRecording();
+    void loopBoxChanged();
+    void refuse(const QString& reason);
+    QString text(const char* key) const;
+
+    keys::MacroEditor editor_;
+    keys::CListBoxEx* list_ = nullptr;
+    std::unique_ptr<keys::CMacroNameMenu> nameMenu_;
+};
+
+}  // namespace tx::config

@@ -1,0 +1,359 @@
+// The macro page offscreen: its real controls driven by synthetic clicks and
+// keys, message boxes, number dialogs and file dialogs answered through the
+// modal seam, keystrokes timed by an injected clock, and a stand-in service
+// window recording what the page sends.
+
+#include "MessageRecorder.h"
+#include "ProgramRunner.h"
+#include "SuiteDriver.h"
+#include "TestFolders.h"
+#include "common/MacroFile.h"
+#include "common/MacroList.h"
+#include "common/WindowMessages.h"
+#include "config/CQuenzaDlg.h"
+#include "config/MacroPage.h"
+#include "config/macro/CListBoxEx.h"
+#include "config/macro/CMacroNameMenu.h"
+#include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
+#include "config/skin/CClrEdit.h"
+#include "config/skin/ControlMessages.h"
+#include "config/skin/Modal.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/DeadlineClock.h"
+#include "platform/MessageReceiver.h"
+#include "platform/WindowEndpoint.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tx;
+using common::MacroBlock;
+using common::MacroEvent;
+using common::MacroFile;
+using common::MacroList;
+using config::CQuenzaDlg;
+using config::MacroPage;
+using skin::CBitmapBtn;
+using skin::Modal;
+namespace K = skin::layout::macro;
+namespace M = skin::msg;
+
+namespace {
+
+class StepClock : public platform::DeadlineClock {
+public:
+    TimePoint now() override { return now_; }
+    void sleepUntil(TimePoint deadline) override { now_ = std::max(now_, deadline); }
+    void advance(int ms) { now_ += std::chrono::milliseconds(ms); }
+
+private:
+    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
+};
+
+class MacroPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skin::SkinGlobals::setProgramFolder(test::binDir());
+        macroFolder = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Macro/");
+        settingsPath = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
+        QDir().mkpath(macroFolder);
+    }
+    void TearDown() override {
+        window.reset();
+        Modal::setDialogRunner({});
+        Modal::setBoxRunner({});
+        Modal::setFileRunner({});
+        skin::SkinGlobals::setProgramFolder(QString());
+    }
+    void writeMacro(const QString& name, std::vector<MacroEvent> events, int loop = 0) {
+        MacroBlock block{};
+        std::copy(events.begin(), events.end(), block.events);
+        ASSERT_TRUE(
+            MacroFile::write(macroFolder + name + ".macro", int(events.size()), loop, block));
+        ASSERT_TRUE(MacroList(settingsPath).add(name));
+    }
+    // The window on the macro page.
+    void open() {
+        window = std::make_unique<CQuenzaDlg>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(5);  // the window's first timer
+        page = window->macroPage();
+        page->editor().setClock(clock);
+        QTest::mouseClick(window->selector(config::kMacroPage), Qt::LeftButton);
+        ASSERT_EQ(window->currentPage(), config::kMacroPage);
+    }
+    void startService() {
+        service = std::make_unique<platform::WindowEndpoint>(
+            QString::fromLatin1(msg::kServiceTitle), &serviceWindow);
+        ASSERT_TRUE(service->listen());
+    }
+    void click(const skin::layout::Control& control) {
+        QWidget* w = page->widgetFor(control);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        ASSERT_TRUE(w->isEnabled());
+        test::clickControl(w);
+        QApplication::processEvents();
+    }
+    void clickItem(int index, Qt::MouseButton button = Qt::LeftButton) {
+        keys::CListBoxEx* list = page->eventList();
+        const QPoint at = list->GetItemRect(index).center();
+        QTest::mouseClick(list->viewport(), button, {}, list->viewport()->mapFrom(list, at));
+        QApplication::processEvents();
+    }
+    void doubleClickItem(int index) {
+        keys::CListBoxEx* list = page->eventList();
+        const QPoint at = list->viewport()->mapFrom(list, list->GetItemRect(index).center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // Picks an item of the open image menu by its command number.
+    void pick(int id) {
+        skin::CBmpMenu* menu = window->openMenu();
+        ASSERT_NE(menu, nullptr);
+        for (size_t i = 0; i < menu->items().size(); ++i) {
+            if (menu->items()[i].id == id) {
+                QTest::mouseClick(menu->itemButton(int(i)), Qt::LeftButton);
+                QApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no item " << id;
+    }
+    void key(int wait, int vk, int flags) {
+        clock.advance(wait);
+        platform::postMessage(window.get(), M::kHookKey, vk, flags);
+        QApplication::processEvents();
+    }
+    QStringList listTexts() const {
+        QStringList out;
+        for (int i = 0; i < page->eventList()->GetCount(); ++i) {
+            out << page->eventList()->GetText(i);
+        }
+        return out;
+    }
+    int fileCount(const QString& name, int* loop = nullptr) {
+        int count = -1;
+        MacroFile::read(macroFolder + name + ".macro", &count, loop, nullptr);
+        return count;
+    }
+    std::vector<test::MessageRecorder::Message> sent() {
+        QApplication::processEvents();
+        auto out = serviceWindow.messages;
+        serviceWindow.messages.clear();
+        return out;
+    }
+    bool enabled(const skin::layout::Control& c) const { return page->widgetFor(c)->isEnabled(); }
+
+    test::TestFolders folders;
+    QString macroFolder, settingsPath;
+    StepClock clock;
+    test::MessageRecorder serviceWindow;
+    std::unique_ptr<platform::WindowEndpoint> service;
+    std::unique_ptr<CQuenzaDlg> window;
+    MacroPage* page = nullptr;
+};
+
+TEST_F(MacroPageTest, ShowsTheFirstMacroWithItsNumbersAndLoop) {
+    writeMacro("Tap",
+               {MacroEvent::key(4, true), MacroEvent::delay(120), MacroEvent::key(4, false),
+                MacroEvent::move(0, -10)},
+               3);
+    writeMacro("Other", {});
+    open();
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Tap"));
+    EXPECT_EQ(listTexts(), (QStringList{"A", "120 MS", "A", "Move up : 10"}));
+    EXPECT_EQ(page->eventList()->GetKind(0), keys::CListBoxEx::kPressed);
+    EXPECT_EQ(page->eventList()->GetKind(2), keys::CListBoxEx::kReleased);
+    EXPECT_EQ(page->eventList()->GetKind(3), keys::CListBoxEx::kMovement);
+    EXPECT_EQ(page->eventList()->GetCurSel(), 3);
+    EXPECT_EQ(page->countText(), QStringLiteral("4"));
+    EXPECT_EQ(page->delayText(), QStringLiteral("120"));
+    EXPECT_TRUE(page->button(K::kLoop)->GetCheck());
+    EXPECT_EQ(page->box(K::kLoopBox)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(enabled(K::kLoopBox));
+    EXPECT_TRUE(page->button(K::kRecordDelays)->GetCheck());
+    EXPECT_FALSE(enabled(K::kDelayBox));
+    EXPECT_FALSE(enabled(K::kStop));
+
+    // The name menu lists the macros; choosing one loads it and closes it.
+    click(K::kNameBox);
+    ASSERT_NE(page->nameMenu(), nullptr);
+    platform::postMessage(window.get(), M::kMacroChosen, 1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(page->nameMenu(), nullptr);
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Other"));
+    EXPECT_TRUE(listTexts().isEmpty());
+    EXPECT_EQ(page->countText(), QStringLiteral("0"));
+    EXPECT_FALSE(page->button(K::kLoop)->GetCheck());
+    EXPECT_FALSE(enabled(K::kLoopBox));
+}
+
+TEST_F(MacroPageTest, RecordsKeystrokesBetweenStartAndStop) {
+    writeMacro("Rec", {MacroEvent::key(5, true)});
+    open();
+    click(K::kRecord);
+    EXPECT_TRUE(listTexts().isEmpty());
+    EXPECT_TRUE(enabled(K::kStop));
+    for (const auto* c : {&K::kRecord, &K::kNameBox, &K::kNew, &K::kEditMenu, &K::kMoveUp}) {
+        EXPECT_FALSE(enabled(*c));
+    }
+    key(0, 0x41, 0);
+    key(95, 0x41, 128);
+    key(80000, 0x42, 0);
+    EXPECT_EQ(listTexts(), (QStringList{"A", "90 MS", "A", "65535 MS", "B"}));
+    EXPECT_EQ(page->countText(), QStringLiteral("5"));
+    EXPECT_EQ(fileCount("Rec"), 1);  // written when the recording stops
+    click(K::kStop);
+    EXPECT_EQ(fileCount("Rec"), 5);
+    EXPECT_EQ(page->delayText(), QStringLiteral("65620"));
+    EXPECT_TRUE(enabled(K::kRecord));
+    EXPECT_FALSE(enabled(K::kStop));
+    key(10, 0x43, 0);  // after the stop: not recorded
+    EXPECT_EQ(page->eventList()->GetCount(), 5);
+
+    // Reloaded, the stored units show.
+    click(K::kNameBox);
+    platform::postMessage(window.get(), M::kMacroChosen, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(listTexts(), (QStringList{"A", "90 MS", "A", "65530 MS", "B"}));
+
+    // Fixed delays: a box below 10 becomes 10 at the second keystroke.
+    click(K::kFixedDelay);
+    EXPECT_TRUE(enabled(K::kDelayBox));
+    page->box(K::kDelayBox)->setText(QStringLiteral("5"));
+    clickItem(0);
+    click(K::kEditMenu);
+    pick(MacroPage::kInsertNewAct);  // records after the selected item
+    key(0, 0x44, 0);
+    key(500, 0x44, 128);
+    click(K::kStop);
+    EXPECT_EQ(listTexts().mid(0, 4), (QStringList{"A", "D", "10 MS", "D"}));
+    EXPECT_EQ(page->box(K::kDelayBox)->text(), QStringLiteral("10"));
+    EXPECT_EQ(fileCount("Rec"), 8);
+}
+
+TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
+    startService();
+    writeMacro("First", {});
+    writeMacro("Moves", {MacroEvent::key(4, true), MacroEvent::delay(30)});
+    open();
+    click(K::kNameBox);
+    platform::postMessage(window.get(), M::kMacroChosen, 1, 0);
+    QApplication::processEvents();
+
+    clickItem(1);  // the delay
+    click(K::kInsertMouse);
+    pick(MacroPage::kMoveDown);
+    EXPECT_EQ(listTexts(), (QStringList{"A", "30 MS", "Move down : 10", "10 MS"}));
+    auto messages = sent();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, msg::kWriteMacro);
+    EXPECT_EQ(messages[0].wParam, 1);  // the macro's key in the name list
+    EXPECT_EQ(fileCount("Moves"), 4);
+
+    click(K::kNoDelay);
+    clickItem(0);
+    click(K::kInsertMouse);
+    pick(MacroPage::kClick);  // mode 2: press and release only
+    EXPECT_EQ(listTexts().mid(0, 3), (QStringList{"A", "Left click", "Left click"}));
+    EXPECT_TRUE(sent().empty());  // button insertion only writes the file
+
+    // Loop: the check box sets 1; typing 300 gives 255.
+    click(K::kLoop);
+    EXPECT_EQ(page->box(K::kLoopBox)->text(), QStringLiteral("1"));
+    skin::CClrEdit* loopBox = page->box(K::kLoopBox);
+    loopBox->setFocus();
+    loopBox->selectAll();
+    QTest::keyClicks(loopBox, QStringLiteral("300"));
+    QApplication::processEvents();
+    EXPECT_EQ(loopBox->text(), QStringLiteral("255"));
+    int loop = 0;
+    fileCount("Moves", &loop);
+    EXPECT_EQ(loop, 255);
+}
+
+TEST_F(MacroPageTest, RightClickMenuCopiesCutsAndPastes) {
+    writeMacro("Clip", {MacroEvent::key(4, true), MacroEvent::key(5, true)});
+    open();
+    clickItem(0, Qt::RightButton);
+    pick(MacroPage::kCopyAct);
+    clickItem(1, Qt::RightButton);
+    pick(MacroPage::kPasteAct);
+    EXPECT_EQ(listTexts(), (QStringList{"A", "B", "A"}));
+    clickItem(0, Qt::RightButton);
+    pick(MacroPage::kCutAct);
+    EXPECT_EQ(listTexts(), (QStringList{"B", "A"}));
+    EXPECT_EQ(fileCount("Clip"), 2);
+    click(K::kMoveDown);
+    EXPECT_EQ(listTexts(), (QStringList{"A", "B"}));
+    click(K::kDeleteEvent);
+    click(K::kDeleteEvent);
+    EXPECT_TRUE(listTexts().isEmpty());
+    EXPECT_EQ(page->delayText(), QStringLiteral("0"));
+    EXPECT_EQ(fileCount("Clip"), 0);
+}
+
+TEST_F(MacroPageTest, MacroCommandsAnswerThroughTheirDialogs) {
+    writeMacro("Keep", {MacroEvent::key(4, true)});
+    open();
+    QStringList boxes;
+    int answer = 2;
+    Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        boxes << text;
+        return answer;
+    });
+    click(K::kNew);
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Macro1"));
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
+
+    // A damaged file is not imported.
+    const QString damaged = folders.scratch() + "/Bad.macro";
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Setting]\nMacroSetting_0=00\n");
+    file.close();
+    Modal::FileRequest asked;
+    Modal::setFileRunner([&](QWidget*, const Modal::FileRequest& r) {
+        asked = r;
+        return r.save ? folders.scratch() + "/Out.macro" : damaged;
+    });
+    click(K::kImport);
+    EXPECT_EQ(asked.filter, QStringLiteral("Macro file(*.macro)"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("macro"));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
+    click(K::kExport);
+    EXPECT_TRUE(asked.save);
+    int exported = -1;
+    MacroFile::read(folders.scratch() + "/Out.macro", &exported, nullptr, nullptr);
+    EXPECT_EQ(exported, 0);
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
+
+    // Delete asks with WARN2: Cancel keeps, OK deletes; the last goes empty.
+    click(K::kDelete);
+    EXPECT_TRUE(QFile::exists(macroFolder + "Macro1.macro"));
+    answer = 1;
+    click(K::kDelete);
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Keep"));
+    EXPECT_EQ(listTexts(), QStringList{"A"});
+    click(K::kDelete);
+    EXPECT_EQ(boxes.size(), 4);
+    EXPECT_TRUE(MacroList(settingsPath).names().isEmpty());
+    EXPECT_TRUE(page->button(K::kNameBox)->GetText().isEmpty());
+    EXPECT_TRUE(listTexts().isEmpty());
+    for (const auto* c : {&K::kRename, &K::kDelete, &K::kExport, &K::kRecord, &K::kEditMenu}) {
+        EXPECT_FALSE(enabled(*c));
+    }
+    EXPECT_TRUE(enabled(K::kNew));
+    EXPECT_TRUE(enabled(K::kImport));
+}
+
+}  // namespace
