@@ -81,8 +81,8 @@ public:
     void SetOwner(QObject* owner) { owner_ = owner; }
 
     // The marks of pressed (downward triangle) and released (upward
-    // triangle) keys: 9 x 8 pixels, dark yellow on white; a null image for
-    // other kinds.
+    // triangle) keys: 9 x 8 pixels, dark yellow on white, also drawn by the
+    // key display; a null image for other kinds.
     static const QImage& markImage(int kind);
 
 signals:

@@ -1,9 +1,10 @@
 #include "config/macro/CVelmorMacroDisplay.h"
 
+#include "config/macro/CListBoxEx.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPolygon>
 
 namespace tx::keys {
 
@@ -11,34 +12,15 @@ namespace {
 
 constexpr int kLeft = 2;
 constexpr int kMarkTop = 2;
-const QColor kMarkColour(128, 128, 0);
 const QColor kHighlight(0, 120, 215);
-
-QImage mark(bool downward) {
-    QImage image(9, 8, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kMarkColour);
-    const QPolygon triangle = downward ? QPolygon({QPoint(0, 1), QPoint(9, 1), QPoint(4, 7)})
-                                       : QPolygon({QPoint(4, 1), QPoint(9, 7), QPoint(0, 7)});
-    p.drawPolygon(triangle);
-    return image;
-}
 
 }  // namespace
 
 CVelmorMacroDisplay::CVelmorMacroDisplay(QWidget* parent)
-    : CVelmorCustomControl(parent), down_(pressedMark()), up_(releasedMark()) {
+    : CVelmorCustomControl(parent),
+      down_(CListBoxEx::markImage(CListBoxEx::kPressed)),
+      up_(CListBoxEx::markImage(CListBoxEx::kReleased)) {
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-}
-
-QImage CVelmorMacroDisplay::pressedMark() {
-    return mark(true);
-}
-
-QImage CVelmorMacroDisplay::releasedMark() {
-    return mark(false);
 }
 
 void CVelmorMacroDisplay::SetText(const QString& text) {

@@ -20,10 +20,6 @@ public:
     void SetHighlight(bool on);
     bool highlighted() const { return highlight_; }
 
-    // The 9 x 8 marks: a downward (pressed) or upward (released) triangle.
-    static QImage pressedMark();
-    static QImage releasedMark();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
