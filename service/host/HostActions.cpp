@@ -104,10 +104,7 @@ std::unique_ptr<HostActions> createHostActions() {
     return std::make_unique<DesktopHostActions>(
         createKeyInjector(
             waylandSession(), [] { return XTestKeyInjector::create(); },
-            [] {
-                return UinputKeyInjector::create(
-                    XkbKeyLayout::fromNames(XkbKeyLayout::sessionNames()));
-            }),
+            [] { return UinputKeyInjector::create(&XkbKeyLayout::sessionNames); }),
         std::make_unique<platform::SteadyClock>(), std::move(pointer));
 }
 

@@ -27,7 +27,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create(const XkbKeyLayout& layout) {
+std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create(LayoutSource layout) {
     libevdev* description = libevdev_new();
     if (!description) {
         return nullptr;
@@ -35,7 +35,8 @@ std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create(const XkbKeyLayout&
     libevdev_set_name(description, kDeviceName);
     libevdev_set_id_bustype(description, BUS_VIRTUAL);
     libevdev_enable_event_type(description, EV_KEY);
-    for (uint16_t key : layout.keys()) {
+    // Every keyboard key: a layout may put a letter on any of them.
+    for (uint16_t key = KEY_ESC; key <= KEY_MICMUTE; ++key) {
         libevdev_enable_event_code(description, EV_KEY, key, nullptr);
     }
     libevdev_uinput* device = nullptr;
@@ -45,15 +46,29 @@ std::unique_ptr<UinputKeyInjector> UinputKeyInjector::create(const XkbKeyLayout&
     if (result != 0) {
         return nullptr;
     }
-    return std::make_unique<UinputKeyInjector>(std::make_unique<UinputDevice>(device), layout);
+    return std::make_unique<UinputKeyInjector>(std::make_unique<UinputDevice>(device),
+                                               std::move(layout));
+}
+
+const XkbKeyLayout& UinputKeyInjector::currentLayout() {
+    XkbKeyLayout::Names names = source_();
+    if (!names_ || !(names == *names_)) {
+        layout_ = XkbKeyLayout::fromNames(names);
+        names_ = std::move(names);
+    }
+    return layout_;
 }
 
 void UinputKeyInjector::keybdEvent(uint8_t virtualKey, uint8_t, uint32_t flags, uintptr_t) {
-    const uint16_t key = layout_.linuxKey(virtualKey);
+    uint16_t& held = pressed_[virtualKey];
+    const bool release = flags & kKeyEventKeyUp;
+    const uint16_t key = release ? (held ? held : layout_.linuxKey(virtualKey))
+                                 : currentLayout().linuxKey(virtualKey);
+    held = release ? 0 : key;
     if (key == KEY_RESERVED) {
         return;
     }
-    sink_->write(EV_KEY, key, (flags & kKeyEventKeyUp) ? 0 : 1);
+    sink_->write(EV_KEY, key, release ? 0 : 1);
     sink_->write(EV_SYN, SYN_REPORT, 0);
 }
 

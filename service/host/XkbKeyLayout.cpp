@@ -13,7 +13,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
-#include <set>
 
 namespace tx::service {
 
@@ -181,14 +180,6 @@ XkbKeyLayout::Names XkbKeyLayout::sessionNames() {
         found = systemNames();
     }
     return found ? *found : Names{QStringLiteral("us"), {}, {}, {}};
-}
-
-std::vector<uint16_t> XkbKeyLayout::keys() const {
-    const std::set<uint16_t> distinct(keys_.begin(), keys_.end());
-    std::vector<uint16_t> out;
-    std::copy_if(distinct.begin(), distinct.end(), std::back_inserter(out),
-                 [](uint16_t key) { return key != 0; });
-    return out;
 }
 
 }  // namespace tx::service

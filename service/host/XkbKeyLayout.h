@@ -3,7 +3,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tx::service {
 
@@ -23,19 +22,20 @@ public:
         QString variant;
         QString model;
         QString options;
+        bool operator==(const Names&) const = default;
     };
 
     // The keys of the named layout; the US places when the layout cannot be
     // compiled (no keyboard data, unknown name).
     static XkbKeyLayout fromNames(const Names& names);
+    // The US places, without asking xkbcommon.
+    static XkbKeyLayout us() { return XkbKeyLayout(); }
     // The session's layout, from the first that says: XKB_DEFAULT_LAYOUT,
     // GNOME's input sources, KDE's kxkbrc, /etc/default/keyboard; else US.
     static Names sessionNames();
 
     // Linux key code (KEY_*) of a Windows virtual key; 0 when none.
     uint16_t linuxKey(uint8_t virtualKey) const { return keys_[virtualKey]; }
-    // Every key code this layout uses, once.
-    std::vector<uint16_t> keys() const;
     bool compiled() const { return compiled_; }
 
 private:

@@ -40,13 +40,13 @@ private:
     std::vector<Event>& events_;
 };
 
-// The key presses and releases of one host action, synchronisations left out
-// once each event is seen to be followed by one.
-std::vector<Event> keysOf(uint8_t code, const XkbKeyLayout& layout) {
-    std::vector<Event> events;
-    UinputKeyInjector injector(std::make_unique<RecordingSink>(events), layout);
-    ManualClock clock;
-    CBasicFunction(injector, clock).perform(code);
+XkbKeyLayout::Names names(const char* layout, const char* variant = "") {
+    return {QString::fromLatin1(layout), QString::fromLatin1(variant), {}, {}};
+}
+
+// The key presses and releases in events, synchronisations left out once each
+// event is seen to be followed by one.
+std::vector<Event> keysIn(const std::vector<Event>& events) {
     std::vector<Event> keys;
     for (size_t i = 0; i < events.size(); i += 2) {
         EXPECT_EQ(events[i].type, EV_KEY);
@@ -59,14 +59,22 @@ std::vector<Event> keysOf(uint8_t code, const XkbKeyLayout& layout) {
     return keys;
 }
 
+// The keys of one host action with the session's layout named so.
+std::vector<Event> keysOf(uint8_t code, const XkbKeyLayout::Names& layout) {
+    std::vector<Event> events;
+    UinputKeyInjector injector(std::make_unique<RecordingSink>(events), [&] { return layout; });
+    ManualClock clock;
+    CBasicFunction(injector, clock).perform(code);
+    return keysIn(events);
+}
+
 std::vector<Event> chord(uint16_t modifier, uint16_t key) {
     return {{EV_KEY, modifier, 1}, {EV_KEY, key, 1}, {EV_KEY, key, 0}, {EV_KEY, modifier, 0}};
 }
 
 TEST(UinputLayout, SelectAllInAFrenchLayoutPressesCtrlAndTheKeyThatTypesA) {
-    const XkbKeyLayout french = XkbKeyLayout::fromNames({QStringLiteral("fr"), {}, {}, {}});
-    ASSERT_TRUE(french.compiled()) << "no XKB keyboard data (xkb-data)";
-    EXPECT_EQ(keysOf(0x44, french), chord(KEY_LEFTCTRL, KEY_Q));
+    ASSERT_TRUE(XkbKeyLayout::fromNames(names("fr")).compiled()) << "no XKB data (xkb-data)";
+    EXPECT_EQ(keysOf(0x44, names("fr")), chord(KEY_LEFTCTRL, KEY_Q));
 }
 
 TEST(UinputLayout, ChordsFollowTheLayoutForLettersOnly) {
@@ -85,30 +93,40 @@ TEST(UinputLayout, ChordsFollowTheLayoutForLettersOnly) {
         {"de", "", 0x53, KEY_LEFTMETA, KEY_E},  // "e" stays in place
     };
     for (const auto& c : cases) {
-        const XkbKeyLayout layout = XkbKeyLayout::fromNames(
-            {QString::fromLatin1(c.layout), QString::fromLatin1(c.variant), {}, {}});
-        ASSERT_TRUE(layout.compiled()) << c.layout;
-        EXPECT_EQ(keysOf(c.code, layout), chord(c.modifier, c.key)) << c.layout << " " << c.variant;
+        ASSERT_TRUE(XkbKeyLayout::fromNames(names(c.layout, c.variant)).compiled()) << c.layout;
+        EXPECT_EQ(keysOf(c.code, names(c.layout, c.variant)), chord(c.modifier, c.key))
+            << c.layout << " " << c.variant;
     }
 }
 
 TEST(UinputLayout, AnUnknownLayoutKeepsTheUsPlaces) {
-    const XkbKeyLayout unknown =
-        XkbKeyLayout::fromNames({QStringLiteral("no-such-layout"), {}, {}, {}});
-    EXPECT_FALSE(unknown.compiled());
-    EXPECT_EQ(keysOf(0x44, unknown), chord(KEY_LEFTCTRL, KEY_A));
-    EXPECT_EQ(keysOf(0x52, unknown), std::vector<Event>{});  // locking types nothing
+    EXPECT_FALSE(XkbKeyLayout::fromNames(names("no-such-layout")).compiled());
+    EXPECT_EQ(keysOf(0x44, names("no-such-layout")), chord(KEY_LEFTCTRL, KEY_A));
+    EXPECT_EQ(keysOf(0x52, names("no-such-layout")), std::vector<Event>{});  // locking
 }
 
-TEST(UinputLayout, TheKeyboardDeclaresEveryKeyItTypes) {
-    const XkbKeyLayout french = XkbKeyLayout::fromNames({QStringLiteral("fr"), {}, {}, {}});
-    const std::vector<uint16_t> keys = french.keys();
-    for (int vk = 0; vk < 256; ++vk) {
-        const uint16_t key = french.linuxKey(static_cast<uint8_t>(vk));
-        if (key != 0) {
-            EXPECT_TRUE(std::binary_search(keys.begin(), keys.end(), key)) << vk;
-        }
-    }
+// The user switches layouts (a French and a US input source): each chord
+// takes the layout of its moment, and a key pressed under one layout is
+// released as the same key under the next.
+TEST(UinputLayout, ChordsFollowTheUsersLayoutSwitches) {
+    std::vector<Event> events;
+    XkbKeyLayout::Names current = names("fr");
+    UinputKeyInjector injector(std::make_unique<RecordingSink>(events), [&] { return current; });
+    ManualClock clock;
+
+    CBasicFunction(injector, clock).perform(0x44);
+    EXPECT_EQ(keysIn(events), chord(KEY_LEFTCTRL, KEY_Q));
+    events.clear();
+    current = names("us");
+    CBasicFunction(injector, clock).perform(0x44);
+    EXPECT_EQ(keysIn(events), chord(KEY_LEFTCTRL, KEY_A)) << "not Ctrl+Q: that quits programs";
+
+    events.clear();
+    current = names("fr");
+    injector.keybdEvent('A', 0, 1, 0);
+    current = names("us");
+    injector.keybdEvent('A', 0, 3, 0);
+    EXPECT_EQ(keysIn(events), (std::vector<Event>{{EV_KEY, KEY_Q, 1}, {EV_KEY, KEY_Q, 0}}));
 }
 
 }  // namespace
