@@ -5,11 +5,13 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
+#include "config/macro/CEditDelay.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
+#include "config/skin/CRenameProfileDlg.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinFiles.h"
@@ -265,6 +267,8 @@ bool MacroPage::command(QWidget* control) {
         openNameMenu();
     } else if (is(K::kNew)) {
         newMacro();
+    } else if (is(K::kRename)) {
+        renameMacro();
     } else if (is(K::kDelete)) {
         deleteMacro();
     } else if (is(K::kImport)) {
@@ -326,7 +330,10 @@ bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
             }
             return true;
         case M::kListDelayEdit:
+            editDelay(index);
+            return true;
         case M::kListMoveEdit:
+            editMovement(index);
             return true;
         case M::kMacroChosen:
             closeNameMenu();
@@ -475,6 +482,16 @@ void MacroPage::newMacro() {
     showAll();
 }
 
+void MacroPage::renameMacro() {
+    skin::CRenameProfileDlg dialog(&window_);
+    dialog.SetName(editor_.name());
+    if (skin::Modal::exec(dialog) != 1 || dialog.Name().isEmpty()) {
+        return;
+    }
+    refuse(editor_.rename(dialog.Name()));
+    showAll();
+}
+
 void MacroPage::deleteMacro() {
     if (skin::Modal::confirm(&window_, text("WARN2"), QStringLiteral("Warning")) != 1) {
         return;
@@ -520,6 +537,43 @@ void MacroPage::importMacro() {
 void MacroPage::refuse(const QString& reason) {
     if (!reason.isEmpty()) {
         skin::Modal::messageBox(&window_, reason, QStringLiteral("Warning"));
+    }
+}
+
+// ---- editing one event ------------------------------------------------------------------
+
+std::optional<int> MacroPage::askNumber(int value, int maximum, const QString& caption) {
+    keys::CEditDelay dialog(&window_);
+    dialog.SetValue(value);
+    dialog.SetMaximum(maximum);
+    dialog.SetCaption(caption);
+    if (skin::Modal::exec(dialog) != 1) {
+        return std::nullopt;
+    }
+    return dialog.Value();
+}
+
+void MacroPage::editDelay(int index) {
+    if (index < 0 || index >= editor_.count() ||
+        editor_.block().events[index].baseKind() != common::MacroEvent::kDelay) {
+        return;
+    }
+    const auto value = askNumber(editor_.block().events[index].delayMilliseconds(),
+                                 keys::CEditDelay::kDefaultMaximum, {});
+    if (value) {
+        edit([&] { editor_.setDelay(index, *value); });
+    }
+}
+
+void MacroPage::editMovement(int index) {
+    if (index < 0 || index >= editor_.count() ||
+        editor_.block().events[index].kind != common::MacroEvent::kMove) {
+        return;
+    }
+    const auto step = askNumber(MacroEditor::movementStep(editor_.block().events[index]),
+                                MacroEditor::kMaxStep, QString::fromUtf8(kMovementCaption));
+    if (step) {
+        edit([&] { editor_.setMovementStep(index, *step); });
     }
 }
 

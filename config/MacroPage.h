@@ -80,12 +80,17 @@ private:
     void openEditMenu(QPoint at);
     void openInsertMenu();
     void newMacro();
+    void renameMacro();
     void deleteMacro();
     void exportMacro();
     void importMacro();
     void startRecording(bool insert);
     void stopRecording();
+    void editDelay(int index);
+    void editMovement(int index);
     void loopBoxChanged();
+    // A number dialog (value, maximum, caption); empty when cancelled.
+    std::optional<int> askNumber(int value, int maximum, const QString& caption);
     void refuse(const QString& reason);
     QString text(const char* key) const;
 

@@ -1,5 +1,6 @@
-// The macro page: from a keystroke delivered to the recording window to its
-// events painted in the event list; and a macro save against its floor, the
+// The macro page: from a key event delivered to the recording window
+// (through the keyboard hook, as the program sets it up) to its events
+// painted in the event list; and a macro save against its floor, the
 // same bytes written to a new file, flushed and renamed over the old one,
 // timed in alternating rounds so both see the same disk.
 
@@ -8,16 +9,17 @@
 #include "common/MacroEvent.h"
 #include "common/MacroFile.h"
 #include "config/CQuenzaDlg.h"
+#include "config/KeyboardHook.h"
 #include "config/MacroPage.h"
+#include "config/WindowKeyboardHook.h"
 #include "config/macro/CListBoxEx.h"
-#include "config/skin/ControlMessages.h"
 #include "config/skin/SkinGlobals.h"
-#include "platform/MessageReceiver.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
 #include <cstdio>
 #include <vector>
@@ -38,18 +40,20 @@ void click(config::MacroPage& page, const skin::layout::Control& control) {
 }
 
 // Milliseconds from each keystroke to the list painted with its event.
-std::vector<double> keystrokesToList(config::CQuenzaDlg& window, config::MacroPage& page) {
+std::vector<double> keystrokesToList(config::MacroPage& page) {
     keys::CListBoxEx& list = *page.eventList();
     std::vector<double> times;
     click(page, K::kNoDelay);  // one event per keystroke
     for (int round = 0; round < 6; ++round) {
         click(page, K::kRecord);
         for (int i = 0; i < kRecordLimit; ++i) {
-            const int key = 0x41 + i / 2 % 26;
-            const int flags = i % 2 == 0 ? 0 : 128;
+            // X11 key codes 24.. are the letter row Q W E R T Y ...
+            const uint32_t native = 24 + i / 2 % 10;
+            const QEvent::Type type = i % 2 == 0 ? QEvent::KeyPress : QEvent::KeyRelease;
             const int before = list.GetCount();
             const auto start = Clock::now();
-            platform::postMessage(&window, skin::msg::kHookKey, key, flags);
+            QKeyEvent event(type, Qt::Key_Q, Qt::NoModifier, native, 0, 0);
+            QApplication::sendEvent(&list, &event);
             while (list.GetCount() == before) {
                 QApplication::processEvents();
             }
@@ -64,6 +68,7 @@ std::vector<double> keystrokesToList(config::CQuenzaDlg& window, config::MacroPa
 struct SaveTimes {
     double save;
     double floor;
+    double ratio;  // median of the rounds' ratios: each pair saw the same disk
 };
 
 SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds) {
@@ -72,7 +77,7 @@ SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds)
     const QByteArray target = QFile::encodeName(folder + QStringLiteral("Floor.macro"));
     const QByteArray temp = target + ".tmp";
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
-    std::vector<double> saves, floors;
+    std::vector<double> saves, floors, ratios;
     for (int round = 0; round < rounds; ++round) {
         ::syncfs(folderFd);
         auto start = Clock::now();
@@ -93,9 +98,10 @@ SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds)
         ::close(fd);
         ::rename(temp.constData(), target.constData());
         floors.push_back(ms(Clock::now() - start));
+        ratios.push_back(saves.back() / floors.back());
     }
     ::close(folderFd);
-    return {median(saves), median(floors)};
+    return {median(saves), median(floors), median(ratios)};
 }
 
 }  // namespace
@@ -103,6 +109,7 @@ SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds)
 int main(int argc, char** argv) {
     bench::SuiteUnderBench suite;  // private folders; no service needed
     QApplication app(argc, argv);
+    config::KeyboardHook::setFactory(&config::WindowKeyboardHook::create);
     skin::SkinGlobals::setProgramFolder(bench::binDir());
     config::CQuenzaDlg window;
     window.show();
@@ -114,13 +121,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no macro could be created\n");
         return 1;
     }
-    const std::vector<double> keystrokes = keystrokesToList(window, page);
+    const std::vector<double> keystrokes = keystrokesToList(page);
     const SaveTimes saves = macroSaves(page, window.macroFolder(), 40);
 
     std::printf("BENCH config.macro.keystroke_to_list.median %.3f ms target <= 2\n",
                 median(keystrokes));
     std::printf("INFO config.macro.save.wall %.3f ms\n", saves.save);
     std::printf("INFO config.macro.save.floor %.3f ms\n", saves.floor);
-    std::printf("BENCH config.macro.save.ratio %.3f x target <= 1.5\n", saves.save / saves.floor);
+    std::printf("BENCH config.macro.save.ratio %.3f x target <= 1.5\n", saves.ratio);
     return 0;
 }

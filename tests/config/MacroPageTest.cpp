@@ -11,12 +11,15 @@
 #include "common/MacroList.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
+#include "config/KeyboardHook.h"
 #include "config/MacroPage.h"
+#include "config/WindowKeyboardHook.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
+#include "config/skin/CSubDialog.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
@@ -29,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -150,6 +154,16 @@ protected:
         serviceWindow.messages.clear();
         return out;
     }
+    // Runs a number or name dialog as the user does: shown, the text typed
+    // over the field's, then confirmed.
+    static void typeAndConfirm(QDialog& dialog, const QString& text) {
+        dialog.show();
+        auto* field = dialog.findChild<skin::CClrEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(), Qt::LeftButton);
+    }
     bool enabled(const skin::layout::Control& c) const { return page->widgetFor(c)->isEnabled(); }
 
     test::TestFolders folders;
@@ -240,6 +254,33 @@ TEST_F(MacroPageTest, RecordsKeystrokesBetweenStartAndStop) {
     EXPECT_EQ(fileCount("Rec"), 8);
 }
 
+TEST_F(MacroPageTest, RecordsRealKeyEventsThroughTheHook) {
+    config::KeyboardHook::setFactory(&config::WindowKeyboardHook::create);
+    writeMacro("Typed", {});
+    open();
+    config::KeyboardHook::setFactory({});
+    click(K::kRecord);
+    // X11 key codes: 38 is A, 105 the right Ctrl (an extended key).
+    auto send = [&](int wait, QEvent::Type type, int qtKey, uint32_t native, bool repeat = false) {
+        clock.advance(wait);
+        QKeyEvent event(type, qtKey, Qt::NoModifier, native, 0, 0, QString(), repeat);
+        QApplication::sendEvent(page->eventList(), &event);
+        QApplication::processEvents();
+    };
+    send(0, QEvent::KeyPress, Qt::Key_A, 38);
+    send(50, QEvent::KeyRelease, Qt::Key_A, 38, true);  // held: Qt repeats it
+    send(0, QEvent::KeyPress, Qt::Key_A, 38, true);
+    send(45, QEvent::KeyRelease, Qt::Key_A, 38);
+    send(20, QEvent::KeyPress, Qt::Key_Control, 105);
+    send(10, QEvent::KeyRelease, Qt::Key_Control, 105);
+    EXPECT_EQ(listTexts(),
+              (QStringList{"A", "90 MS", "A", "20 MS", "Right Ctrl", "10 MS", "Right Ctrl"}));
+    click(K::kStop);
+    send(10, QEvent::KeyPress, Qt::Key_A, 38);  // delivery is off again
+    EXPECT_EQ(fileCount("Typed"), 7);
+    EXPECT_EQ(page->eventList()->GetCount(), 7);
+}
+
 TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     startService();
     writeMacro("First", {});
@@ -265,6 +306,25 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     pick(MacroPage::kClick);  // mode 2: press and release only
     EXPECT_EQ(listTexts().mid(0, 3), (QStringList{"A", "Left click", "Left click"}));
     EXPECT_TRUE(sent().empty());  // button insertion only writes the file
+
+    // Double clicks open the number dialog: a delay, then a movement step
+    // (300 is above the step's limit).
+    QStringList typed{"250", "300"};
+    Modal::setDialogRunner([&](QDialog& dialog) {
+        typeAndConfirm(dialog, typed.takeFirst());
+        return dialog.result();
+    });
+    doubleClickItem(3);  // 30 MS
+    EXPECT_EQ(page->eventList()->GetText(3), QStringLiteral("250 MS"));
+    doubleClickItem(4);  // Move down : 10
+    EXPECT_EQ(page->eventList()->GetText(4), QStringLiteral("Move down : 120"));
+    EXPECT_EQ(sent().size(), 1u);
+    doubleClickItem(0);  // a key: no dialog
+    EXPECT_EQ(typed.size(), 0);
+    MacroBlock block{};
+    ASSERT_TRUE(MacroFile::read(macroFolder + "Moves.macro", nullptr, nullptr, &block));
+    EXPECT_EQ(block.events[3].delayMilliseconds(), 250);
+    EXPECT_EQ(block.events[4].b, 120);
 
     // Loop: the check box sets 1; typing 300 gives 255.
     click(K::kLoop);
@@ -314,6 +374,23 @@ TEST_F(MacroPageTest, MacroCommandsAnswerThroughTheirDialogs) {
     EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Macro1"));
     EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
 
+    // Renaming onto another macro's name is refused with the reason.
+    QString typed;
+    Modal::setDialogRunner([&](QDialog& dialog) {
+        typeAndConfirm(dialog, typed);
+        return dialog.result();
+    });
+    typed = QStringLiteral("Keep");
+    click(K::kRename);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("exists")));
+    EXPECT_EQ(fileCount("Keep"), 1);
+    typed = QStringLiteral("Fresh");
+    click(K::kRename);
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Fresh"));
+    EXPECT_FALSE(QFile::exists(macroFolder + "Macro1.macro"));
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Fresh"}));
+
     // A damaged file is not imported.
     const QString damaged = folders.scratch() + "/Bad.macro";
     QFile file(damaged);
@@ -328,24 +405,24 @@ TEST_F(MacroPageTest, MacroCommandsAnswerThroughTheirDialogs) {
     click(K::kImport);
     EXPECT_EQ(asked.filter, QStringLiteral("Macro file(*.macro)"));
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("macro"));
-    EXPECT_EQ(boxes.size(), 1);
-    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Fresh"}));
     click(K::kExport);
     EXPECT_TRUE(asked.save);
     int exported = -1;
     MacroFile::read(folders.scratch() + "/Out.macro", &exported, nullptr, nullptr);
     EXPECT_EQ(exported, 0);
-    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Fresh"}));
 
     // Delete asks with WARN2: Cancel keeps, OK deletes; the last goes empty.
     click(K::kDelete);
-    EXPECT_TRUE(QFile::exists(macroFolder + "Macro1.macro"));
+    EXPECT_TRUE(QFile::exists(macroFolder + "Fresh.macro"));
     answer = 1;
     click(K::kDelete);
     EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Keep"));
     EXPECT_EQ(listTexts(), QStringList{"A"});
     click(K::kDelete);
-    EXPECT_EQ(boxes.size(), 4);
+    EXPECT_EQ(boxes.size(), 5);
     EXPECT_TRUE(MacroList(settingsPath).names().isEmpty());
     EXPECT_TRUE(page->button(K::kNameBox)->GetText().isEmpty());
     EXPECT_TRUE(listTexts().isEmpty());
