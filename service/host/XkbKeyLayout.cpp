@@ -6,6 +6,8 @@
 #include "service/host/XKeysymTable.h"
 
 #include <xkbcommon/xkbcommon.h>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -66,8 +68,23 @@ std::optional<XkbKeyLayout::Names> gnomeNames() {
     return std::nullopt;
 }
 
-QString firstOf(const QString& list) {
-    return list.section(QLatin1Char(','), 0, 0).trimmed();
+QString entryOf(const QString& list, int index) {
+    return list.section(QLatin1Char(','), index, index).trimmed();
+}
+
+// The layout KDE's keyboard daemon has in use, as an index into kxkbrc's
+// lists; the first when it does not answer.
+int kdeLayoutIndex() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.keyboard"), QStringLiteral("/Layouts"),
+        QStringLiteral("org.kde.KeyboardLayouts"), QStringLiteral("getLayout"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return 0;
+    }
+    bool ok = false;
+    const uint index = reply.arguments().first().toUInt(&ok);
+    return ok && index < 64 ? int(index) : 0;
 }
 
 std::optional<XkbKeyLayout::Names> kdeNames() {
@@ -79,12 +96,16 @@ std::optional<XkbKeyLayout::Names> kdeNames() {
     QSettings rc(file, QSettings::IniFormat);
     // QSettings splits an unquoted "fr,us" into a list.
     const QString layouts = rc.value(QStringLiteral("Layout/LayoutList")).toStringList().join(',');
-    if (firstOf(layouts).isEmpty()) {
-        return std::nullopt;
-    }
     const QString variants =
         rc.value(QStringLiteral("Layout/VariantList")).toStringList().join(',');
-    return XkbKeyLayout::Names{firstOf(layouts), firstOf(variants), {}, {}};
+    int index = kdeLayoutIndex();
+    if (entryOf(layouts, index).isEmpty()) {
+        index = 0;
+    }
+    if (entryOf(layouts, index).isEmpty()) {
+        return std::nullopt;
+    }
+    return XkbKeyLayout::Names{entryOf(layouts, index), entryOf(variants, index), {}, {}};
 }
 
 // XKBLAYOUT="fr,us" and its friends, as Debian's console setup keeps them.
@@ -105,9 +126,9 @@ std::optional<XkbKeyLayout::Names> systemNames() {
         value.remove(QLatin1Char('"'));
         const QString name = line.left(equals).trimmed();
         if (name == QLatin1String("XKBLAYOUT")) {
-            names.layout = firstOf(value);
+            names.layout = entryOf(value, 0);
         } else if (name == QLatin1String("XKBVARIANT")) {
-            names.variant = firstOf(value);
+            names.variant = entryOf(value, 0);
         } else if (name == QLatin1String("XKBMODEL")) {
             names.model = value;
         } else if (name == QLatin1String("XKBOPTIONS")) {

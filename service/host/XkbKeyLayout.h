@@ -30,8 +30,10 @@ public:
     static XkbKeyLayout fromNames(const Names& names);
     // The US places, without asking xkbcommon.
     static XkbKeyLayout us() { return XkbKeyLayout(); }
-    // The session's layout, from the first that says: XKB_DEFAULT_LAYOUT,
-    // GNOME's input sources, KDE's kxkbrc, /etc/default/keyboard; else US.
+    // The session's current layout, from the first that says:
+    // XKB_DEFAULT_LAYOUT, GNOME's most recently used input source, the entry
+    // of KDE's kxkbrc its keyboard daemon has in use, /etc/default/keyboard;
+    // else US.
     static Names sessionNames();
 
     // Linux key code (KEY_*) of a Windows virtual key; 0 when none.

@@ -39,4 +39,19 @@ bool StandInKWin::publish() {
     return published_ && bus.registerService(kService);
 }
 
+StandInKeyboardLayouts::~StandInKeyboardLayouts() {
+    if (published_) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService("org.kde.keyboard");
+        bus.unregisterObject("/Layouts");
+    }
+}
+
+bool StandInKeyboardLayouts::publish() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    published_ = bus.registerObject("/Layouts", this, QDBusConnection::ExportAllSlots) &&
+                 bus.registerService("org.kde.keyboard");
+    return published_;
+}
+
 }  // namespace tx::test

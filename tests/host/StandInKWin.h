@@ -48,4 +48,21 @@ private:
     bool published_ = false;
 };
 
+// KDE's keyboard daemon, telling which of kxkbrc's layouts is in use.
+class StandInKeyboardLayouts : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.KeyboardLayouts")
+
+public:
+    ~StandInKeyboardLayouts() override;
+    bool publish();
+    uint current = 0;
+
+public slots:
+    uint getLayout() const { return current; }
+
+private:
+    bool published_ = false;
+};
+
 }  // namespace tx::test
