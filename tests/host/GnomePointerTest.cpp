@@ -1,14 +1,19 @@
-// The acceleration preset in a GNOME Wayland session, against GSettings'
-// memory backend in this process: the service's host actions change
-// "accel-profile" and "speed", and put back what they found when they end.
+// GNOME's settings, against GSettings' memory backend in this process: the
+// acceleration preset in a GNOME Wayland session (the service's host actions
+// change "accel-profile" and "speed", and put back what they found when they
+// end), and the keyboard layout in use, from the input sources.
+#include <gio/gio.h>  // before Qt, whose "signals" macro GIO's headers use
+
 #include "service/host/GSettingsKeys.h"
 #include "service/host/GnomePointerSettings.h"
 #include "service/host/HostActions.h"
+#include "service/host/XkbKeyLayout.h"
 
 #include <gtest/gtest.h>
 
 using tx::service::GnomePointerSettings;
 using tx::service::GSettingsKeys;
+using tx::service::XkbKeyLayout;
 
 namespace {
 
@@ -91,6 +96,26 @@ TEST_F(GnomePointerTest, WhatTheUserSetsMeanwhileIsKept) {
     host->applyAccelerationPreset(1);
     host.reset();
     EXPECT_EQ(keys(), chosen);
+}
+
+TEST(GnomeLayout, TheLayoutInUseIsTheMostRecentKeyboardInputSource) {
+    qputenv("GSETTINGS_BACKEND", "memory");
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    qunsetenv("XKB_DEFAULT_LAYOUT");
+    if (!GSettingsKeys::open("org.gnome.desktop.input-sources", {"sources", "mru-sources"})) {
+        GTEST_SKIP() << "GNOME's settings schemas are not installed";
+    }
+    GSettings* sources = g_settings_new("org.gnome.desktop.input-sources");
+    const auto set = [&](const char* key, const char* text) {
+        g_settings_set_value(sources, key, g_variant_new_parsed(text));
+    };
+    set("sources", "[('xkb', 'us'), ('xkb', 'fr+azerty')]");
+    set("mru-sources", "@a(ss) []");
+    EXPECT_EQ(XkbKeyLayout::sessionNames(), (XkbKeyLayout::Names{"us", "", {}, {}}));
+    // Switched to the French source; an input method source is not a layout.
+    set("mru-sources", "[('ibus', 'anthy'), ('xkb', 'fr+azerty'), ('xkb', 'us')]");
+    EXPECT_EQ(XkbKeyLayout::sessionNames(), (XkbKeyLayout::Names{"fr", "azerty", {}, {}}));
+    g_object_unref(sources);
 }
 
 }  // namespace
