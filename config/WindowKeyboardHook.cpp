@@ -6,8 +6,49 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <cstdlib>
+
+// The XKB header names a field "explicit", a keyword of C++.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace tx::config {
+
+namespace {
+
+// Qt on X11 tells the X server's auto-repeat (a release and a press) from a
+// real release only when the press has already been read, which often it
+// has not: a held key would record as many presses and releases. Asked to,
+// the server repeats a held key as presses alone, for this program's
+// connection only. Returns whether it did so before; nothing happens
+// without an X11 connection (Wayland: Qt marks its repeats itself).
+bool serverRepeatsAsPresses(bool on) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return false;
+    }
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    // The reply holds the flags as they were asked for; a first request
+    // that changes nothing tells the state before.
+    auto flags = [&](uint32_t change, uint32_t value) {
+        xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, change, value, 0, 0, 0),
+            nullptr);
+        const bool set = reply && (reply->value & flag);
+        std::free(reply);
+        return set;
+    };
+    const bool before = flags(0, 0);
+    if (before != on) {
+        flags(flag, on ? flag : 0);
+    }
+    return before;
+}
+
+}  // namespace
 
 WindowKeyboardHook::~WindowKeyboardHook() {
     removeHook();
@@ -30,8 +71,10 @@ void WindowKeyboardHook::enableHook(bool enable) {
     // it is there only while a recording runs.
     if (enable) {
         qApp->installEventFilter(this);
+        repeatsAsPressesBefore_ = serverRepeatsAsPresses(true);
     } else if (qApp) {
         qApp->removeEventFilter(this);
+        serverRepeatsAsPresses(repeatsAsPressesBefore_);
     }
     filtering_ = enable;
 }

@@ -45,6 +45,7 @@ private:
 
     QPointer<QWidget> window_;
     bool filtering_ = false;
+    bool repeatsAsPressesBefore_ = false;
 };
 
 }  // namespace tx::config
