@@ -43,9 +43,9 @@ constexpr std::array kTable{
 // The three delay-mode buttons, in mode order.
 constexpr std::array kModes{&K::kRecordDelays, &K::kFixedDelay, &K::kNoDelay};
 // Controls that act on the current macro: disabled while there is none.
-constexpr std::array kMacroControls{&K::kRename,   &K::kDelete,      &K::kExport,      &K::kLoop,
-                                    &K::kRecord,   &K::kEditMenu,    &K::kInsertMouse, &K::kMoveUp,
-                                    &K::kMoveDown, &K::kDeleteEvent, &K::kEventList};
+constexpr std::array kMacroControls{&K::kRename,   &K::kDelete,     &K::kExport,      &K::kLoop,
+                                    &K::kRecord,   &K::kEditMenu,   &K::kInsertMouse, &K::kMoveUp,
+                                    &K::kMoveDown, &K::kDeleteEvent};
 // Controls that stay usable without a macro.
 constexpr std::array kFreeControls{&K::kNameBox,      &K::kNew,        &K::kImport,
                                    &K::kRecordDelays, &K::kFixedDelay, &K::kNoDelay};
@@ -195,7 +195,9 @@ void MacroPage::enableControls() {
     box(K::kLoopBox)->setEnabled(macro && editor_.loop());
     box(K::kDelayBox)->setEnabled(!recording && editor_.delayMode() == MacroEditor::kFixedDelay);
     button(K::kStop)->setEnabled(recording);
-    list_->SetIgnoreInput(recording);
+    // The list stays enabled (a disabled one turns pale); it ignores clicks
+    // while there is nothing to edit.
+    list_->SetIgnoreInput(!macro);
 }
 
 void MacroPage::repaintNumbers() {
@@ -536,7 +538,9 @@ void MacroPage::importMacro() {
 
 void MacroPage::refuse(const QString& reason) {
     if (!reason.isEmpty()) {
-        skin::Modal::messageBox(&window_, reason, QStringLiteral("Warning"));
+        // The reasons are phrases ("a macro name cannot ..."): one sentence.
+        skin::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1) + u'.',
+                                QStringLiteral("Warning"));
     }
 }
 

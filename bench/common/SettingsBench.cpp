@@ -3,6 +3,7 @@
 // plain write, flush and rename of the same bytes), reload, and a language
 // string from an unchanged file. Medians of repeated Google Benchmark runs,
 // and of alternating rounds for the disk-bound save.
+#include "bench/BenchSupport.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "xml/LanguageStrings.h"
@@ -95,7 +96,6 @@ SaveTimes measureSaves(int rounds) {
     using Clock = std::chrono::steady_clock;
     auto s = fullRecord();
     const QByteArray target = QFile::encodeName(folder->path() + QStringLiteral("/Floor.ini"));
-    const QByteArray temp = target + ".tmp";
     std::vector<double> saves, floors;
     // Each timed write starts with nothing pending in the journal, so neither
     // pays for the other's rename.
@@ -112,15 +112,7 @@ SaveTimes measureSaves(int rounds) {
         const QByteArray bytes = f.readAll();
         f.close();
         ::syncfs(folderFd);
-        start = Clock::now();
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
-            std::perror("write");
-        }
-        ::fdatasync(fd);
-        ::close(fd);
-        ::rename(temp.constData(), target.constData());
-        floors.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        floors.push_back(tx::bench::timedFloorWrite(bytes, target));
     }
     ::close(folderFd);
     return {median(saves), median(floors)};

@@ -75,12 +75,11 @@ SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds)
     keys::MacroEditor& editor = page.editor();
     const QString path = common::MacroFile::path(folder, editor.name());
     const QByteArray target = QFile::encodeName(folder + QStringLiteral("Floor.macro"));
-    const QByteArray temp = target + ".tmp";
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
     std::vector<double> saves, floors, ratios;
     for (int round = 0; round < rounds; ++round) {
         ::syncfs(folderFd);
-        auto start = Clock::now();
+        const auto start = Clock::now();
         editor.setLoopValue(round % 200 + 1);  // a real change, saved
         saves.push_back(ms(Clock::now() - start));
 
@@ -89,15 +88,7 @@ SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds)
         const QByteArray bytes = f.readAll();
         f.close();
         ::syncfs(folderFd);
-        start = Clock::now();
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
-            std::perror("write");
-        }
-        ::fdatasync(fd);
-        ::close(fd);
-        ::rename(temp.constData(), target.constData());
-        floors.push_back(ms(Clock::now() - start));
+        floors.push_back(bench::timedFloorWrite(bytes, target));
         ratios.push_back(saves.back() / floors.back());
     }
     ::close(folderFd);

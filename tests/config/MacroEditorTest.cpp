@@ -3,11 +3,11 @@
 // macro file operations (new, rename, delete, import, export).
 
 #include "ProgramRunner.h"
+#include "StepClock.h"
 #include "TestFolders.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
 #include "config/macro/MacroEditor.h"
-#include "platform/DeadlineClock.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -25,17 +25,6 @@ namespace {
 
 constexpr int kA = 0x41, kB = 0x42;  // virtual keys; HID usages 4 and 5
 constexpr int kPress = 0, kRelease = 128;
-
-// Moves only when told to.
-class StepClock : public platform::DeadlineClock {
-public:
-    TimePoint now() override { return now_; }
-    void sleepUntil(TimePoint deadline) override { now_ = std::max(now_, deadline); }
-    void advance(int ms) { now_ += std::chrono::milliseconds(ms); }
-
-private:
-    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
-};
 
 // The list as one line: "+A" pressed, "-A" released, "~..." movement, plain
 // texts as they are.
@@ -87,7 +76,7 @@ protected:
     test::TestFolders folders;
     QString folder = folders.configHome() + QStringLiteral("/Macro/");
     QString settings = folders.configHome() + QStringLiteral("/Mouse.ini");
-    StepClock clock;
+    test::StepClock clock;
     MacroEditor editor{{settings, folder, test::binDir() + QStringLiteral("/Strings.xml")}};
     std::vector<int> told;
 };

@@ -4,6 +4,7 @@
 
 #include "MenuDriver.h"
 #include "ProgramRunner.h"
+#include "StepClock.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
@@ -14,7 +15,6 @@
 #include "config/macro/CMacroSelDlg.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
-#include "platform/DeadlineClock.h"
 #include "platform/MessageReceiver.h"
 #include "service/protocol/DeviceEncoding.h"
 
@@ -27,16 +27,6 @@ namespace K = skin::layout::macro;
 
 namespace {
 
-class StepClock : public platform::DeadlineClock {
-public:
-    TimePoint now() override { return now_; }
-    void sleepUntil(TimePoint deadline) override { now_ = std::max(now_, deadline); }
-    void advance(int ms) { now_ += std::chrono::milliseconds(ms); }
-
-private:
-    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
-};
-
 constexpr int kMacroItem = 6;  // the assignment menu's macro entry
 constexpr int kRow = 3;
 
@@ -46,7 +36,7 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     ASSERT_TRUE(suite.ready());
     test::PageWindow window;
     config::MacroPage& page = *window->macroPage();
-    StepClock clock;
+    test::StepClock clock;
     page.editor().setClock(clock);
 
     // A new macro with a recorded keystroke.

@@ -5,6 +5,7 @@
 
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
+#include "StepClock.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
 #include "common/MacroFile.h"
@@ -23,7 +24,6 @@
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
-#include "platform/DeadlineClock.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 
@@ -49,16 +49,6 @@ namespace K = skin::layout::macro;
 namespace M = skin::msg;
 
 namespace {
-
-class StepClock : public platform::DeadlineClock {
-public:
-    TimePoint now() override { return now_; }
-    void sleepUntil(TimePoint deadline) override { now_ = std::max(now_, deadline); }
-    void advance(int ms) { now_ += std::chrono::milliseconds(ms); }
-
-private:
-    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
-};
 
 class MacroPageTest : public ::testing::Test {
 protected:
@@ -168,7 +158,7 @@ protected:
 
     test::TestFolders folders;
     QString macroFolder, settingsPath;
-    StepClock clock;
+    test::StepClock clock;
     test::MessageRecorder serviceWindow;
     std::unique_ptr<platform::WindowEndpoint> service;
     std::unique_ptr<CQuenzaDlg> window;
