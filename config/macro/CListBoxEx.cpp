@@ -379,7 +379,7 @@ void CListBoxEx::mouseMoveEvent(QMouseEvent* event) {
             updateItem(index);
         }
     }
-    QAbstractScrollArea::mouseMoveEvent(event);
+    event->accept();
 }
 
 bool CListBoxEx::viewportEvent(QEvent* event) {
