@@ -2,17 +2,40 @@
 
 #include "ProgramRunner.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+#include <cstring>
 
 namespace tx::test {
 
 namespace {
 
 bool running_ = false;
+
+// True once the compositor accepts connections. The socket file appears
+// when it is bound, a moment before it listens, so its presence alone lets
+// a client in too early ("Connection refused") on a loaded machine.
+bool accepts(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
 
 }  // namespace
 
@@ -60,11 +83,10 @@ bool WestonSession::start(int width, int height) {
          QStringLiteral("--width=%1").arg(width), QStringLiteral("--height=%1").arg(height),
          QStringLiteral("--no-config"), QStringLiteral("--idle-time=0")});
     const QString socketPath = QDir(runtime_.path()).filePath(socket_);
-    const bool up =
-        weston_->waitForStarted(10000) && waitUntil([&] {
-            return QFileInfo(socketPath).exists() || weston_->state() == QProcess::NotRunning;
-        }) &&
-        weston_->state() == QProcess::Running;
+    const bool up = weston_->waitForStarted(10000) && waitUntil([&] {
+                        return accepts(socketPath) || weston_->state() == QProcess::NotRunning;
+                    }) &&
+                    weston_->state() == QProcess::Running;
     if (!up) {
         why_ = QStringLiteral("weston did not start (see its log in %1)").arg(runtime_.path());
         runtime_.setAutoRemove(false);
