@@ -135,30 +135,24 @@ void MacroPage::showAll() {
 }
 
 void MacroPage::showEvents() {
+    // Items are replaced from the first one that differs: a recording
+    // mostly appends.
     const auto& items = editor_.items();
     const int n = editor_.count();
-    bool same = list_->GetCount() == n;
-    for (int i = 0; same && i < n; ++i) {
+    const auto matches = [&](int i) {
         const auto& item = items[static_cast<size_t>(i)];
-        same = list_->GetKind(i) == item.kind && list_->GetText(i) == item.text;
+        return list_->GetKind(i) == item.kind && list_->GetText(i) == item.text;
+    };
+    int keep = 0;
+    while (keep < std::min(list_->GetCount(), n) && matches(keep)) {
+        ++keep;
     }
-    if (!same) {
-        // Appending is what recording does most: only the new items go in.
-        int keep = std::min(list_->GetCount(), n);
-        for (int i = 0; i < keep; ++i) {
-            const auto& item = items[static_cast<size_t>(i)];
-            if (list_->GetKind(i) != item.kind || list_->GetText(i) != item.text) {
-                keep = i;
-                break;
-            }
-        }
-        while (list_->GetCount() > keep) {
-            list_->DeleteItem(list_->GetCount() - 1);
-        }
-        for (int i = keep; i < n; ++i) {
-            const auto& item = items[static_cast<size_t>(i)];
-            list_->Add(item.kind, item.text);
-        }
+    while (list_->GetCount() > keep) {
+        list_->DeleteItem(list_->GetCount() - 1);
+    }
+    for (int i = keep; i < n; ++i) {
+        const auto& item = items[static_cast<size_t>(i)];
+        list_->Add(item.kind, item.text);
     }
     list_->SetCurSel(editor_.selected());
 }
@@ -228,8 +222,13 @@ void MacroPage::macrosChanged() {
     editor_.setPaths({window_.settingsPath(), window_.macroFolder(), window_.LanguageFilePath()});
     editor_.setMovementNotifier(
         [this](int number) { window_.sendToService(msg::kWriteMacro, number, 0); });
+    if (editor_.recording()) {
+        stopRecording();  // what was recorded is kept before another macro loads
+    }
     editor_.readNames();
-    if (!editor_.names().isEmpty()) {
+    if (editor_.names().isEmpty()) {
+        editor_.unload();
+    } else {
         editor_.load(0);
     }
     showAll();
@@ -239,6 +238,9 @@ void MacroPage::show(bool shown) {
     ConfigPage::show(shown);
     if (!shown) {
         closeNameMenu();
+        if (editor_.recording()) {
+            stopRecording();
+        }
         return;
     }
     // The files may have changed while the page was hidden.
@@ -247,8 +249,8 @@ void MacroPage::show(bool shown) {
         editor_.loadName(editor_.name());
     } else if (!editor_.names().isEmpty()) {
         editor_.load(0);
-    } else if (editor_.hasMacro()) {
-        editor_.deleteCurrent();
+    } else {
+        editor_.unload();
     }
     showAll();
 }

@@ -213,8 +213,14 @@ void MacroEditor::deleteCurrent() {
         loadName(names_.front());
         return;
     }
+    unload();
+}
+
+void MacroEditor::unload() {
     name_.clear();
     clearEvents();
+    loop_ = false;
+    loopValue_ = 0;
 }
 
 bool MacroEditor::exportTo(const QString& path) const {

@@ -84,6 +84,8 @@ public:
     // Renames the current macro. Empty when done (or nothing to do), else
     // why the name was refused (nothing changed).
     QString rename(const QString& newName);
+    // No current macro (its file stays).
+    void unload();
     // Deletes the current macro's file and name; loads the first remaining.
     void deleteCurrent();
     bool exportTo(const QString& path) const;

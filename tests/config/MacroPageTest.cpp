@@ -271,6 +271,27 @@ TEST_F(MacroPageTest, RecordsRealKeyEventsThroughTheHook) {
     EXPECT_EQ(page->eventList()->GetCount(), 7);
 }
 
+TEST_F(MacroPageTest, ARecordingEndsSavedWhenTheMacrosAreReadAgain) {
+    writeMacro("First", {MacroEvent::key(5, true)});
+    writeMacro("Second", {});
+    open();
+    click(K::kNameBox);
+    platform::postMessage(window.get(), M::kMacroChosen, 1, 0);
+    QApplication::processEvents();
+    click(K::kRecord);
+    key(0, 0x41, 0);
+    key(30, 0x41, 128);
+    // The service read the mouse back: the first macro is loaded again.
+    platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedReadBack, 0);
+    EXPECT_EQ(fileCount("Second"), 3);
+    EXPECT_FALSE(page->editor().recording());
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("First"));
+    EXPECT_TRUE(enabled(K::kRecord));
+    key(10, 0x42, 0);
+    EXPECT_EQ(listTexts(), QStringList{"B"});
+    EXPECT_EQ(fileCount("First"), 1);
+}
+
 TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     startService();
     writeMacro("First", {});
