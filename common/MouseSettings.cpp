@@ -2,6 +2,7 @@
 
 #include "common/ButtonFunction.h"
 #include "common/ProfileFile.h"
+#include "common/SettingsKeys.h"
 #include "platform/Folders.h"
 
 #include <cstring>
@@ -12,53 +13,9 @@ namespace {
 
 const QString kSetting = QStringLiteral("Setting");
 
-QString numbered(const char* format, int n) {
-    return QString::asprintf(format, n);
-}
-
-QString dpiKey(int stage) {
-    return numbered("DPI_INFO%d", stage + 1);
-}
-
-QString ledKey(int mode) {
-    return numbered("LED_MODE_INFO%d", mode + 1);
-}
-
-QString buttonKey(int button) {
-    return numbered("ButtonAssigned%d", button + 1);
-}
-
-// The "Setting" integers in the order the save routine writes them.
-struct IntKey {
-    const char* key;
-    int32_t MouseSettings::*field;
-};
-
-constexpr IntKey kLeadingInts[] = {
-    {"Profile", &MouseSettings::profile},
-    {"TrayEnabled", &MouseSettings::trayEnabled},
-    {"MouseButtons", &MouseSettings::buttonCount},
-    {"PollingRate", &MouseSettings::pollingRate},
-    {"LeftCount", &MouseSettings::leftCount},
-    {"RightCount", &MouseSettings::rightCount},
-    {"WheelScrollLines", &MouseSettings::wheelScrollLines},
-    {"MouseSensitivity", &MouseSettings::mouseSensitivity},
-    {"DoubleClickSpeed", &MouseSettings::doubleClickSpeed},
-    {"AccelerationEnabled", &MouseSettings::accelerationEnabled},
-    {"Acceleration", &MouseSettings::acceleration},
-    {"UniversalScrollEnabled", &MouseSettings::universalScrollEnabled},
-};
-
-constexpr IntKey kTrailingInts[] = {
-    {"DPI", &MouseSettings::dpi},
-    {"LedStateOn", &MouseSettings::ledStateOn},
-    {"LedColor", &MouseSettings::ledColor},
-    {"LedMode", &MouseSettings::ledMode},
-};
-
-void readInts(MouseSettings& s, const ProfileFile& file, const IntKey* begin, const IntKey* end,
-              bool skipProfile) {
-    for (const IntKey* k = begin; k != end; ++k) {
+void readInts(MouseSettings& s, const ProfileFile& file, const SettingKey* begin,
+              const SettingKey* end, bool skipProfile) {
+    for (const SettingKey* k = begin; k != end; ++k) {
         if (skipProfile && k->field == &MouseSettings::profile) {
             continue;
         }
@@ -68,8 +25,9 @@ void readInts(MouseSettings& s, const ProfileFile& file, const IntKey* begin, co
     }
 }
 
-void writeInts(const MouseSettings& s, ProfileFile& file, const IntKey* begin, const IntKey* end) {
-    for (const IntKey* k = begin; k != end; ++k) {
+void writeInts(const MouseSettings& s, ProfileFile& file, const SettingKey* begin,
+               const SettingKey* end) {
+    for (const SettingKey* k = begin; k != end; ++k) {
         file.WriteInt(kSetting, QLatin1String(k->key), s.*(k->field));
     }
 }
@@ -84,7 +42,7 @@ void readRecord(const ProfileFile& file, const QString& key, Record& target) {
 
 void readDpiRecords(MouseSettings& s, const ProfileFile& file) {
     for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
-        readRecord(file, dpiKey(i), s.dpiStages[i]);
+        readRecord(file, dpiStageKey(i), s.dpiStages[i]);
     }
 }
 
@@ -126,15 +84,15 @@ QString MouseSettings::userFilePath() {
 }
 
 QString MouseSettings::groupSection(int profile) {
-    return profile == 0 ? QStringLiteral("GROUP") : numbered("GROUP%d", profile);
+    return profile == 0 ? QStringLiteral("GROUP") : QString::asprintf("GROUP%d", profile);
 }
 
 void MouseSettings::setDefaults() {
     std::memset(groups, 0, sizeof groups);
-    for (const IntKey& k : kLeadingInts) {
+    for (const SettingKey& k : kLeadingSettingKeys) {
         this->*(k.field) = -1;
     }
-    for (const IntKey& k : kTrailingInts) {
+    for (const SettingKey& k : kTrailingSettingKeys) {
         this->*(k.field) = -1;
     }
     for (DpiStageInfo& d : dpiStages) {
@@ -162,12 +120,12 @@ void MouseSettings::load(const QString& path, int profileArgument) {
         current = file.GetInt(kSetting, QStringLiteral("Profile"), -1);
     }
     profile = current == -1 ? 0 : current;
-    readInts(*this, file, std::begin(kLeadingInts), std::end(kLeadingInts), true);
+    readInts(*this, file, std::begin(kLeadingSettingKeys), std::end(kLeadingSettingKeys), true);
     readDpiRecords(*this, file);
     for (int i = 0; i < kLedModes; ++i) {
-        readRecord(file, ledKey(i), ledModes[i]);
+        readRecord(file, ledModeKey(i), ledModes[i]);
     }
-    readInts(*this, file, std::begin(kTrailingInts), std::end(kTrailingInts), false);
+    readInts(*this, file, std::begin(kTrailingSettingKeys), std::end(kTrailingSettingKeys), false);
     for (int p = 0; p < kProfiles; ++p) {
         readGroup(file, groups[p], p);
     }
@@ -177,14 +135,14 @@ void MouseSettings::load(const QString& path, int profileArgument) {
 bool MouseSettings::save(const QString& path) const {
     ProfileFile file(path);
     file.beginGroup();
-    writeInts(*this, file, std::begin(kLeadingInts), std::end(kLeadingInts));
+    writeInts(*this, file, std::begin(kLeadingSettingKeys), std::end(kLeadingSettingKeys));
     for (int i = 0; i < kDpiStages; ++i) {
-        file.WriteStruct(kSetting, dpiKey(i), &dpiStages[i], sizeof(DpiStageInfo));
+        file.WriteStruct(kSetting, dpiStageKey(i), &dpiStages[i], sizeof(DpiStageInfo));
     }
     for (int i = 0; i < kLedModes; ++i) {
-        file.WriteStruct(kSetting, ledKey(i), &ledModes[i], sizeof(LedModeInfo));
+        file.WriteStruct(kSetting, ledModeKey(i), &ledModes[i], sizeof(LedModeInfo));
     }
-    writeInts(*this, file, std::begin(kTrailingInts), std::end(kTrailingInts));
+    writeInts(*this, file, std::begin(kTrailingSettingKeys), std::end(kTrailingSettingKeys));
     for (int p = 0; p < kProfiles; ++p) {
         writeGroup(file, groups[p], p);
     }
@@ -258,6 +216,18 @@ void MouseSettings::resetProfileDefaults(int p) {
     for (int b = 0; b < ProfileGroup::kButtons; ++b) {
         resetButton(g.buttons[b], b + 1);
     }
+}
+
+void MouseSettings::setShippedDefaults() {
+    setDefaults();
+    for (int p = 0; p < kProfiles; ++p) {
+        resetProfileDefaults(p);
+    }
+    profile = 0;
+    leftCount = 0;
+    rightCount = 0;
+    trayEnabled = 1;
+    buttonCount = 9;
 }
 
 bool MouseSettings::writeProfile(const QString& path, int value) {

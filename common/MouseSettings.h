@@ -61,6 +61,11 @@ struct MouseSettings {
     bool reload(const QString& path, int profile = -1);
     // The factory values of the shared settings and of profile p.
     void resetProfileDefaults(int p);
+    // The settings a new installation starts from, as the program folder's
+    // Mouse.ini holds them: defaults, the factory values of every profile,
+    // the first profile current, the counters at zero, the tray companion on
+    // and nine buttons shown.
+    void setShippedDefaults();
 
     // Single keys of the service: "Profile", "Device", the two click counters;
     // reads "UniversalScrollEnabled" and "TrayEnabled" into the record.

@@ -1,6 +1,5 @@
-// Writes the default Mouse.ini of the program folder with the settings
-// store's own save routine: the factory values of every profile, the tray
-// companion on and nine buttons shown.
+// Writes the default Mouse.ini of the program folder: the shipped defaults,
+// through the settings store's own save routine.
 //   tx_make_default_settings OUTPUT
 #include "common/MouseSettings.h"
 
@@ -17,15 +16,7 @@ int main(int argc, char** argv) {
     QFile::remove(path);  // a fresh file, not a merge into an old one
 
     auto settings = std::make_unique<tx::common::MouseSettings>();
-    settings->setDefaults();
-    settings->profile = 0;
-    settings->leftCount = 0;
-    settings->rightCount = 0;
-    settings->trayEnabled = 1;
-    settings->buttonCount = 9;
-    for (int p = 0; p < tx::common::MouseSettings::kProfiles; ++p) {
-        settings->resetProfileDefaults(p);
-    }
+    settings->setShippedDefaults();
     if (!settings->save(path)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

@@ -39,9 +39,8 @@ QString languagePath() {
 // A record with every button in use, so every value has its full length.
 std::unique_ptr<MouseSettings> fullRecord() {
     auto s = std::make_unique<MouseSettings>();
-    s->setDefaults();
+    s->setShippedDefaults();
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
-        s->resetProfileDefaults(p);
         for (int b = 0; b < ProfileGroup::kButtons; ++b) {
             ButtonAssignment& r = s->groups[p].buttons[b];
             r.number = uint8_t(b + 1);

@@ -31,12 +31,7 @@ protected:
     ServiceWindowTest() : programFolder_(folders_.scratch() + "/program/") {
         QDir().mkpath(programFolder_);
         MouseSettings defaults{};
-        defaults.setDefaults();
-        for (int p = 0; p < MouseSettings::kProfiles; ++p) {
-            defaults.resetProfileDefaults(p);
-        }
-        defaults.trayEnabled = 1;
-        defaults.leftCount = defaults.rightCount = 0;
+        defaults.setShippedDefaults();
         defaults.save(programFolder_ + "Mouse.ini");
     }
 

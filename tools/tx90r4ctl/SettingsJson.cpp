@@ -1,6 +1,7 @@
 #include "SettingsJson.h"
 
 #include "JsonWriter.h"
+#include "common/SettingsKeys.h"
 
 namespace tx::ctl {
 
@@ -50,21 +51,11 @@ void writeGroup(JsonWriter& json, const ProfileGroup& g) {
 QString settingsJson(const MouseSettings& s) {
     JsonWriter json;
     json.beginObject();
-    json.value("Profile", s.profile);
-    json.value("TrayEnabled", s.trayEnabled);
-    json.value("MouseButtons", s.buttonCount);
-    json.value("PollingRate", s.pollingRate);
-    json.value("LeftCount", s.leftCount);
-    json.value("RightCount", s.rightCount);
-    json.value("WheelScrollLines", s.wheelScrollLines);
-    json.value("MouseSensitivity", s.mouseSensitivity);
-    json.value("DoubleClickSpeed", s.doubleClickSpeed);
-    json.value("AccelerationEnabled", s.accelerationEnabled);
-    json.value("Acceleration", s.acceleration);
-    json.value("UniversalScrollEnabled", s.universalScrollEnabled);
+    for (const common::SettingKey& k : common::kLeadingSettingKeys) {
+        json.value(k.key, s.*(k.field));
+    }
     for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
-        const QByteArray key = "DPI_INFO" + QByteArray::number(i + 1);
-        json.beginObject(key.constData());
+        json.beginObject(common::dpiStageKey(i).toLatin1().constData());
         json.value("split", s.dpiStages[i].split);
         json.value("level", s.dpiStages[i].level);
         json.value("x", s.dpiStages[i].x);
@@ -72,17 +63,15 @@ QString settingsJson(const MouseSettings& s) {
         json.endObject();
     }
     for (int i = 0; i < MouseSettings::kLedModes; ++i) {
-        const QByteArray key = "LED_MODE_INFO" + QByteArray::number(i + 1);
-        json.beginObject(key.constData());
+        json.beginObject(common::ledModeKey(i).toLatin1().constData());
         json.value("first", s.ledModes[i].first);
         json.value("level", s.ledModes[i].level);
         json.value("speed", s.ledModes[i].speed);
         json.endObject();
     }
-    json.value("DPI", s.dpi);
-    json.value("LedStateOn", s.ledStateOn);
-    json.value("LedColor", s.ledColor);
-    json.value("LedMode", s.ledMode);
+    for (const common::SettingKey& k : common::kTrailingSettingKeys) {
+        json.value(k.key, s.*(k.field));
+    }
     json.beginArray("groups");
     for (const ProfileGroup& g : s.groups) {
         writeGroup(json, g);
