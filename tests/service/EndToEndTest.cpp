@@ -1,5 +1,6 @@
 // The real programs together, each test with private folders: the virtual
 // mouse, the service on its virtual backend, and the command-line client.
+#include "MouseServer.h"
 #include "ProgramRunner.h"
 #include "ServiceFakes.h"
 #include "TestFolders.h"
@@ -90,6 +91,13 @@ protected:
                               Message{msg::kMouseChanged, 0, 0}) >= static_cast<long>(count);
         });
     }
+    // The virtual mouse's exchange log, a line a report.
+    QStringList logLines() const {
+        QFile log(logFile_);
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    }
     QString userFile() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
     int fileInt(const char* key) const {
         return common::ProfileFile(userFile()).GetInt("Setting", key, -99);
@@ -156,15 +164,23 @@ TEST_F(EndToEnd, ReadBackFillsTheFileAndSendAllFillsTheMouse) {
     EXPECT_EQ(vmouse::VirtualMouse::hex(&after[432 + 66 + 12], 4), "8E01FF40");
 }
 
-TEST_F(EndToEnd, MouseKilledDuringAnUploadThenRestarted) {
+TEST_F(EndToEnd, MouseGoneDuringAnUploadThenRestarted) {
     auto mouse = startMouse();
     auto service = startService();
     ASSERT_TRUE(waitForReadBack());
 
+    EXPECT_EQ(vmouse({"drop-after", "0"}).status, 2);
+    ASSERT_EQ(vmouse({"drop-after", "5"}).status, 0);
+    const qsizetype exchangedBefore = logLines().size();
     std::thread upload([] { platform::WindowLink::send(msg::kServiceTitle, msg::kSendAll); });
-    std::this_thread::sleep_for(40ms);  // inside the first bracket pause
-    mouse->kill();
+    // The mouse leaves after the upload's fifth report, far from its last.
+    EXPECT_EQ(mouse->waitForExit(20s), vmouse::MouseServer::kDroppedStatus);
     upload.join();
+    const QStringList exchanged = logLines();
+    ASSERT_EQ(exchanged.size(), exchangedBefore + 5);
+    EXPECT_TRUE(
+        exchanged[exchangedBefore].endsWith(" send vendor 02F50000000000000000000000000000"))
+        << "the five are the upload's, which opens its write bracket first";
     EXPECT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
     EXPECT_TRUE(service->running());
     EXPECT_TRUE(platform::WindowLink::find(msg::kServiceTitle));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -191,6 +192,11 @@ int MouseServer::run() {
         if (dirty_) {
             saveMemory();
         }
+        if (dropped_) {
+            // Gone as a pulled mouse is: every connection ends with the
+            // process, and what was written so far stays in memory.
+            return kDroppedStatus;
+        }
     }
     return 0;
 }
@@ -236,6 +242,9 @@ bool MouseServer::readFrom(Client& client) {
 bool MouseServer::handle(Client& client, const vwire::FrameHeader& header,
                          const std::vector<uint8_t>& payload) {
     const auto kind = static_cast<vwire::Kind>(header.kind);
+    if (dropped_) {
+        return false;  // nothing more reaches a mouse that is gone
+    }
     if (!client.hello) {
         if (kind != vwire::Kind::Hello || header.tag < 1 || header.tag > 3) {
             return false;
@@ -267,7 +276,7 @@ bool MouseServer::handle(Client& client, const vwire::FrameHeader& header,
                     dirty_ = true;
                 }
             }
-            return true;
+            return countReport();
         case vwire::Kind::Write:
             if (plugged_) {
                 log("write", header.tag, payload.data(), payload.size());
@@ -275,7 +284,7 @@ bool MouseServer::handle(Client& client, const vwire::FrameHeader& header,
                     mouse_.receiveConsumer(payload.data(), payload.size());
                 }
             }
-            return true;
+            return countReport();
         case vwire::Kind::Read: {
             // An unplugged mouse leaves the host's buffer as it was.
             const std::vector<uint8_t> answer =
@@ -285,7 +294,7 @@ bool MouseServer::handle(Client& client, const vwire::FrameHeader& header,
             }
             const auto frame =
                 vwire::frame(vwire::Kind::Answer, header.tag, answer.data(), answer.size());
-            return SocketIo::writeAll(client.fd, frame.data(), frame.size());
+            return SocketIo::writeAll(client.fd, frame.data(), frame.size()) && countReport();
         }
         default:
             return false;
@@ -317,6 +326,14 @@ void MouseServer::handleCommand(Client& client, const std::string& line) {
                   "scripts\n" +
                   VirtualMouse::hexLines(mouse_.scriptTable().data(), mouse_.scriptTable().size()));
         return;
+    } else if (command == "drop-after" && !oneWord && extra.empty()) {
+        char* end = nullptr;
+        const long count = std::strtol(argument.c_str(), &end, 10);
+        if (*end != '\0' || count < 1 || count > 1000000) {
+            reply(client, 2, "drop-after: N must be a whole number from 1 to 1000000\n");
+            return;
+        }
+        reportsToDrop_ = count;
     } else if (command == "input" && !oneWord && extra.empty()) {
         if (!parseHex(argument, &report)) {
             reply(client, 2, "input: HEX must be 1 to 64 bytes as hexadecimal digit pairs\n");
@@ -351,6 +368,13 @@ void MouseServer::broadcast(vwire::Kind kind, const std::vector<uint8_t>& payloa
             SocketIo::writeAll(client->fd, frame.data(), frame.size());
         }
     }
+}
+
+bool MouseServer::countReport() {
+    if (reportsToDrop_ > 0 && --reportsToDrop_ == 0) {
+        dropped_ = true;
+    }
+    return !dropped_;
 }
 
 void MouseServer::setPlugged(bool plugged) {

@@ -25,7 +25,11 @@ public:
     explicit MouseServer(Options options);
     ~MouseServer();
 
-    // Runs until SIGTERM or SIGINT. Returns the exit status.
+    // Exit status of a mouse that dropped the link as told ("drop-after").
+    static constexpr int kDroppedStatus = 3;
+
+    // Runs until SIGTERM or SIGINT (status 0), or until it drops the link.
+    // Returns the exit status.
     int run();
 
 private:
@@ -48,12 +52,16 @@ private:
     bool reply(Client& client, int status, const std::string& text);
     void broadcast(vwire::Kind kind, const std::vector<uint8_t>& payload);
     void setPlugged(bool plugged);
+    // Counts one report from the host; false once the link is to drop.
+    bool countReport();
     void log(const char* op, uint8_t collection, const uint8_t* data, size_t size);
 
     Options options_;
     VirtualMouse mouse_;
     bool plugged_ = true;
     bool dirty_ = false;
+    long reportsToDrop_ = 0;  // 0: never drop
+    bool dropped_ = false;
     int listenFd_ = -1;
     int signalFd_ = -1;
     QString socketPath_;

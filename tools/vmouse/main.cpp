@@ -19,7 +19,7 @@ using namespace tx;
 constexpr char kUsage[] =
     "usage: tx90r4-vmouse [--memory FILE] [--log FILE]\n"
     "       tx90r4-vmouse input HEX | unplug | plug | dump [keytable] |\n"
-    "                     press dpi|profile|light\n";
+    "                     press dpi|profile|light | drop-after N\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
