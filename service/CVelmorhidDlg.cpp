@@ -281,7 +281,7 @@ void CVelmorhidDlg::bindMessages() {
         if (!MacroTransfer::validSlot(number)) {
             return 0;
         }
-        bracketed([&] { macros_.writeByNumber(static_cast<int>(number), clear != 0); });
+        bracketed([&] { macros_.writeByNumber(settings_, static_cast<int>(number), clear != 0); });
         return 0;
     });
 }

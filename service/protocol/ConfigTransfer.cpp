@@ -170,7 +170,7 @@ bool ConfigTransfer::queryAll(MouseSettings& s, const QString& settingsPath) {
 
     for (int slot = 0; slot < MacroTransfer::kReadBackSlots; ++slot) {
         protocol_.beginBracket();
-        macros_.readBack(slot);
+        macros_.readBack(s, slot);
         protocol_.endBracket();
     }
 

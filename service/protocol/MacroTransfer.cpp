@@ -44,7 +44,19 @@ void MacroTransfer::writeSlot(int slot, const QString& name) {
     protocol_.writeMacroSlot(slotAddress(slot), data);
 }
 
-void MacroTransfer::writeByNumber(int number, bool clear) {
+QStringList MacroTransfer::slotOrder(const common::MouseSettings& settings) {
+    QStringList order;
+    for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
+        for (const common::ButtonAssignment& record : settings.groups[p].buttons) {
+            if (record.code == common::kCodeMacro && !order.contains(record.macro())) {
+                order.append(record.macro());
+            }
+        }
+    }
+    return order;
+}
+
+void MacroTransfer::writeByNumber(const common::MouseSettings& settings, int number, bool clear) {
     if (!validSlot(number)) {
         return;
     }
@@ -53,11 +65,14 @@ void MacroTransfer::writeByNumber(int number, bool clear) {
                                  std::array<uint8_t, ReportProtocol::kMacroSlotSize>{});
         return;
     }
-    writeSlot(number, common::MacroList(settingsPath_).nameAt(number));
+    const QString name = common::MacroList(settingsPath_).nameAt(number);
+    if (const qsizetype slot = slotOrder(settings).indexOf(name); !name.isEmpty() && slot >= 0) {
+        writeSlot(static_cast<int>(slot), name);
+    }
 }
 
 void MacroTransfer::rebuild(const common::MouseSettings& settings) {
-    names_.clear();
+    const QStringList order = slotOrder(settings);
     for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
         const uint16_t base = encoding::profileBase(p);
         for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
@@ -66,11 +81,6 @@ void MacroTransfer::rebuild(const common::MouseSettings& settings) {
                 continue;
             }
             const QString name = record.macro();
-            qsizetype slot = names_.indexOf(name);
-            if (slot < 0) {
-                slot = names_.size();
-                names_.append(name);
-            }
             int loops = 0;  // 0, missing file and missing key all play once
             if (const QString path = common::MacroFile::path(macroFolder_, name); !path.isEmpty()) {
                 common::MacroFile::read(path, nullptr, &loops, nullptr);
@@ -78,17 +88,17 @@ void MacroTransfer::rebuild(const common::MouseSettings& settings) {
             const uint16_t count = record.number == common::ButtonAssignment::kContinuousMacro
                                        ? 0xFFFF
                                        : static_cast<uint16_t>(loops == 0 ? 1 : loops);
-            const auto code =
-                common::ButtonFunction::encodeMacro(record, static_cast<uint8_t>(slot), count);
+            const auto code = common::ButtonFunction::encodeMacro(
+                record, static_cast<uint8_t>(order.indexOf(name)), count);
             protocol_.write(static_cast<uint16_t>(base + address::kButtons + 4 * b), code);
         }
     }
-    for (qsizetype i = 0; i < names_.size(); ++i) {
-        writeSlot(static_cast<int>(i), names_[i]);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        writeSlot(static_cast<int>(i), order[i]);
     }
 }
 
-void MacroTransfer::readBack(int slot) {
+void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
     std::array<uint8_t, address::kMacroSlotSize> contents{};
     for (int k = 0; k < address::kMacroSlotSize / kReadChunk; ++k) {
         const auto part = protocol_.readLong(
@@ -103,9 +113,13 @@ void MacroTransfer::readBack(int slot) {
     const int count = block.readBackCount();
 
     common::MacroList list(settingsPath_);
-    QString name = list.nameAt(slot);
-    if (count == 0) {
-        if (name.isEmpty()) {
+    const QStringList order = slotOrder(settings);
+    const bool played = slot < order.size();
+    QString name = played ? order[slot] : list.nameAt(slot);
+    if (count == 0 || played == name.isEmpty()) {
+        // Empty, or a played slot without a name to keep it under, or an
+        // old macro in a slot no button plays: its number's file stays.
+        if (count == 0 && !played && name.isEmpty()) {
             list.setName(slot, QString());
         }
         return;

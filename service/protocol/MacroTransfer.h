@@ -31,18 +31,23 @@ public:
     MacroTransfer(ReportProtocol& protocol, QString settingsPath, QString macroFolder,
                   std::function<QString()> newMacroBase);
 
-    // Slot `number` from the macro "MACRO_LIST" names with that number, or
-    // 200 zero bytes when clear is set. A number outside the slots sends
-    // nothing.
-    void writeByNumber(int number, bool clear);
+    // The mouse's slots are numbered by the order in which the five
+    // profiles' macro buttons name their macros (each name once), not by
+    // the "MACRO_LIST" numbers: seven slots hold any seven of twenty macros.
+    static QStringList slotOrder(const common::MouseSettings& settings);
+
+    // The macro "MACRO_LIST" names with `number`, into the slot the buttons
+    // play it from; nothing when no button plays it, so that no other
+    // macro's slot is overwritten. With clear set, slot `number` is filled
+    // with 200 zero bytes. A number outside the slots sends nothing.
+    void writeByNumber(const common::MouseSettings& settings, int number, bool clear);
     // Every code-6 button of the five profiles and every macro they name.
     void rebuild(const common::MouseSettings& settings);
-    // Slot n of the mouse into a macro file (and "MACRO_LIST" when the slot
-    // has no name yet).
-    void readBack(int slot);
-
-    // The slot order of the last rebuild.
-    const QStringList& names() const { return names_; }
+    // Slot n of the mouse into the file of the macro the buttons play from
+    // it. A slot no button plays is kept only under a new name (and a new
+    // "MACRO_LIST" entry) when number n is free: it may hold an old macro,
+    // which must not replace a file of the user's.
+    void readBack(const common::MouseSettings& settings, int slot);
 
 private:
     void writeSlot(int slot, const QString& name);
@@ -51,7 +56,6 @@ private:
     QString settingsPath_;
     QString macroFolder_;
     std::function<QString()> newMacroBase_;
-    QStringList names_;
 };
 
 }  // namespace tx::service

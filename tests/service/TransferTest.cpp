@@ -369,7 +369,8 @@ TEST_F(TransferFixture, MacroRebuildSlotsInProfileThenButtonOrder) {
 
     macros_.rebuild(settings_);
 
-    EXPECT_EQ(macros_.names(), (QStringList{"One", "Two", "Three", "Four"}));
+    EXPECT_EQ(service::MacroTransfer::slotOrder(settings_),
+              (QStringList{"One", "Two", "Three", "Four"}));
     const auto sends = link_.sentHex();
     ASSERT_EQ(sends.size(), 9u);
     EXPECT_EQ(sends[0], "02F39600040000009100010000000000");  // 64+66+20: One, slot 0, loops 1
@@ -432,15 +433,26 @@ TEST_F(TransferFixture, MacroButtonsGoThroughTheMacroRebuild) {
     EXPECT_EQ(link_.sentHex()[size_t(at - all.begin())], sends[0]);
 }
 
-TEST_F(TransferFixture, MacroByNumberReadsTheNamedFile) {
+TEST_F(TransferFixture, MacroByNumberGoesToTheSlotItsButtonsPlay) {
+    // Numbers 3 and 0 in "MACRO_LIST", but the buttons meet "Other" first:
+    // "Hello" plays from slot 1, and a write to slot 3 would miss it.
     writeMacroFile("Hello", 2, 1);
-    common::ProfileFile(settingsPath_).WriteString("MACRO_LIST", "3", "Hello");
-    macros_.writeByNumber(3, false);
-    macros_.writeByNumber(4, true);
+    writeMacroFile("Spare", 1, 1);
+    common::ProfileFile list(settingsPath_);
+    list.WriteString("MACRO_LIST", "0", "Other");
+    list.WriteString("MACRO_LIST", "3", "Hello");
+    list.WriteString("MACRO_LIST", "5", "Spare");
+    assignMacro(0, 0, "Other");
+    assignMacro(2, 1, "Hello");
+    assignMacro(4, 3, "Other");
+
+    macros_.writeByNumber(settings_, 3, false);
+    macros_.writeByNumber(settings_, 5, false);  // played by no button: nothing
+    macros_.writeByNumber(settings_, 4, true);   // a cleared slot is a slot number
     const auto sends = link_.sentHex();
     ASSERT_EQ(sends.size(), 2u);
-    EXPECT_EQ(sends[0].substr(0, 28), "04F3D006C8000000840400840500");  // 1144 + 600
-    EXPECT_EQ(sends[1].substr(0, 16), "04F39807C8000000");
+    EXPECT_EQ(sends[0].substr(0, 28), "04F34005C8000000840400840500");  // 1144 + 200
+    EXPECT_EQ(sends[1].substr(0, 16), "04F39807C8000000");              // 1144 + 800
     EXPECT_EQ(sends[1].substr(16), std::string(2048 - 16, '0'));
 }
 
@@ -450,7 +462,8 @@ TEST_F(TransferFixture, MacroNamesThatLeaveTheFolderReadNothing) {
     outside.close();
     writeMacroFile("../secret", 3, 1);  // lands outside the macro folder
     common::ProfileFile(settingsPath_).WriteString("MACRO_LIST", "0", "../secret");
-    macros_.writeByNumber(0, false);
+    assignMacro(0, 0, "../secret");
+    macros_.writeByNumber(settings_, 0, false);
     EXPECT_EQ(link_.sentHex().at(0).substr(16), std::string(2048 - 16, '0'));
 
     // Read back under such a name: no file anywhere, the list unchanged.
@@ -459,7 +472,7 @@ TEST_F(TransferFixture, MacroNamesThatLeaveTheFolderReadNothing) {
     memory[1145] = 0x04;
     link_.mouse.setMemory(memory);
     QFile::remove(folders_.configHome() + "/secret.macro");
-    macros_.readBack(0);
+    macros_.readBack(settings_, 0);
     EXPECT_FALSE(QFile::exists(folders_.configHome() + "/secret.macro"));
     EXPECT_EQ(common::ProfileFile(settingsPath_).GetString("MACRO_LIST", "0"), "../secret");
 }
@@ -475,7 +488,7 @@ TEST_F(TransferFixture, MacroReadBackWritesFilesAndNames) {
     list.WriteString("MACRO_LIST", "0", "Keep");
 
     for (int slot = 0; slot < 3; ++slot) {
-        macros_.readBack(slot);
+        macros_.readBack(settings_, slot);
     }
 
     EXPECT_EQ(list.GetString("MACRO_LIST", "0"), "Keep");
@@ -500,6 +513,44 @@ TEST_F(TransferFixture, MacroReadBackWritesFilesAndNames) {
         }
     }
     EXPECT_EQ(reads, 12u);
+}
+
+TEST_F(TransferFixture, MacroReadBackKeepsMacrosOfOtherSlots) {
+    // "A" is number 0 but played by no button; "B" (number 1) is the one
+    // macro the buttons play, so it sits in slot 0. Slot 1 still holds an
+    // older macro. Neither may replace the user's files of "A" and "B".
+    writeMacroFile("A", 1, 2);
+    writeMacroFile("B", 1, 2);
+    common::ProfileFile list(settingsPath_);
+    list.WriteString("MACRO_LIST", "0", "A");
+    list.WriteString("MACRO_LIST", "1", "B");
+    assignMacro(3, 0, "B");
+    auto memory = link_.mouse.memory();
+    const uint8_t played[6] = {0x84, 0x1E, 0, 0x04, 0x1E, 0};
+    const uint8_t old[3] = {0x84, 0x2C, 0};
+    std::copy_n(played, 6, &memory[1144]);
+    std::copy_n(old, 3, &memory[1144 + 200]);
+    link_.mouse.setMemory(memory);
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray fileOfA = contents(macroFolder_ + "A.macro");
+    ASSERT_FALSE(fileOfA.isEmpty());
+
+    for (int slot = 0; slot < 3; ++slot) {
+        macros_.readBack(settings_, slot);
+    }
+
+    EXPECT_EQ(contents(macroFolder_ + "A.macro"), fileOfA);
+    const common::ProfileFile b(macroFolder_ + "B.macro");
+    EXPECT_EQ(b.GetInt("Setting", "Count", -1), 2);
+    uint8_t block[180];
+    ASSERT_TRUE(b.GetStruct("Setting", "MacroSetting_0", block, sizeof block));
+    EXPECT_TRUE(std::equal(played, played + 6, block));
+    EXPECT_EQ(list.GetString("MACRO_LIST", "0"), "A");
+    EXPECT_EQ(list.GetString("MACRO_LIST", "1"), "B");
+    EXPECT_EQ(list.GetString("MACRO_LIST", "2"), "");
 }
 
 }  // namespace
