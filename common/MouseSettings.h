@@ -9,9 +9,10 @@
 
 namespace tx::common {
 
-// The in-memory mirror of Mouse.ini (field order and sizes as the design
-// fixes them; all integers signed 32-bit, -1 meaning "not set" until
-// validation). Each program keeps its own copy, rebuilt from the file.
+// The in-memory mirror of Mouse.ini (field order and sizes are fixed, as the
+// record's size check below holds them; all integers signed 32-bit, -1
+// meaning "not set" until validation). Each program keeps its own copy,
+// rebuilt from the file.
 struct MouseSettings {
     static constexpr int kProfiles = 5;
     static constexpr int kDpiStages = 6;

@@ -4,9 +4,10 @@
 
 namespace tx::platform {
 
-// The time source of the design's waits and pauses. Waits are absolute
-// deadlines, so that a series of them does not drift and a late wake-up does
-// not push back everything after it; tests inject a clock that never sleeps.
+// The time source of the protocol's and the host actions' waits and pauses.
+// Waits are absolute deadlines, so that a series of them does not drift and
+// a late wake-up does not push back everything after it; tests inject a
+// clock that never sleeps.
 class DeadlineClock {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;

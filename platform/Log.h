@@ -13,7 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcTools)
 
 namespace tx::platform {
 
-// Writes one of the design's fixed debug lines as written; a trailing
+// Writes one of the programs' fixed debug lines as written; a trailing
 // newline (which the debugger output needed) is dropped.
 void debugLine(const QLoggingCategory& category, QString line);
 

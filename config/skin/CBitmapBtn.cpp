@@ -14,7 +14,7 @@ namespace tx::skin {
 
 namespace {
 
-// Windows text colours 0x00BBGGRR of the design, as RGB.
+// The skin's caption colours (0x00BBGGRR values in Windows terms), as RGB.
 const QColor kNormalText(255, 255, 255);
 const QColor kHoverText(200, 200, 0);
 const QColor kPressedText(255, 255, 0);

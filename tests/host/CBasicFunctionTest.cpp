@@ -27,7 +27,8 @@ struct ChordRow {
     uint8_t key;
 };
 
-// The design's table, written out independently of the code under test.
+// Every chord code and its keys, written out independently of the code under
+// test.
 constexpr ChordRow kChords[] = {
     {0x40, 0x11, 'X'},  {0x41, 0x11, 'C'}, {0x42, 0x11, 'V'}, {0x43, 0x11, 'Z'}, {0x44, 0x11, 'A'},
     {0x45, 0x11, 'F'},  {0x46, 0x11, 'N'}, {0x47, 0x11, 'P'}, {0x48, 0x11, 'S'}, {0x50, 0xA4, 0x09},

@@ -48,7 +48,8 @@ TEST(AccelerationPreset, EveryRowSetsItsMembersAndKeepsTheRest) {
                       row.secondThreshold == kKeep ? stored.secondThreshold : row.secondThreshold);
         }
     }
-    // The design's worked examples.
+    // Worked examples: preset 1 turns acceleration off and keeps the
+    // thresholds; preset 9 sets all three values.
     EXPECT_EQ(accelerationPresetParameters(1, {6, 10, 1}), (PointerParameters{6, 10, 0}));
     EXPECT_EQ(accelerationPresetParameters(9, {0, 0, 0}), (PointerParameters{2, 8, 2}));
 }

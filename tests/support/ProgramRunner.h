@@ -15,7 +15,7 @@ QString binDir();
 QString testBinDir();
 
 // Polls cond until it holds or the deadline passes (for waiting on another
-// process, never for the design's own waits).
+// process, never for the programs' own pauses, which run on injected clocks).
 bool waitUntil(const std::function<bool()>& cond,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // The same while serving this thread's events (posted messages, endpoints).
