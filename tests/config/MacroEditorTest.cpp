@@ -2,8 +2,8 @@
 // injected clock, the insert, move, clipboard and edit operations, and the
 // macro file operations (new, rename, delete, import, export).
 
+#include "ManualClock.h"
 #include "ProgramRunner.h"
-#include "StepClock.h"
 #include "TestFolders.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
@@ -76,7 +76,7 @@ protected:
     test::TestFolders folders;
     QString folder = folders.configHome() + QStringLiteral("/Macro/");
     QString settings = folders.configHome() + QStringLiteral("/Mouse.ini");
-    test::StepClock clock;
+    test::ManualClock clock;
     MacroEditor editor{{settings, folder, test::binDir() + QStringLiteral("/Strings.xml")}};
     std::vector<int> told;
 };

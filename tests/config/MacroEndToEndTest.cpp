@@ -2,9 +2,9 @@
 // and edited again, followed into the virtual mouse's macro memory through
 // the real service.
 
+#include "ManualClock.h"
 #include "MenuDriver.h"
 #include "ProgramRunner.h"
-#include "StepClock.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
@@ -36,7 +36,7 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     ASSERT_TRUE(suite.ready());
     test::PageWindow window;
     config::MacroPage& page = *window->macroPage();
-    test::StepClock clock;
+    test::ManualClock clock;
     page.editor().setClock(clock);
 
     // A new macro with a recorded keystroke.

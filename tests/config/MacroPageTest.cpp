@@ -3,9 +3,9 @@
 // modal seam, keystrokes timed by an injected clock, and a stand-in service
 // window recording what the page sends.
 
+#include "ManualClock.h"
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
-#include "StepClock.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
 #include "common/MacroFile.h"
@@ -158,7 +158,7 @@ protected:
 
     test::TestFolders folders;
     QString macroFolder, settingsPath;
-    test::StepClock clock;
+    test::ManualClock clock;
     test::MessageRecorder serviceWindow;
     std::unique_ptr<platform::WindowEndpoint> service;
     std::unique_ptr<CQuenzaDlg> window;

@@ -136,7 +136,7 @@ TEST_F(HostActionTest, CodesOutsideTheTableDoNothing) {
         EXPECT_FALSE(CBasicFunction(keys_, clock_).perform(code)) << code;
     }
     EXPECT_TRUE(keys_.events().empty());
-    EXPECT_EQ(clock_.now(), DeadlineClock::TimePoint{});
+    EXPECT_EQ(clock_.elapsed(), 0ms);
     EXPECT_FALSE(QFile::exists(marker("loginctl")));
 }
 
@@ -147,7 +147,7 @@ TEST_F(HostActionTest, LockStartsLoginctlAndSendsNoKeys) {
     EXPECT_TRUE(CBasicFunction(keys_, clock_).perform(kLockCode));
 
     EXPECT_TRUE(keys_.events().empty());
-    EXPECT_EQ(clock_.now(), DeadlineClock::TimePoint{});
+    EXPECT_EQ(clock_.elapsed(), 0ms);
     ASSERT_TRUE(tx::test::waitUntil([&] { return !contents(marker("loginctl")).isEmpty(); }));
     EXPECT_EQ(contents(marker("loginctl")), "lock-session\n");
     EXPECT_FALSE(QFile::exists(marker("xdg-screensaver")));

@@ -10,7 +10,7 @@ void ManualClock::sleepUntil(TimePoint deadline) {
 }
 
 std::chrono::milliseconds ManualClock::elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - TimePoint{});
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - kStart);
 }
 
 }  // namespace tx::test
