@@ -391,15 +391,17 @@ void MacroPage::closeNameMenu() {
 
 namespace {
 
+// The menu's face is as tall as its picture: the four-item edit menu has a
+// picture of four rows, the seven-item insert menu one of seven.
 template <size_t N>
 std::unique_ptr<skin::CBmpMenu> imageMenu(const MenuItem (&items)[N],
                                           const std::function<QString(const char*)>& text) {
     const QString folder = skin::SkinGlobals::SkinFolder();
+    const QString face = folder + QString::fromLatin1(N <= 4 ? skin::files::kMenu4Normal
+                                                             : skin::files::kMenu1Normal);
     auto menu = std::make_unique<skin::CBmpMenu>();
-    menu->SetMenuImages(folder + QString::fromLatin1(skin::files::kMenu4Normal),
-                        folder + QString::fromLatin1(skin::files::kMenu1Over),
-                        folder + QString::fromLatin1(skin::files::kMenu1Down),
-                        folder + QString::fromLatin1(skin::files::kMenu4Normal));
+    menu->SetMenuImages(face, folder + QString::fromLatin1(skin::files::kMenu1Over),
+                        folder + QString::fromLatin1(skin::files::kMenu1Down), face);
     menu->SetItemFontSize(kMenuFontHeight);
     for (const MenuItem& item : items) {
         menu->AppendItem(text(item.key), item.id);

@@ -300,10 +300,11 @@ inline constexpr int kSubMenuRows = 11;
 // centred entries up to about 130 pixels wide stay clear of it.
 inline constexpr int kArrowInset = 11;
 inline constexpr int kArrowRightInset = 4;
-inline constexpr int kModeWidth = 121;   // lighting mode menu (2menu)
-inline constexpr int kValueWidth = 112;  // DPI shift and multi-shot menus (3menu)
-inline constexpr int kEditWidth = 130;   // macro page menus (4menu), up to 7 rows
-inline constexpr int kSmallRows = 7;
+inline constexpr int kModeWidth = 121;       // lighting mode menu (2menu)
+inline constexpr int kValueWidth = 112;      // DPI shift and multi-shot menus (3menu)
+inline constexpr int kEditWidth = 130;       // macro page menus and 1menu
+inline constexpr int kSmallRows = 7;         // 1menu: the insert menu and the sub-dialogs' menus
+inline constexpr int kEditRows = 4;          // 4menu: the macro page's edit menu
 inline constexpr int kMacroNameWidth = 192;  // macro name menu, 20 rows of 20 pixels
 inline constexpr int kMacroNameHeight = 400;
 }  // namespace menu

@@ -590,7 +590,7 @@ bool SkinGenerator::menus() {
            save(menuPicture(w1, rows1, Look::Down), s + F::kMenu1Down) &&
            save(menuPicture(L::menu::kModeWidth, 4, Look::Face), s + F::kMenu2Normal) &&
            save(menuPicture(L::menu::kValueWidth, 4, Look::Face), s + F::kMenu3Normal) &&
-           save(menuPicture(w1, rows1, Look::Face), s + F::kMenu4Normal);
+           save(menuPicture(w1, L::menu::kEditRows, Look::Face), s + F::kMenu4Normal);
 }
 
 bool SkinGenerator::macroNameMenu() {
