@@ -3,16 +3,20 @@
 #include "platform/Log.h"
 
 #include <QString>
+#include <cstdarg>
 #include <cstdint>
 
 namespace tx::service {
 
-// One of the service's fixed debug lines, printf-style; formatted only when
-// the service's debug output is on.
-template <typename... Args>
-void debugf(const char* format, Args... args) {
+// One of the service's fixed debug lines, printf-style (the compiler checks
+// the arguments against the format); formatted only when the service's debug
+// output is on.
+[[gnu::format(printf, 1, 2)]] inline void debugf(const char* format, ...) {
     if (lcService().isDebugEnabled()) {
-        platform::debugLine(lcService(), QString::asprintf(format, args...));
+        va_list args;
+        va_start(args, format);
+        platform::debugLine(lcService(), QString::vasprintf(format, args));
+        va_end(args);
     }
 }
 

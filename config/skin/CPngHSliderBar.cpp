@@ -12,8 +12,8 @@ CPngHSliderBar::CPngHSliderBar(QWidget* parent)
     : QWidget(parent), MessageReceiver(this), thumb_(this) {
     messageMap().bind(msg::kSliderChanged, [this](int64_t value, int64_t) {
         // The thumb's release, passed on with the track's id.
-        if (QWidget* parent = parentWidget()) {
-            platform::postMessage(parent, msg::kSliderChanged, value, id_);
+        if (QWidget* owner = parentWidget()) {
+            platform::postMessage(owner, msg::kSliderChanged, value, id_);
         }
         return int64_t{0};
     });

@@ -2,6 +2,7 @@
 // when several are on, and the ellipsis of captions that do not fit; drawn
 // offscreen and read back from the pixels.
 
+#include "CaseName.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/SkinGlobals.h"
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Lands::Left,
                                2,
                                true}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    tx::test::CaseName());
 
 TEST(ButtonCaption, PlainModeDrawsTheWholeCaptionWithoutEllipsis) {
     QWidget parent;

@@ -2,6 +2,7 @@
 // long as the left button is held, with the window manager's move and with
 // the window moving itself.
 
+#include "CaseName.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "config/CQuenzaDlg.h"
@@ -143,7 +144,6 @@ const DragCase kCases[] = {
      {20, 10}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Face, WindowDragTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Face, WindowDragTest, ::testing::ValuesIn(kCases), tx::test::CaseName());
 
 }  // namespace

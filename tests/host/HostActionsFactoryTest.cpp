@@ -57,7 +57,7 @@ TEST(HostActionsFactory, WithoutDisplayLogsOnceAndKeepsWorking) {
 // An injector that only tells which backend made it.
 class NamedInjector : public tx::service::KeyInjector {
 public:
-    explicit NamedInjector(const char* name) : name(name) {}
+    explicit NamedInjector(const char* backend) : name(backend) {}
     void keybdEvent(uint8_t, uint8_t, uint32_t, uintptr_t) override {}
     const char* name;
 };

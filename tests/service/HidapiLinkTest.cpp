@@ -1,6 +1,7 @@
 // The hidapi backend over the hidapi double: both node layouts, every call
 // the service needs, arrival and removal, the permission message, failing
 // devices, closing; and the service window on it.
+#include "CaseName.h"
 #include "ProgramRunner.h"
 #include "ServiceFakes.h"
 #include "TestFolders.h"
@@ -162,7 +163,7 @@ TEST_P(HidapiLayouts, EveryCallReachesItsCollection) {
     hiddouble::input({8, 2, 3, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(pumpUntil([&] { return inputs == 1; }));
 
-    for (const auto& [node, pages] : GetParam().nodes) {
+    for (const auto& [node, nodePages] : GetParam().nodes) {
         hiddouble::detach(node);
     }
     ASSERT_TRUE(pumpUntil([&] { return window_.count(0) == 2; }));
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Layout{"SharedNode", {{"/dev/hidraw-a", {kConsumer, kVendor}}}, 1},
         Layout{"TwoNodes", {{"/dev/hidraw-a", {kConsumer}}, {"/dev/hidraw-b", {kVendor}}}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tx::test::CaseName());
 
 TEST_F(HidapiLinkTest, PermissionProblemIsReportedOnceWithTheRule) {
     registerLink();
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, HidapiFailures,
                          ::testing::Values(Failure{"Gone", ENODEV, "the mouse is gone"},
                                            Failure{"NoAnswer", EIO, "did not answer"},
                                            Failure{"Timeout", ETIMEDOUT, "did not answer"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tx::test::CaseName());
 
 TEST_F(HidapiLinkTest, ReadersEndPromptlyOnClose) {
     registerLink();

@@ -1,6 +1,7 @@
 // The service's main window: start-up, the device notifications, every
 // message of the table with the device-open flag set and clear, the input
 // reports and the end.
+#include "CaseName.h"
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "TransferFixture.h"
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {"F3:0050", "F3:0110", "F3:01C0", "F3:0270", "F3:0320", "F1:2,2"}},
         RequestCase{"MacroCleared", msg::kWriteMacro, 2, 1, {"M:0608"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tx::test::CaseName());
 
 TEST_F(ServiceWindowTest, SendAllIsBracketedAndOnlyWhenOpen) {
     createPlugged();
@@ -480,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"ShortReport", 0, report({0x08, 0x01, 0x03}, 8), {}, {}, 0, {}},
         InputCase{"ShortHostAction", 0, report({0x00, 0xFF, 0x40}, 3), {}, {}, 0, {}},
         InputCase{"OtherReport", 0, report({0x01, 0x02, 0x03}), {}, {}, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tx::test::CaseName());
 
 }  // namespace
 }  // namespace tx::test

@@ -1,5 +1,6 @@
 // The mouse's configuration reports, byte for byte, and the transfers built
 // from them: full upload order, read-back, key table, macros.
+#include "CaseName.h"
 #include "TransferFixture.h"
 #include "service/protocol/DeviceEncoding.h"
 #include "service/protocol/KeyTable.h"
@@ -32,99 +33,99 @@ INSTANTIATE_TEST_SUITE_P(
     Transfer, SingleWrites,
     ::testing::Values(
         WriteCase{"ProfileWithCommit",
-                  [](ConfigTransfer& t, MouseSettings&) { t.writeProfile(3, true); },
+                  [](ConfigTransfer& transfer, MouseSettings&) { transfer.writeProfile(3, true); },
                   {"02F32C00020000000300000000000000", "02F10201000000000000000000000000"}},
         WriteCase{"DpiStageOfCurrentProfile",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.profile = 3;
                       s.dpi = 4;
-                      t.writeDpiStage(s, true);
+                      transfer.writeDpiStage(s, true);
                   },
                   {"02F36202010000000400000000000000", "02F10202000000000000000000000000"}},
         WriteCase{"DpiStageEntryLevel9InAllProfiles",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.dpiStages[2].level = 9;
-                      t.writeDpiStageEntry(s, 2, true);
+                      transfer.writeDpiStageEntry(s, 2, true);
                   },
                   {"02F35000050000000125002500000000", "02F31001050000000125002500000000",
                    "02F3C001050000000125002500000000", "02F37002050000000125002500000000",
                    "02F32003050000000125002500000000", "02F10202000000000000000000000000"}},
         WriteCase{"ReportRate3",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.pollingRate = 3;
-                      t.writeReportRate(s, true);
+                      transfer.writeReportRate(s, true);
                   },
                   {"02F33200060000000300030003000000", "02F33800040000000300030000000000",
                    "02F10208000000000000000000000000"}},
         WriteCase{"ReportRateWithoutCommit",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.pollingRate = 3;
-                      t.writeReportRate(s, false);
+                      transfer.writeReportRate(s, false);
                   },
                   {"02F33200060000000300030003000000", "02F33800040000000300030000000000"}},
         WriteCase{"DoubleClickValue",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.doubleClickSpeed = 12;
-                      t.writeDoubleClick(s, true);
+                      transfer.writeDoubleClick(s, true);
                   },
                   {"02F60C00000000000000000000000000", "02F10202000000000000000000000000"}},
         WriteCase{"WheelBlockOnLongReport",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.wheelScrollLines = 3;
-                      t.writeWheel(s);
+                      transfer.writeWheel(s);
                   },
                   {"03F320000A0000000300030003000300" + std::string("0300") + kZeros92,
                    "02F10101000000000000000000000000"}},
         WriteCase{"LightingMode2OnGreen",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.ledMode = 2;
                       s.ledStateOn = 1;
                       s.ledColor = 0x00FF00;
                       s.ledModes[0] = {0, 5, 12};
-                      t.writeLighting(s);
+                      transfer.writeLighting(s);
                   },
                   {"02F34604010000000400000000000000", "02F35804040000008200FF0000000000",
                    "02F35D04010000000800000000000000", "02F35F04010000000200000000000000",
                    "02F10204000000000000000000000000"}},
         WriteCase{"LightingMode2OffUsesRecord4",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.ledMode = 2;
                       s.ledStateOn = 0;
                       s.ledColor = 0x010203;
                       s.ledModes[0] = {0, 6, 3};
-                      t.writeLighting(s);
+                      transfer.writeLighting(s);
                   },
                   {"02F34604010000001000000000000000", "02F36804040000008703020100000000",
                    "02F36D04010000000300000000000000", "02F36F04010000000300000000000000",
                    "02F10204000000000000000000000000"}},
         WriteCase{"LightingMode3FlagsExactly80",
-                  [](ConfigTransfer& t, MouseSettings& s) {
+                  [](ConfigTransfer& transfer, MouseSettings& s) {
                       s.ledMode = 3;
                       s.ledStateOn = 1;
                       s.ledColor = 0xFF;
                       s.ledModes[0] = {0, 1, 0};
-                      t.writeLighting(s);
+                      transfer.writeLighting(s);
                   },
                   {"02F34604010000000100000000000000", "02F348040400000080FF000000000000",
                    "02F34D04010000000000000000000000", "02F34F04010000000000000000000000",
                    "02F10204000000000000000000000000"}},
         WriteCase{"EndMarkersOfAllProfiles",
-                  [](ConfigTransfer& t, MouseSettings&) {
-                      t.writeEndMarkers(ConfigTransfer::kAllProfiles);
+                  [](ConfigTransfer& transfer, MouseSettings&) {
+                      transfer.writeEndMarkers(ConfigTransfer::kAllProfiles);
                   },
                   {"02F3EA0002000000FFFF000000000000", "02F3AA0102000000FFFF000000000000",
                    "02F35A0202000000FFFF000000000000", "02F30A0302000000FFFF000000000000",
                    "02F3BA0302000000FFFF000000000000"}},
         WriteCase{"EndMarkerOfOneProfile",
-                  [](ConfigTransfer& t, MouseSettings&) { t.writeEndMarkers(2); },
+                  [](ConfigTransfer& transfer, MouseSettings&) { transfer.writeEndMarkers(2); },
                   {"02F35A0202000000FFFF000000000000"}},
         WriteCase{"ClearWord",
-                  [](ConfigTransfer& t, MouseSettings&) { t.clearWord(); },
+                  [](ConfigTransfer& transfer, MouseSettings&) { transfer.clearWord(); },
                   {"02F33E00020000000000000000000000"}},
         WriteCase{"ButtonOfProfile4",
-                  [](ConfigTransfer& t, MouseSettings& s) { t.writeButton(s, 3, 2); },
+                  [](ConfigTransfer& transfer, MouseSettings& s) { transfer.writeButton(s, 3, 2); },
                   {"02F3AA02040000008300000000000000"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tx::test::CaseName());
 
 TEST_F(TransferFixture, LightingKeepsTheLimitedSpeed) {
     settings_.ledModes[0].speed = -1;  // unsigned: far above 8

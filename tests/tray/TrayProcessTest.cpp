@@ -6,6 +6,7 @@
 #include "platform/WindowLink.h"
 #include "tray/TrayMessages.h"
 
+#include "CaseName.h"
 #include "TrayFixture.h"
 
 #include <QFile>
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(QProcess::execute(ctlPath(), {"post", kTray, "0x10"}), 0);
                 },
                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tx::test::CaseName());
 
 TEST_F(TrayProcessTest, LeftClickClosesAnOpenConfigurationWindowAndStartsAMissingOne) {
     auto tray = startTray();
