@@ -108,9 +108,9 @@ void AutoLink::announceOpened(int source, const DeviceState& state) {
 void AutoLink::announceAllClosed() {
     for (const auto& [id, route] : routes_) {
         const auto& open = open_[route.source];
-        const auto it = std::find_if(open.begin(), open.end(), [&](const DeviceState& s) {
-            return s.deviceId == route.deviceId;
-        });
+        const int deviceId = route.deviceId;  // clang before 16 cannot capture a binding
+        const auto it = std::find_if(open.begin(), open.end(),
+                                     [&](const DeviceState& s) { return s.deviceId == deviceId; });
         const DeviceState state = it != open.end() ? *it : DeviceState{0, 0, 0, 0};
         announce({0, id, state.usage, state.usagePage});
     }
