@@ -31,7 +31,14 @@ function(tx_add_test name)
         set(T_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TX90R4_BIN_DIR=${TX90R4_BIN_DIR}")
+    tx_test_environment(${name})
+endfunction()
+
+# tx_test_environment(<test>): where the programs are, and in a sanitizer
+# build where reports go.
+function(tx_test_environment name)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TX90R4_BIN_DIR=${TX90R4_BIN_DIR}"
+                 ${TX90R4_SANITIZER_ENV})
 endfunction()
 
 # tx_add_test_helper(<name> SOURCES ... [LIBS ...]): a program that tests start.
