@@ -3,9 +3,11 @@
 #include "config/CQuenzaDlg.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CClrEdit.h"
+#include "config/skin/CPngHSliderBar.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 
 namespace tx::config {
 
@@ -42,6 +44,24 @@ void ConfigPage::build() {
 void ConfigPage::adopt(const L::Control& control, QWidget* widget) {
     placed_.emplace_back(&control, widget);
     widgets_.push_back(widget);
+}
+
+skin::CPngHSliderBar* ConfigPage::addSlider(const L::Control& control, int id, SliderTrack track,
+                                            int min, int max) {
+    const bool lit = track == SliderTrack::Lit;
+    const QString thumb = skin::SkinGlobals::SkinFolder() +
+                          QString::fromLatin1(lit ? skin::files::kArrow1 : skin::files::kArrow2);
+    const L::Rect& r = control.rect;
+    auto* slider = new skin::CPngHSliderBar(&window_);
+    slider->Init(thumb, thumb, r.left, r.top, r.right, r.bottom, &window_, id);
+    if (lit) {
+        slider->SetTrackImages(r.left, r.top, r.width(), r.height(), pressedLook(), face());
+    } else {
+        slider->SetTrackImage(r.left, r.top, r.width(), r.height(), face());
+    }
+    slider->SetRange(min, max);
+    adopt(control, slider);
+    return slider;
 }
 
 QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& skin) {

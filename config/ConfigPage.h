@@ -14,6 +14,7 @@ class QWidget;
 
 namespace tx::skin {
 class CBitmapBtn;
+class CPngHSliderBar;
 class SkinFile;
 }  // namespace tx::skin
 
@@ -79,6 +80,13 @@ protected:
     // Makes a control the page built itself part of the page: shown and
     // hidden with it, and found by widgetFor.
     void adopt(const skin::layout::Control& control, QWidget* widget);
+    // Kinds of the pages' sliders: a level slider's track lights up from the
+    // pressed look to the thumb; a plain one shows the face's track.
+    enum class SliderTrack { Lit, Plain };
+    // A slider over the control's rectangle with the range min..max, sending
+    // its notifications with id, adopted by the page.
+    skin::CPngHSliderBar* addSlider(const skin::layout::Control& control, int id, SliderTrack track,
+                                    int min, int max);
 
     CQuenzaDlg& window_;
 

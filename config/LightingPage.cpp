@@ -55,22 +55,8 @@ void LightingPage::buildMore(const skin::SkinFile&) {
     selector_->Create(toQRect(C::kSelector.rect), &window_, ids::kColourSelector);
     adopt(C::kSelector, selector_);
 
-    const QString folder = skin::SkinGlobals::SkinFolder();
-    const QString arrow1 = folder + QString::fromLatin1(skin::files::kArrow1);
-    const QString arrow2 = folder + QString::fromLatin1(skin::files::kArrow2);
-    const skin::layout::Rect& l = C::kLevelSlider.rect;
-    level_ = new CPngHSliderBar(&window_);
-    level_->Init(arrow1, arrow1, l.left, l.top, l.right, l.bottom, &window_, ids::kLevelSlider);
-    level_->SetTrackImages(l.left, l.top, l.width(), l.height(), pressedLook(), face());
-    level_->SetRange(1, 6);
-    adopt(C::kLevelSlider, level_);
-
-    const skin::layout::Rect& s = C::kSpeedSlider.rect;
-    speed_ = new CPngHSliderBar(&window_);
-    speed_->Init(arrow2, arrow2, s.left, s.top, s.right, s.bottom, &window_, ids::kSpeedSlider);
-    speed_->SetTrackImage(s.left, s.top, s.width(), s.height(), face());
-    speed_->SetRange(1, 9);
-    adopt(C::kSpeedSlider, speed_);
+    level_ = addSlider(C::kLevelSlider, ids::kLevelSlider, SliderTrack::Lit, 1, 6);
+    speed_ = addSlider(C::kSpeedSlider, ids::kSpeedSlider, SliderTrack::Plain, 1, 9);
 }
 
 QWidget* LightingPage::onButton() const {

@@ -7,7 +7,6 @@
 #include "config/skin/CPngHSliderBar.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
 #include <algorithm>
@@ -62,24 +61,9 @@ void PerformancePage::buildMore(const skin::SkinFile&) {
         const auto& r = A::kStages[i].rect;
         asButton(stageButton(static_cast<int>(i)))->SetTextRectCentred(0, 0, r.width(), r.height());
     }
-    const QString folder = skin::SkinGlobals::SkinFolder();
-    const QString arrow1 = folder + QString::fromLatin1(skin::files::kArrow1);
-    const QString arrow2 = folder + QString::fromLatin1(skin::files::kArrow2);
-
-    const skin::layout::Rect& d = A::kDpiSlider.rect;
-    dpi_ = new CPngHSliderBar(&window_);
-    dpi_->Init(arrow1, arrow1, d.left, d.top, d.right, d.bottom, &window_, ids::kDpiSlider);
-    dpi_->SetTrackImages(d.left, d.top, d.width(), d.height(), pressedLook(), face());
-    dpi_->SetRange(kMinLevel, kMaxLevel);
-    adopt(A::kDpiSlider, dpi_);
-
-    const skin::layout::Rect& a = A::kAccelerationSlider.rect;
-    acceleration_ = new CPngHSliderBar(&window_);
-    acceleration_->Init(arrow2, arrow2, a.left, a.top, a.right, a.bottom, &window_,
-                        ids::kAccelerationSlider);
-    acceleration_->SetTrackImage(a.left, a.top, a.width(), a.height(), face());
-    acceleration_->SetRange(kMinPreset, kMaxPreset);
-    adopt(A::kAccelerationSlider, acceleration_);
+    dpi_ = addSlider(A::kDpiSlider, ids::kDpiSlider, SliderTrack::Lit, kMinLevel, kMaxLevel);
+    acceleration_ = addSlider(A::kAccelerationSlider, ids::kAccelerationSlider, SliderTrack::Plain,
+                              kMinPreset, kMaxPreset);
 }
 
 QWidget* PerformancePage::stageButton(int stage) const {
