@@ -39,6 +39,22 @@ struct MacroEvent {
     uint8_t baseKind() const { return kind & ~kPressedFlag; }
     bool pressed() const { return (kind & kPressedFlag) != 0; }
     bool isEmpty() const { return kind == 0 && a == 0 && b == 0; }
+    // FF FF FF: erased memory, where the events of a slot end.
+    bool isErased() const { return kind == 0xFF && a == 0xFF && b == 0xFF; }
+    // One of the six kinds the mouse plays.
+    bool isKnown() const {
+        switch (kind) {
+            case kKeyDown:
+            case kKeyUp:
+            case kButtonDown:
+            case kButtonUp:
+            case kMove:
+            case kDelay:
+                return true;
+            default:
+                return false;
+        }
+    }
     int delayMilliseconds() const { return 10 * (a | b << 8); }
     int dx() const { return int8_t(a); }
     int dy() const { return int8_t(b); }
@@ -55,7 +71,7 @@ struct MacroBlock {
     int readBackCount() const {
         for (int i = 0; i < kEvents; ++i) {
             const MacroEvent& e = events[i];
-            if (e.isEmpty() || (e.kind == 0xFF && e.a == 0xFF && e.b == 0xFF)) {
+            if (e.isEmpty() || e.isErased()) {
                 return i;
             }
         }

@@ -81,6 +81,14 @@ bool MacroFile::write(const QString& path, int count, int loopTime, const MacroB
     return file.endGroup();
 }
 
+bool MacroFile::writeEvents(const QString& path, int count, const MacroBlock& block) {
+    ProfileFile file(path);
+    file.beginGroup();
+    file.WriteInt(kSetting, QStringLiteral("Count"), count);
+    file.WriteStruct(kSetting, QStringLiteral("MacroSetting_0"), &block, sizeof block);
+    return file.endGroup();
+}
+
 bool MacroFile::read(const QString& path, int* count, int* loopTime, MacroBlock* block) {
     ProfileFile file(path);
     file.beginGroup();
@@ -100,14 +108,14 @@ bool MacroFile::read(const QString& path, int* count, int* loopTime, MacroBlock*
     return ok;
 }
 
-QString MacroFile::newName(const QString& folder, const QString& base) {
+QString MacroFile::newName(const QString& folder, const QString& base, const QStringList& taken) {
     for (int n = 1; n <= kMaxNewNameTries; ++n) {
         const QString name = base + QString::number(n);
         const QString file = path(folder, name);
         if (file.isEmpty()) {
             return {};
         }
-        if (!QFileInfo::exists(file)) {
+        if (!taken.contains(name) && !QFileInfo::exists(file)) {
             return name;
         }
     }

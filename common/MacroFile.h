@@ -3,6 +3,7 @@
 #include "common/MacroEvent.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tx::common {
 
@@ -34,15 +35,20 @@ public:
     // Writes "MacroFilePath" (the path), "Count", "LoopTime" and the block,
     // in that order, as one replacement; other keys stay.
     static bool write(const QString& path, int count, int loopTime, const MacroBlock& block);
+    // Writes "Count" and the block only, as one replacement; "LoopTime" and
+    // every other key stay.
+    static bool writeEvents(const QString& path, int count, const MacroBlock& block);
     static constexpr int kMaxLoopTime = 255;
     // Reads "Count" (kept within 0-60) and "LoopTime" (default 0, kept
     // within 0-255), and the block; false, with *block unchanged, when the
     // block is missing or damaged. count and loopTime may be null.
     static bool read(const QString& path, int* count, int* loopTime, MacroBlock* block);
 
-    // The first name "<base><n>" (n = 1, 2, ...) whose file does not exist in
-    // folder; empty when base is not a valid name.
-    static QString newName(const QString& folder, const QString& base);
+    // The first name "<base><n>" (n = 1, 2, ...) that is not in taken and
+    // whose file does not exist in folder; empty when base is not a valid
+    // name.
+    static QString newName(const QString& folder, const QString& base,
+                           const QStringList& taken = {});
 };
 
 }  // namespace tx::common

@@ -2,6 +2,7 @@
 
 #include "common/MacroFile.h"
 #include "common/ProfileFile.h"
+#include "common/ProfileStore.h"
 
 namespace tx::common {
 
@@ -33,9 +34,34 @@ bool MacroList::add(const QString& name) {
     if (MacroFile::checkName(name) != MacroFile::NameCheck::Ok) {
         return false;
     }
-    ProfileFile file(path_);
-    const int free = int(readAll(file).indexOf(QString()));
-    return free >= 0 && file.WriteString(kSection, QString::number(free), name);
+    bool written = false;
+    const bool committed = ProfileStore::commit(path_, [&](IniDocument& doc) {
+        for (int i = 0; i < kMaxMacros && !written; ++i) {
+            const QString key = QString::number(i);
+            if (const QString* value = doc.value(kSection, key); !value || value->isEmpty()) {
+                doc.set(kSection, key, name);
+                written = true;
+            }
+        }
+    });
+    return committed && written;
+}
+
+bool MacroList::rename(const QString& from, const QString& to) {
+    if (from.isEmpty() || MacroFile::checkName(to) != MacroFile::NameCheck::Ok) {
+        return false;
+    }
+    bool found = false;
+    const bool committed = ProfileStore::commit(path_, [&](IniDocument& doc) {
+        for (int i = 0; i < kMaxMacros; ++i) {
+            const QString key = QString::number(i);
+            if (const QString* value = doc.value(kSection, key); value && *value == from) {
+                doc.set(kSection, key, to);
+                found = true;
+            }
+        }
+    });
+    return committed && found;
 }
 
 bool MacroList::remove(const QString& name) {

@@ -15,9 +15,14 @@ public:
 
     // The first number whose name equals name exactly (case-sensitive), or -1.
     int find(const QString& name) const;
-    // Writes name into the first free key. False when all twenty are taken or
-    // the name is not a valid macro name (MacroFile::checkName).
+    // Writes name into the first free key, found and written in one locked
+    // step so that two writers never take the same key. False when all
+    // twenty are taken or the name is not a valid macro name
+    // (MacroFile::checkName).
     bool add(const QString& name);
+    // Puts `to` in place of `from` in every key holding it, so the macro
+    // keeps its number. Refused like add(); false when `from` is not listed.
+    bool rename(const QString& from, const QString& to);
     // Empties every key holding name.
     bool remove(const QString& name);
     // The non-empty names, in key order.

@@ -3,6 +3,7 @@
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
+#include "common/MacroSlots.h"
 #include "common/MouseSettings.h"
 #include "platform/Log.h"
 #include "service/protocol/DeviceEncoding.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace tx::service {
@@ -45,52 +47,63 @@ void MacroTransfer::writeSlot(int slot, const QString& name) {
 }
 
 QStringList MacroTransfer::slotOrder(const common::MouseSettings& settings) {
-    QStringList order;
-    for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
-        for (const common::ButtonAssignment& record : settings.groups[p].buttons) {
-            if (record.code == common::kCodeMacro && !order.contains(record.macro())) {
-                order.append(record.macro());
-            }
-        }
-    }
-    return order;
+    return common::MacroSlots::order(settings);
 }
 
 void MacroTransfer::writeByNumber(const common::MouseSettings& settings, int number, bool clear) {
     if (!validSlot(number)) {
         return;
     }
+    // The slot of the macro with that number: the buttons' order, not the
+    // number, places it (and a cleared macro empties its own slot only).
+    const QString name = common::MacroList(settingsPath_).nameAt(number);
+    const QStringList order = slotOrder(settings);
+    const qsizetype slot = name.isEmpty() ? -1 : order.indexOf(name);
+    if (slot < 0) {
+        return;
+    }
     if (clear) {
-        protocol_.writeMacroSlot(slotAddress(number),
+        protocol_.writeMacroSlot(slotAddress(static_cast<int>(slot)),
                                  std::array<uint8_t, ReportProtocol::kMacroSlotSize>{});
         return;
     }
-    const QString name = common::MacroList(settingsPath_).nameAt(number);
-    if (const qsizetype slot = slotOrder(settings).indexOf(name); !name.isEmpty() && slot >= 0) {
-        writeSlot(static_cast<int>(slot), name);
+    writeSlot(static_cast<int>(slot), name);
+    // The loop count lives in the buttons' codes: a changed loop setting
+    // reaches the mouse with its events.
+    for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
+        for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
+            const common::ButtonAssignment& record = settings.groups[p].buttons[b];
+            if (record.code == common::kCodeMacro && record.macro() == name) {
+                writeMacroButton(settings, order, p, b);
+            }
+        }
     }
+}
+
+void MacroTransfer::writeMacroButton(const common::MouseSettings& settings,
+                                     const QStringList& order, int p, int b) {
+    const common::ButtonAssignment& record = settings.groups[p].buttons[b];
+    const QString name = record.macro();
+    int loops = 0;  // 0, missing file and missing key all play once
+    if (const QString path = common::MacroFile::path(macroFolder_, name); !path.isEmpty()) {
+        common::MacroFile::read(path, nullptr, &loops, nullptr);
+    }
+    const uint16_t count = record.number == common::ButtonAssignment::kContinuousMacro
+                               ? 0xFFFF
+                               : static_cast<uint16_t>(loops == 0 ? 1 : loops);
+    const auto code = common::ButtonFunction::encodeMacro(
+        record, static_cast<uint8_t>(order.indexOf(name)), count);
+    protocol_.write(static_cast<uint16_t>(encoding::profileBase(p) + address::kButtons + 4 * b),
+                    code);
 }
 
 void MacroTransfer::rebuild(const common::MouseSettings& settings) {
     const QStringList order = slotOrder(settings);
     for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
-        const uint16_t base = encoding::profileBase(p);
         for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
-            const common::ButtonAssignment& record = settings.groups[p].buttons[b];
-            if (record.code != common::kCodeMacro) {
-                continue;
+            if (settings.groups[p].buttons[b].code == common::kCodeMacro) {
+                writeMacroButton(settings, order, p, b);
             }
-            const QString name = record.macro();
-            int loops = 0;  // 0, missing file and missing key all play once
-            if (const QString path = common::MacroFile::path(macroFolder_, name); !path.isEmpty()) {
-                common::MacroFile::read(path, nullptr, &loops, nullptr);
-            }
-            const uint16_t count = record.number == common::ButtonAssignment::kContinuousMacro
-                                       ? 0xFFFF
-                                       : static_cast<uint16_t>(loops == 0 ? 1 : loops);
-            const auto code = common::ButtonFunction::encodeMacro(
-                record, static_cast<uint8_t>(order.indexOf(name)), count);
-            protocol_.write(static_cast<uint16_t>(base + address::kButtons + 4 * b), code);
         }
     }
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -111,6 +124,10 @@ void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
     common::MacroBlock block{};
     std::memcpy(&block, contents.data(), sizeof block);
     const int count = block.readBackCount();
+    // What follows the events is erased or stale memory, not events: the
+    // file holds zeros there, as the editor writes it.
+    std::fill(block.events + count, block.events + common::MacroBlock::kEvents,
+              common::MacroEvent{});
 
     common::MacroList list(settingsPath_);
     const QStringList order = slotOrder(settings);
@@ -136,9 +153,24 @@ void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
                    .arg(name, common::MacroFile::describe(common::MacroFile::checkName(name)));
         return;
     }
-    QDir().mkpath(macroFolder_);
-    QFile::remove(path);
-    common::MacroFile::write(path, count, 0, block);
+    saveReadBack(path, count, block);
+}
+
+void MacroTransfer::saveReadBack(const QString& path, int count, const common::MacroBlock& block) {
+    if (!QFile::exists(path)) {
+        QDir().mkpath(macroFolder_);
+        common::MacroFile::write(path, count, 0, block);
+        return;
+    }
+    // The user's loop setting (and any other key) stays; the file is left
+    // untouched when it already holds these events.
+    int oldCount = 0;
+    common::MacroBlock old{};
+    if (common::MacroFile::read(path, &oldCount, nullptr, &old) && oldCount == count &&
+        std::memcmp(&old, &block, sizeof block) == 0) {
+        return;
+    }
+    common::MacroFile::writeEvents(path, count, block);
 }
 
 }  // namespace tx::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MacroEvent.h"
 #include "common/MacroList.h"
 
 #include <QString>
@@ -33,24 +34,33 @@ public:
 
     // The mouse's slots are numbered by the order in which the five
     // profiles' macro buttons name their macros (each name once), not by
-    // the "MACRO_LIST" numbers: seven slots hold any seven of twenty macros.
+    // the "MACRO_LIST" numbers: seven slots hold any seven of twenty macros
+    // (common::MacroSlots::order).
     static QStringList slotOrder(const common::MouseSettings& settings);
 
     // The macro "MACRO_LIST" names with `number`, into the slot the buttons
-    // play it from; nothing when no button plays it, so that no other
-    // macro's slot is overwritten. With clear set, slot `number` is filled
-    // with 200 zero bytes. A number outside the slots sends nothing.
+    // play it from, and the buttons that play it with its file's loop count;
+    // nothing when no button plays it, so that no other macro's slot is
+    // overwritten. With clear set, that slot is filled with 200 zero bytes
+    // instead. A number outside the slots sends nothing.
     void writeByNumber(const common::MouseSettings& settings, int number, bool clear);
     // Every code-6 button of the five profiles and every macro they name.
     void rebuild(const common::MouseSettings& settings);
     // Slot n of the mouse into the file of the macro the buttons play from
     // it. A slot no button plays is kept only under a new name (and a new
     // "MACRO_LIST" entry) when number n is free: it may hold an old macro,
-    // which must not replace a file of the user's.
+    // which must not replace a file of the user's. An existing file keeps
+    // its loop setting and other keys; only its events are replaced, and
+    // only when they differ.
     void readBack(const common::MouseSettings& settings, int slot);
 
 private:
     void writeSlot(int slot, const QString& name);
+    // The device code of button b of profile p, a macro button, with its
+    // slot in order and its macro file's loop count.
+    void writeMacroButton(const common::MouseSettings& settings, const QStringList& order, int p,
+                          int b);
+    void saveReadBack(const QString& path, int count, const common::MacroBlock& block);
 
     ReportProtocol& protocol_;
     QString settingsPath_;

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace tx::common;
 
@@ -172,6 +175,25 @@ TEST_F(MacroFileTest, NewNameSkipsExistingFiles) {
     ASSERT_TRUE(MacroFile::write(MacroFile::path(folder(), "New Macro4"), 0, 0, emptyBlock()));
     EXPECT_EQ(MacroFile::newName(folder(), "New Macro"), QStringLiteral("New Macro3"));
     EXPECT_EQ(MacroFile::newName(folder(), "x/"), QString());
+    // A listed name whose file is missing belongs to another macro.
+    EXPECT_EQ(MacroFile::newName(folder(), "New Macro", {"New Macro3", "New Macro5"}),
+              QStringLiteral("New Macro6"));
+}
+
+TEST_F(MacroFileTest, WritingEventsKeepsTheOtherKeys) {
+    const QString path = MacroFile::path(folder(), "kept");
+    ASSERT_TRUE(MacroFile::write(path, 0, 9, emptyBlock()));
+    ProfileFile(path).WriteString("Setting", "Note", "mine");
+    MacroBlock block = emptyBlock();
+    block.events[0] = MacroEvent::key(4, true);
+    ASSERT_TRUE(MacroFile::writeEvents(path, 1, block));
+    int count = 0, loop = 0;
+    MacroBlock read = emptyBlock();
+    ASSERT_TRUE(MacroFile::read(path, &count, &loop, &read));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(loop, 9);
+    EXPECT_EQ(bytes(read), bytes(block));
+    EXPECT_EQ(ProfileFile(path).GetString("Setting", "Note"), QStringLiteral("mine"));
 }
 
 TEST_F(MacroFileTest, NameListOperations) {
@@ -203,6 +225,43 @@ TEST_F(MacroFileTest, NameListOperations) {
     EXPECT_EQ(f.readAll(), full) << "a full list writes nothing";
     EXPECT_FALSE(list.setName(20, "x"));
     EXPECT_EQ(list.nameAt(-1), QString());
+}
+
+TEST_F(MacroFileTest, RenameKeepsTheMacrosNumber) {
+    MacroList list(settings());
+    ASSERT_TRUE(list.setName(1, "b"));
+    ASSERT_TRUE(list.setName(2, "c"));
+    ASSERT_TRUE(list.rename("c", "renamed"));
+    EXPECT_EQ(list.find("renamed"), 2) << "not the first free key 0";
+    EXPECT_EQ(list.names(), (QStringList{"b", "renamed"}));
+    EXPECT_FALSE(list.rename("missing", "x"));
+    EXPECT_FALSE(list.rename("b", "a/b"));
+    EXPECT_EQ(list.nameAt(1), QStringLiteral("b"));
+}
+
+TEST_F(MacroFileTest, AddsFromManyThreadsTakeDifferentKeys) {
+    // Finding the free key and writing it is one locked step: two writers
+    // that both found key n free would leave only one of their names.
+    constexpr int kThreads = 4;
+    constexpr int kEach = MacroList::kMaxMacros / kThreads;
+    for (int round = 0; round < 5; ++round) {
+        QFile::remove(settings());
+        std::vector<std::thread> threads;
+        std::atomic<int> added{0};
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                MacroList list(settings());
+                for (int i = 0; i < kEach; ++i) {
+                    added += list.add(QStringLiteral("t%1m%2").arg(t).arg(i)) ? 1 : 0;
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        ASSERT_EQ(added.load(), MacroList::kMaxMacros);
+        ASSERT_EQ(MacroList(settings()).names().size(), MacroList::kMaxMacros) << round;
+    }
 }
 
 }  // namespace

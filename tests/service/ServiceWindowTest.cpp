@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     0,
                     {"F3:0050", "F3:0110", "F3:01C0", "F3:0270", "F3:0320", "F1:2,2"}},
-        RequestCase{"MacroCleared", msg::kWriteMacro, 2, 1, {"M:0608"}}),
+        // No macro with number 2: no slot is emptied.
+        RequestCase{"MacroCleared", msg::kWriteMacro, 2, 1, {}}),
     tx::test::CaseName());
 
 TEST_F(ServiceWindowTest, SendAllIsBracketedAndOnlyWhenOpen) {
@@ -272,9 +273,9 @@ TEST_F(ServiceWindowTest, IndexesOutsideTheTablesAreIgnored) {
         send(msg::kWriteMacro, number, 0);
     }
     EXPECT_TRUE(link_.calls.empty());
-    // The last slot is still one.
+    // The last number is still one (no macro has it: nothing inside).
     send(msg::kWriteMacro, 19, 1);
-    EXPECT_EQ(signatures(link_.calls), (std::vector<std::string>{"F5:0", "M:1350", "F5:1"}));
+    EXPECT_EQ(signatures(link_.calls), (std::vector<std::string>{"F5:0", "F5:1"}));
 }
 
 TEST_F(ServiceWindowTest, RequestsReloadTheFileFirst) {

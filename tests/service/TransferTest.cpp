@@ -6,6 +6,7 @@
 #include "service/protocol/KeyTable.h"
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
 
 namespace tx::test {
@@ -449,12 +450,28 @@ TEST_F(TransferFixture, MacroByNumberGoesToTheSlotItsButtonsPlay) {
 
     macros_.writeByNumber(settings_, 3, false);
     macros_.writeByNumber(settings_, 5, false);  // played by no button: nothing
-    macros_.writeByNumber(settings_, 4, true);   // a cleared slot is a slot number
+    macros_.writeByNumber(settings_, 4, true);   // no macro with number 4: nothing
+    // The events at 1144 + 200, then the button that plays them, with the
+    // file's loop count: a changed loop setting reaches the mouse too.
     const auto sends = link_.sentHex();
     ASSERT_EQ(sends.size(), 2u);
-    EXPECT_EQ(sends[0].substr(0, 28), "04F34005C8000000840400840500");  // 1144 + 200
-    EXPECT_EQ(sends[1].substr(0, 16), "04F39807C8000000");              // 1144 + 800
-    EXPECT_EQ(sends[1].substr(16), std::string(2048 - 16, '0'));
+    EXPECT_EQ(sends[0].substr(0, 28), "04F34005C8000000840400840500");
+    EXPECT_EQ(sends[1], "02F3F601040000009101010000000000");  // 432 + 66 + 4: slot 1, once
+
+    link_.calls.clear();
+    list.WriteInt("MACRO_LIST", "9", 0);
+    common::ProfileFile(macroFolder_ + "Hello.macro").WriteInt("Setting", "LoopTime", 4);
+    macros_.writeByNumber(settings_, 3, false);
+    ASSERT_EQ(link_.sentHex().size(), 2u);
+    EXPECT_EQ(link_.sentHex()[1], "02F3F601040000009101040000000000");
+
+    // Cleared: the slot "Hello" plays from, not slot 3.
+    link_.calls.clear();
+    macros_.writeByNumber(settings_, 3, true);
+    const auto cleared = link_.sentHex();
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0].substr(0, 16), "04F34005C8000000");
+    EXPECT_EQ(cleared[0].substr(16), std::string(2048 - 16, '0'));
 }
 
 TEST_F(TransferFixture, MacroNamesThatLeaveTheFolderReadNothing) {
@@ -552,6 +569,32 @@ TEST_F(TransferFixture, MacroReadBackKeepsMacrosOfOtherSlots) {
     EXPECT_EQ(list.GetString("MACRO_LIST", "0"), "A");
     EXPECT_EQ(list.GetString("MACRO_LIST", "1"), "B");
     EXPECT_EQ(list.GetString("MACRO_LIST", "2"), "");
+}
+
+TEST_F(TransferFixture, MacroReadBackKeepsTheFilesLoopAndStoresOnlyEvents) {
+    // "B" plays from slot 0; the mouse's slot holds two events and then
+    // erased memory (FF).
+    writeMacroFile("B", 1, 5);
+    common::ProfileFile file(macroFolder_ + "B.macro");
+    file.WriteString("Setting", "Note", "mine");
+    common::ProfileFile(settingsPath_).WriteString("MACRO_LIST", "0", "B");
+    assignMacro(1, 2, "B");
+    auto memory = link_.mouse.memory();
+    std::fill_n(&memory[1144], 200, 0xFF);
+    const uint8_t played[6] = {0x84, 0x1E, 0, 0x04, 0x1E, 0};
+    std::copy_n(played, 6, &memory[1144]);
+    link_.mouse.setMemory(memory);
+
+    macros_.readBack(settings_, 0);
+
+    EXPECT_EQ(file.GetInt("Setting", "Count", -1), 2);
+    EXPECT_EQ(file.GetInt("Setting", "LoopTime", -1), 5) << "the user's loop setting";
+    EXPECT_EQ(file.GetString("Setting", "Note"), "mine");
+    uint8_t block[180];
+    ASSERT_TRUE(file.GetStruct("Setting", "MacroSetting_0", block, sizeof block));
+    EXPECT_TRUE(std::equal(played, played + 6, block));
+    EXPECT_TRUE(std::all_of(block + 6, block + 180, [](uint8_t b) { return b == 0; }))
+        << "erased memory after the events is not stored";
 }
 
 }  // namespace
