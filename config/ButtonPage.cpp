@@ -3,6 +3,7 @@
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
+#include "common/MacroSlots.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/AssignmentMenu.h"
@@ -28,13 +29,6 @@ namespace tx::config {
 
 namespace B = skin::layout::button;
 using common::ButtonAssignment;
-
-namespace {
-
-// Parameter B of a macro row: the macro's index in the names list.
-constexpr int kMacroIndexBits = 0x3F;
-
-}  // namespace
 
 namespace {
 
@@ -135,16 +129,15 @@ QString ButtonPage::caption(ButtonAssignment& record, const QStringList& macroNa
             if (macroNames.isEmpty()) {
                 return languageText("MACROCOMMAND");
             }
-            const int index = record.paramB & kMacroIndexBits;
-            if (index >= macroNames.size()) {
+            // The stored name is the reference (its index shifts when a
+            // macro before it goes); a record without a name counts by index.
+            const int index = common::MacroSlots::resolve(record, macroNames);
+            if (index < 0) {
                 // The macro is gone: the button is off from now on.
                 record.code = common::kCodeOff;
                 return languageText("OFFBUTTON");
             }
-            // The list holds the macros the rows now name, so a row whose
-            // stored name is stale or empty counts by its index.
             const QString& name = macroNames[index];
-            record.setMacro(name);
             if (!assignedMacros_.contains(name)) {
                 assignedMacros_.append(name);
             }
@@ -257,24 +250,25 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
     }
     const QString chosen =
         dialog.ChosenName().isEmpty() ? names.value(dialog.ChosenIndex()) : dialog.ChosenName();
-    // The macros of the other rows, which stay in the mouse's slots.
-    const common::ProfileGroup& group = window_.settings().groups[window_.settings().profile];
-    QStringList kept;
-    for (int other = 0; other < kRows; ++other) {
-        const ButtonAssignment& b = group.buttons[other];
-        const QString name = names.value(b.paramB & kMacroIndexBits);
-        if (other != r && b.code == common::kCodeMacro && !name.isEmpty() && !kept.contains(name)) {
-            kept.append(name);
-        }
-    }
-    if (kept.size() >= kMacroSlots && !kept.contains(chosen)) {
+    // The mouse's slots hold the different macros of all five profiles.
+    const common::MouseSettings& s = window_.settings();
+    if (!common::MacroSlots::fits(s, s.profile, r, chosen)) {
+        skin::Modal::messageBox(
+            &window_,
+            QStringLiteral("The mouse holds %1 different macros for all five profiles together, "
+                           "and they are all in use: \"%2\" would be one more. Free a button "
+                           "of another macro first.")
+                .arg(common::MacroSlots::kSlots)
+                .arg(chosen),
+            QStringLiteral("Warning"));
         return false;
     }
     constexpr uint8_t kOnceOrToggle = 0x40;
     constexpr uint8_t kWhileHeld = 0x80;
     const int mode = dialog.RunMode();
     record.code = common::kCodeMacro;
-    record.paramB = uint8_t(dialog.ChosenIndex() | (mode == 2 ? kWhileHeld : kOnceOrToggle));
+    record.paramB = uint8_t(names.indexOf(chosen) | (mode == 2 ? kWhileHeld : kOnceOrToggle));
+    record.setMacro(chosen);
     const common::ProfileFile macro(common::MacroFile::path(window_.macroFolder(), chosen));
     record.paramA = uint8_t(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1));
     record.number = mode == 1 ? ButtonAssignment::kContinuousMacro : uint8_t(r + 1);

@@ -20,8 +20,6 @@ namespace tx::config {
 class ButtonPage : public ConfigPage {
 public:
     static constexpr int kRows = 9;
-    // Different macros the mouse can hold.
-    static constexpr int kMacroSlots = 7;
 
     explicit ButtonPage(CQuenzaDlg& window);
 
@@ -61,7 +59,7 @@ private:
     QString caption(common::ButtonAssignment& record, const QStringList& macroNames);
     QStringList macroNames() const;
     // False when the pick ends without any change (no macro yet, an eighth
-    // macro).
+    // different macro over all profiles, which is refused with a Warning).
     bool assignMacro(common::ButtonAssignment& record, int row);
     void assignSub(int sub, common::ButtonAssignment& record, int row);
 

@@ -2,6 +2,7 @@
 
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
+#include "common/MacroSlots.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
@@ -11,7 +12,6 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
-#include "config/skin/CRenameProfileDlg.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinFiles.h"
@@ -19,7 +19,6 @@
 #include "xml/LanguageStrings.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QPainter>
 #include <array>
 
@@ -82,7 +81,9 @@ void setBoxNumber(skin::CClrEdit* box, int value) {
 
 }  // namespace
 
-MacroPage::MacroPage(CQuenzaDlg& window) : ConfigPage(window, kMacroPage, skin::files::kMacro) {}
+MacroPage::MacroPage(CQuenzaDlg& window)
+    : ConfigPage(window, kMacroPage, skin::files::kMacro),
+      commands_(window, editor_, [this] { showAll(); }) {}
 
 MacroPage::~MacroPage() = default;
 
@@ -100,6 +101,9 @@ void MacroPage::buildMore(const skin::SkinFile&) {
     QObject::connect(list_, &CListBoxEx::selectionChanged, list_,
                      [this](int index) { editor_.select(index); });
     adopt(K::kEventList, list_);
+    // Every edit of the loop box by the user, typed or pasted with the mouse.
+    skin::CClrEdit* loop = box(K::kLoopBox);
+    QObject::connect(loop, &QLineEdit::textEdited, loop, [this] { loopBoxChanged(); });
 }
 
 CBitmapBtn* MacroPage::button(const L::Control& control) const {
@@ -220,18 +224,26 @@ void MacroPage::edit(Op op) {
 
 void MacroPage::macrosChanged() {
     editor_.setPaths({window_.settingsPath(), window_.macroFolder(), window_.LanguageFilePath()});
-    editor_.setMovementNotifier(
-        [this](int number) { window_.sendToService(msg::kWriteMacro, number, 0); });
+    editor_.setSaveNotifier([this](int number) { saved(number); });
     if (editor_.recording()) {
-        stopRecording();  // what was recorded is kept before another macro loads
+        stopRecording();  // what was recorded is kept before the macro loads again
     }
     editor_.readNames();
-    if (editor_.names().isEmpty()) {
-        editor_.unload();
-    } else {
+    if (editor_.names().contains(editor_.name())) {
+        editor_.loadName(editor_.name());  // the user stays on the macro being edited
+    } else if (!editor_.names().isEmpty()) {
         editor_.load(0);
+    } else {
+        editor_.unload();
     }
     showAll();
+}
+
+void MacroPage::saved(int number) {
+    // A macro no button plays has no slot in the mouse.
+    if (common::MacroSlots::played(window_.settings(), editor_.name())) {
+        window_.sendToService(msg::kWriteMacro, number, 0);
+    }
 }
 
 void MacroPage::show(bool shown) {
@@ -270,15 +282,15 @@ bool MacroPage::command(QWidget* control) {
         window_.enableHook(false);
         openNameMenu();
     } else if (is(K::kNew)) {
-        newMacro();
+        commands_.newMacro();
     } else if (is(K::kRename)) {
-        renameMacro();
+        commands_.renameMacro();
     } else if (is(K::kDelete)) {
-        deleteMacro();
+        commands_.deleteMacro();
     } else if (is(K::kImport)) {
-        importMacro();
+        commands_.importMacro();
     } else if (is(K::kExport)) {
-        exportMacro();
+        commands_.exportMacro();
     } else if (is(K::kLoop)) {
         edit([&] { editor_.toggleLoop(); });
         enableControls();
@@ -316,8 +328,7 @@ bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
     switch (message) {
         case M::kEditKeyUp:
             if (lParam == L::ids::kLoopBox) {
-                loopBoxChanged();
-                return true;
+                return true;  // every edit of its text is taken (buildMore)
             }
             if (lParam == L::ids::kDelayBox) {
                 editor_.setDelayValue(boxNumber(box(K::kDelayBox)));
@@ -356,12 +367,12 @@ bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
 
 void MacroPage::loopBoxChanged() {
     skin::CClrEdit* loop = box(K::kLoopBox);
-    if (boxNumber(loop) > common::MacroFile::kMaxLoopTime) {
-        setBoxNumber(loop, common::MacroFile::kMaxLoopTime);
+    if (!editor_.hasMacro() || !loop->isEnabled()) {
+        return;
     }
-    if (editor_.hasMacro()) {
-        editor_.setLoopValue(boxNumber(loop));
-    }
+    // The box shows what is saved (255 at most, 1 at least while looping).
+    editor_.setLoopValue(boxNumber(loop));
+    setBoxNumber(loop, editor_.loopValue());
 }
 
 // ---- menus ---------------------------------------------------------------------------
@@ -479,83 +490,22 @@ void MacroPage::stopRecording() {
     enableControls();
 }
 
-// ---- macros ------------------------------------------------------------------------------
-
-void MacroPage::newMacro() {
-    window_.enableHook(false);
-    // The new file takes the loop box's number, as the editor holds it.
-    edit([&] { editor_.createNew(text("NEWMACRO")); });
-    showAll();
-}
-
-void MacroPage::renameMacro() {
-    skin::CRenameProfileDlg dialog(&window_);
-    dialog.SetName(editor_.name());
-    if (skin::Modal::exec(dialog) != 1 || dialog.Name().isEmpty()) {
-        return;
-    }
-    refuse(editor_.rename(dialog.Name()));
-    showAll();
-}
-
-void MacroPage::deleteMacro() {
-    if (skin::Modal::confirm(&window_, text("WARN2"), QStringLiteral("Warning")) != 1) {
-        return;
-    }
-    editor_.deleteCurrent();
-    showAll();
-}
-
-namespace {
-
-skin::Modal::FileRequest macroRequest(const QString& name, bool save) {
-    skin::Modal::FileRequest request;
-    request.save = save;
-    request.folder = QDir::homePath();
-    request.filter = name + QStringLiteral("(*.macro)");
-    request.defaultSuffix = QStringLiteral("macro");
-    return request;
-}
-
-}  // namespace
-
-void MacroPage::exportMacro() {
-    const QString path = skin::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), true));
-    if (!path.isEmpty() && !editor_.exportTo(path)) {
-        refuse(QStringLiteral("the file \"%1\" cannot be written").arg(path));
-    }
-}
-
-void MacroPage::importMacro() {
-    editor_.readNames();
-    if (editor_.names().size() >= common::MacroList::kMaxMacros) {
-        return;
-    }
-    const QString path =
-        skin::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), false));
-    if (path.isEmpty()) {
-        return;
-    }
-    refuse(editor_.importFrom(path));
-    showAll();
-}
-
-void MacroPage::refuse(const QString& reason) {
-    if (!reason.isEmpty()) {
-        // The reasons are phrases ("a macro name cannot ..."): one sentence.
-        skin::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1) + u'.',
-                                QStringLiteral("Warning"));
-    }
-}
-
 // ---- editing one event ------------------------------------------------------------------
 
-std::optional<int> MacroPage::askNumber(int value, int maximum, const QString& caption) {
+std::optional<int> MacroPage::askNumber(int index, int value, int maximum, const QString& caption) {
+    const QString macro = editor_.name();
+    const common::MacroEvent event = editor_.block().events[index];
     keys::CEditDelay dialog(&window_);
     dialog.SetValue(value);
     dialog.SetMaximum(maximum);
     dialog.SetCaption(caption);
     if (skin::Modal::exec(dialog) != 1) {
+        return std::nullopt;
+    }
+    // The macro may have been read again while the dialog was open.
+    const common::MacroEvent now = editor_.block().events[index];
+    if (editor_.name() != macro || index >= editor_.count() || now.kind != event.kind ||
+        now.a != event.a || now.b != event.b) {
         return std::nullopt;
     }
     return dialog.Value();
@@ -566,7 +516,7 @@ void MacroPage::editDelay(int index) {
         editor_.block().events[index].baseKind() != common::MacroEvent::kDelay) {
         return;
     }
-    const auto value = askNumber(editor_.block().events[index].delayMilliseconds(),
+    const auto value = askNumber(index, editor_.block().events[index].delayMilliseconds(),
                                  keys::CEditDelay::kDefaultMaximum, {});
     if (value) {
         edit([&] { editor_.setDelay(index, *value); });
@@ -578,7 +528,7 @@ void MacroPage::editMovement(int index) {
         editor_.block().events[index].kind != common::MacroEvent::kMove) {
         return;
     }
-    const auto step = askNumber(MacroEditor::movementStep(editor_.block().events[index]),
+    const auto step = askNumber(index, MacroEditor::movementStep(editor_.block().events[index]),
                                 MacroEditor::kMaxStep, QString::fromUtf8(kMovementCaption));
     if (step) {
         edit([&] { editor_.setMovementStep(index, *step); });

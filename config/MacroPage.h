@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/ConfigPage.h"
+#include "config/MacroCommands.h"
 #include "config/macro/MacroEditor.h"
 
 #include <memory>
@@ -46,8 +47,9 @@ public:
     QString countText() const;
     QString delayText() const;
 
-    // Rereads the macro names and loads the first one (at start and after
-    // the service changed the macro files).
+    // Rereads the macro names and loads the current macro again, or the
+    // first one when it is gone (at start and after the service changed the
+    // macro files).
     void macrosChanged() override;
     // The loop box as the current macro has it (the window's first timer).
     void showLoop();
@@ -79,22 +81,21 @@ private:
     void closeNameMenu();
     void openEditMenu(QPoint at);
     void openInsertMenu();
-    void newMacro();
-    void renameMacro();
-    void deleteMacro();
-    void exportMacro();
-    void importMacro();
     void startRecording(bool insert);
     void stopRecording();
     void editDelay(int index);
     void editMovement(int index);
     void loopBoxChanged();
-    // A number dialog (value, maximum, caption); empty when cancelled.
-    std::optional<int> askNumber(int value, int maximum, const QString& caption);
-    void refuse(const QString& reason);
+    // The save notifier: the service places a macro a button plays.
+    void saved(int number);
+    // A number dialog (value, maximum, caption) for event index of the
+    // current macro; empty when cancelled, or when that event is no longer
+    // there when the dialog closes.
+    std::optional<int> askNumber(int index, int value, int maximum, const QString& caption);
     QString text(const char* key) const;
 
     keys::MacroEditor editor_;
+    MacroCommands commands_;
     keys::CListBoxEx* list_ = nullptr;
     std::unique_ptr<keys::CMacroNameMenu> nameMenu_;
 };

@@ -35,6 +35,11 @@ void CMacroSelDlg::buildControls(const skin::SkinFile& skin) {
 
 void CMacroSelDlg::OnInitDialog() {
     setRunMode(runMode_);
+    // OK without a choice takes the first macro: the box shows it.
+    if (name_.isEmpty() && index_ >= 0 && index_ < names_.size()) {
+        name_ = names_[index_];
+    }
+    nameBox_->SetText(name_, 0, 1);
 }
 
 void CMacroSelDlg::setRunMode(int mode) {

@@ -133,11 +133,17 @@ void MacroEditor::clearEvents() {
 void MacroEditor::readCurrent() {
     clearEvents();
     int loopTime = 0;
+    int events = 0;
     MacroBlock read{};
     const QString path = MacroFile::path(paths_.macroFolder, name_);
-    // A file whose events cannot be read shows as an empty macro.
-    if (!path.isEmpty() && MacroFile::read(path, nullptr, &loopTime, &read)) {
+    // A file whose events cannot be read shows as an empty macro. "Count"
+    // events at most, and none from erased memory on: what follows is not
+    // the macro's, and the next save would send it into the mouse.
+    if (!path.isEmpty() && MacroFile::read(path, &events, &loopTime, &read)) {
         for (const MacroEvent& event : read.events) {
+            if (count() >= events || event.isErased()) {
+                break;
+            }
             if (!event.isEmpty()) {
                 insertAt(count(), event);
             }
@@ -154,7 +160,9 @@ void MacroEditor::save() const {
         return;
     }
     QDir().mkpath(paths_.macroFolder);
-    MacroFile::write(path, count(), loopValue_, block_);
+    if (MacroFile::write(path, count(), loopValue_, block_)) {
+        tellSaved();
+    }
 }
 
 bool MacroEditor::createNew(const QString& base) {
@@ -163,7 +171,8 @@ bool MacroEditor::createNew(const QString& base) {
         return false;
     }
     QDir().mkpath(paths_.macroFolder);
-    const QString name = MacroFile::newName(paths_.macroFolder, base);
+    // A listed name whose file is missing is still another macro's.
+    const QString name = MacroFile::newName(paths_.macroFolder, base, names_);
     if (name.isEmpty()) {
         return false;
     }
@@ -193,9 +202,10 @@ QString MacroEditor::rename(const QString& newName) {
         return QStringLiteral("the macro file \"%1\" cannot be written").arg(target);
     }
     const QString old = MacroFile::path(paths_.macroFolder, name_);
-    MacroList list(paths_.settings);
-    list.remove(name_);
-    list.add(newName);
+    // The name changes in place: the macro keeps its number and position.
+    if (!MacroList(paths_.settings).rename(name_, newName)) {
+        MacroList(paths_.settings).add(newName);
+    }
     name_ = newName;
     QFile::remove(old);
     readNames();
@@ -227,7 +237,8 @@ bool MacroEditor::exportTo(const QString& path) const {
     return hasMacro() && MacroFile::write(path, count(), loopValue_, block_);
 }
 
-QString MacroEditor::importFrom(const QString& path) {
+QString MacroEditor::importFrom(const QString& path,
+                                const std::function<bool(const QString&)>& replace) {
     readNames();
     if (names_.size() >= MacroList::kMaxMacros) {
         return {};
@@ -242,21 +253,45 @@ QString MacroEditor::importFrom(const QString& path) {
     if (!QFileInfo(path).isFile() || !MacroFile::read(path, nullptr, &loopTime, &read)) {
         return QStringLiteral("\"%1\" is not a macro file or is damaged").arg(path);
     }
-    QDir().mkpath(paths_.macroFolder);
     const QString target = MacroFile::path(paths_.macroFolder, title);
-    int events = 0;
-    while (events < MacroBlock::kEvents && !read.events[events].isEmpty()) {
-        ++events;
+    MacroList list(paths_.settings);
+    const bool listed = list.find(title) >= 0;
+    if ((listed || QFileInfo::exists(target)) && !(replace && replace(title))) {
+        return {};
     }
-    if (!MacroFile::write(target, events, loopTime, read)) {
+    // The mouse plays the events up to the first gap: close the gaps, and
+    // drop kinds it does not have (it would stop there, and a read-back
+    // would cut the macro at them).
+    MacroBlock events{};
+    int kept = 0;
+    int dropped = 0;
+    for (const MacroEvent& event : read.events) {
+        if (event.isEmpty()) {
+            continue;
+        }
+        if (event.isKnown()) {
+            events.events[kept++] = event;
+        } else {
+            ++dropped;
+        }
+    }
+    QDir().mkpath(paths_.macroFolder);
+    if (!MacroFile::write(target, kept, loopTime, events)) {
         return QStringLiteral("the macro file \"%1\" cannot be written").arg(target);
     }
-    MacroList list(paths_.settings);
-    if (list.find(title) < 0) {
+    if (!listed) {
         list.add(title);
     }
     readNames();
     loadName(title);
+    tellSaved();
+    if (dropped > 0) {
+        return QStringLiteral(
+                   "%1 event(s) of \"%2\" were dropped: the mouse has no such kind of "
+                   "event")
+            .arg(dropped)
+            .arg(title);
+    }
     return {};
 }
 
@@ -269,7 +304,8 @@ void MacroEditor::toggleLoop() {
 }
 
 void MacroEditor::setLoopValue(int value) {
-    loopValue_ = std::clamp(value, 0, MacroFile::kMaxLoopTime);
+    // 0 means "looping off": with the box checked it would be saved as off.
+    loopValue_ = std::clamp(value, loop_ ? 1 : 0, MacroFile::kMaxLoopTime);
     save();
 }
 
@@ -356,7 +392,7 @@ void MacroEditor::insertMovement(int8_t dx, int8_t dy) {
     const int d = insertDelay();
     if (selected_ < 0) {
         insertAt(count(), MacroEvent::move(dx, dy));
-        selected_ = 0;
+        selected_ = count() - 1;  // the next insert follows it
     } else {
         int at = selected_ + 1;
         if (block_.events[selected_].baseKind() != MacroEvent::kDelay && d > 0) {
@@ -369,7 +405,6 @@ void MacroEditor::insertMovement(int8_t dx, int8_t dy) {
         selected_ = at;
     }
     save();
-    tellMovement();
 }
 
 void MacroEditor::moveUp() {
@@ -404,7 +439,7 @@ void MacroEditor::setDelay(int index, int milliseconds) {
     const MacroEvent delay = MacroEvent::delay(milliseconds);
     block_.events[index].a = delay.a;
     block_.events[index].b = delay.b;
-    items_[static_cast<size_t>(index)] = {MacroItem::kPlain, delayText(milliseconds)};
+    items_[static_cast<size_t>(index)] = itemOf(block_.events[index]);  // what is stored
     selected_ = index;
     save();
 }
@@ -424,13 +459,14 @@ void MacroEditor::setMovementStep(int index, int step) {
     items_[static_cast<size_t>(index)] = itemOf(e);
     selected_ = index;
     save();
-    tellMovement();
 }
 
-void MacroEditor::tellMovement() const {
-    const int n = number();
-    if (notifyMovement_ && n >= 0) {
-        notifyMovement_(n);
+void MacroEditor::tellSaved() const {
+    if (!notifySave_) {
+        return;
+    }
+    if (const int n = number(); n >= 0) {
+        notifySave_(n);
     }
 }
 
@@ -484,8 +520,9 @@ void MacroEditor::keystroke(int key, int flags) {
         }
         t = std::min<uint32_t>(t - t % 10, kMaxDelay);
         if (t != 0) {
-            add(MacroEvent::delay(static_cast<int>(t)),
-                {MacroItem::kPlain, delayText(static_cast<int>(t))});
+            // The item shows the stored units (65535 ms is stored as 65530).
+            const MacroEvent delay = MacroEvent::delay(static_cast<int>(t));
+            add(delay, itemOf(delay));
         }
     }
     if (isPress(flags)) {

@@ -47,10 +47,11 @@ public:
     // The clock of the pauses between recorded keystrokes (the real one by
     // default).
     void setClock(platform::DeadlineClock& clock) { clock_ = &clock; }
-    // Called with the macro's number after a movement was inserted or edited
-    // and the file written, so the service can place it in the mouse.
-    void setMovementNotifier(std::function<void(int number)> notify) {
-        notifyMovement_ = std::move(notify);
+    // Called with the macro's number after each write of the current
+    // macro's file (events or loop setting), so the service can place the
+    // change in the mouse.
+    void setSaveNotifier(std::function<void(int number)> notify) {
+        notifySave_ = std::move(notify);
     }
 
     // ---- state
@@ -89,15 +90,21 @@ public:
     // Deletes the current macro's file and name; loads the first remaining.
     void deleteCurrent();
     bool exportTo(const QString& path) const;
-    // Copies a macro file into the folder under its own title and loads it.
-    // Empty when done, else why it was refused (nothing changed).
-    QString importFrom(const QString& path);
-    // Writes the macro file of the current name (count, loop box, events).
+    // Copies a macro file into the folder under its own title and loads it:
+    // its events without gaps, "Count" their number. A macro of that name is
+    // replaced only when replace(name) agrees (none: not replaced). Empty
+    // when done; else why it was refused (nothing changed), or which events
+    // were dropped because the mouse has no such kind.
+    QString importFrom(const QString& path,
+                       const std::function<bool(const QString& name)>& replace = {});
+    // Writes the macro file of the current name (count, loop box, events)
+    // and tells the save notifier.
     void save() const;
 
     // ---- loop
     void toggleLoop();
-    // The loop box was typed into: above 255 becomes 255; saved.
+    // The loop box was typed into: above 255 becomes 255, and below 1
+    // becomes 1 while looping is on; saved.
     void setLoopValue(int value);
 
     // ---- events
@@ -143,12 +150,12 @@ private:
     // Loads name_'s file; an unreadable block shows an empty macro.
     void readCurrent();
     int number() const;
-    void tellMovement() const;
+    void tellSaved() const;
     QString languageText(const char* key) const;
 
     Paths paths_;
     platform::DeadlineClock* clock_;
-    std::function<void(int)> notifyMovement_;
+    std::function<void(int)> notifySave_;
     QString name_;
     QStringList names_;
     common::MacroBlock block_{};

@@ -288,4 +288,66 @@ TEST_F(ButtonPageTest, MacroFlow) {
     EXPECT_EQ(record(1).number, 2);
 }
 
+TEST_F(ButtonPageTest, AMacroRowKeepsItsMacroWhenTheListHasGaps) {
+    // What deleting "A" (number 0) leaves: a row stored as index 1, "B".
+    common::MacroList list(window->settingsPath());
+    ASSERT_TRUE(list.setName(1, "B"));
+    ASSERT_TRUE(list.setName(2, "C"));
+    record(4).code = common::kCodeMacro;
+    record(4).paramB = 0x40 | 1;
+    record(4).setMacro("B");
+    page().RefreshButtonRows();
+    EXPECT_EQ(caption(4), QStringLiteral("B"));
+    settings().save(window->settingsPath());
+    const auto file = fileSettings();
+    const auto& stored = file.groups[file.profile].buttons[4];
+    EXPECT_EQ(stored.macro(), QStringLiteral("B"));
+    EXPECT_EQ(stored.paramB, 0x40 | 0) << "B's position in the shown list";
+
+    // A stored name that is no longer listed: the macro is gone.
+    record(5).code = common::kCodeMacro;
+    record(5).paramB = 0x40;
+    record(5).setMacro("A");
+    page().RefreshButtonRows();
+    EXPECT_EQ(caption(5), text("OFFBUTTON"));
+    EXPECT_EQ(record(5).code, common::kCodeOff);
+}
+
+TEST_F(ButtonPageTest, TheSevenMacrosAreCountedOverAllProfiles) {
+    addMacros(14);
+    // Seven different macros on profile 1.
+    for (int r = 0; r < 7; ++r) {
+        auto& b = settings().groups[0].buttons[r + 1];
+        b.code = common::kCodeMacro;
+        b.paramB = uint8_t(0x40 | r);
+        b.setMacro(QStringLiteral("m%1").arg(r));
+    }
+    settings().profile = 1;
+    settings().save(window->settingsPath());
+    const QByteArray before = fileBytes();
+    int chosen = 7;
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        select.show();
+        QTest::mouseClick(select.nameBox(), Qt::LeftButton);
+        test::clickItem(*select.nameMenu()->list(), chosen);
+        QApplication::processEvents();
+        QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    pickItem(2, 6);
+    EXPECT_NE(record(2).code, common::kCodeMacro) << "an eighth macro for the mouse";
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(service.messages.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Warning|")));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("7"))) << boxes[0].toStdString();
+
+    chosen = 5;  // a macro profile 1 already has a slot for
+    pickItem(2, 6);
+    EXPECT_EQ(record(2).code, common::kCodeMacro);
+    EXPECT_EQ(record(2).macro(), QStringLiteral("m5"));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 }  // namespace

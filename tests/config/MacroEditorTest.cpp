@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 using namespace tx;
 using common::MacroBlock;
@@ -47,7 +48,7 @@ class MacroEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         editor.setClock(clock);
-        editor.setMovementNotifier([this](int n) { told.push_back(n); });
+        editor.setSaveNotifier([this](int n) { told.push_back(n); });
     }
 
     // A macro file in the folder, in the name list, loaded.
@@ -99,7 +100,8 @@ TEST_F(MacroEditorTest, RecordingTurnsKeystrokesIntoEventsAndPauses) {
          {{0, kA, kPress}, {30, kA, kPress}, {30, kA, kPress}, {40, kA, kRelease}},
          "+A | 100 MS | -A",
          0},
-        {"80 s pause", 0, 0, {{5, kA, kPress}, {80000, kA, kRelease}}, "+A | 65535 MS | -A", 0},
+        // The item shows what is stored: units of 10 ms, at most 6553.
+        {"80 s pause", 0, 0, {{5, kA, kPress}, {80000, kA, kRelease}}, "+A | 65530 MS | -A", 0},
         {"no delays",
          2,
          0,
@@ -194,7 +196,7 @@ TEST_F(MacroEditorTest, MouseCommandsFollowTheDelayModeAndSelection) {
          -1},
         {"click at the start", 2, 0, false, "+A | +Left click | -Left click | -A", 0},
         {"move down after a key", 0, 1, true, "+A | -A | 10 MS | ~Move down : 10 | 10 MS", 4},
-        {"move down, nothing selected", 0, -1, true, "+A | -A | ~Move down : 10", 0},
+        {"move down, nothing selected", 0, -1, true, "+A | -A | ~Move down : 10", 2},
     };
     for (const Case& c : cases) {
         makeMacro(c.what, {MacroEvent::key(4, true), MacroEvent::key(4, false)});
@@ -218,13 +220,55 @@ TEST_F(MacroEditorTest, MovementAfterADelayTellsTheServiceTheMacrosNumber) {
     editor.insertMovement(0, 10);
     EXPECT_EQ(listOf(editor), "+A | 50 MS | ~Move down : 10 | 10 MS");
     EXPECT_EQ(told, std::vector<int>{1});
-
-    editor.insertButton(4);  // button commands only write the file
-    EXPECT_EQ(told.size(), 1u);
     editor.setMovementStep(2, 120);
     EXPECT_EQ(editor.items()[2].text, QStringLiteral("Move down : 120"));
     EXPECT_EQ(editor.block().events[2].b, 120);
     EXPECT_EQ(told, (std::vector<int>{1, 1}));
+}
+
+TEST_F(MacroEditorTest, EverySaveTellsTheService) {
+    // Each edit that writes the file must reach the mouse, not only
+    // movements.
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"button insert", [&] { editor.insertButton(4); }},
+        {"copy and paste",
+         [&] {
+             editor.copy();
+             editor.paste();
+         }},
+        {"cut", [&] { editor.cut(); }},
+        {"delete", [&] { editor.deleteEvent(); }},
+        {"move up", [&] { editor.moveUp(); }},
+        {"move down",
+         [&] {
+             editor.select(0);
+             editor.moveDown();
+         }},
+        {"delay edit", [&] { editor.setDelay(1, 200); }},
+        {"loop toggle", [&] { editor.toggleLoop(); }},
+        {"loop value", [&] { editor.setLoopValue(9); }},
+        {"recording",
+         [&] {
+             editor.startRecording();
+             keys({{0, kA, kPress}});
+             editor.stopRecording();
+         }},
+    };
+    makeMacro("first", {});
+    for (const auto& [what, edit] : edits) {
+        makeMacro("second", {MacroEvent::key(4, true), MacroEvent::delay(50)});
+        editor.select(1);
+        told.clear();
+        edit();
+        EXPECT_EQ(told, std::vector<int>{1}) << what;
+        MacroList(settings).remove("second");
+    }
+    // The number of a macro whose name is not listed is unknown: nothing.
+    editor.loadName("first");
+    MacroList(settings).remove("first");
+    told.clear();
+    editor.insertButton(1);
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(MacroEditorTest, FixedDelayBelowTenIsRaisedForInsertedDelays) {
@@ -286,7 +330,7 @@ TEST_F(MacroEditorTest, EditingDelaysAndSteps) {
     makeMacro("m", {MacroEvent::delay(100), MacroEvent::move(0, -10), MacroEvent::key(4, true)});
     editor.setDelay(0, 1234);
     EXPECT_EQ(editor.block().events[0].delayMilliseconds(), 1230);
-    EXPECT_EQ(editor.items()[0].text, QStringLiteral("1234 MS"));
+    EXPECT_EQ(editor.items()[0].text, QStringLiteral("1230 MS")) << "what is stored";
     editor.setMovementStep(1, 120);  // up 120 is the byte 136 and reads back as up 120
     EXPECT_EQ(editor.block().events[1].b, 136);
     editor.setMovementStep(2, 5);  // not a movement
@@ -316,6 +360,66 @@ TEST_F(MacroEditorTest, LoadingDropsEmptySlotsAndSavingClosesTheGaps) {
     EXPECT_TRUE(saved.events[7].isEmpty());
 }
 
+TEST_F(MacroEditorTest, LoadingTakesCountEventsAndStopsAtErasedMemory) {
+    // Blocks as the mouse gave them back: events, then erased (FF) or stale
+    // memory after "Count".
+    const MacroEvent erased{0xFF, 0xFF, 0xFF};
+    const MacroEvent stale = MacroEvent::key(9, true);
+    struct Case {
+        const char* what;
+        int count;
+        std::vector<MacroEvent> events;
+        std::string list;
+    } cases[] = {
+        {"FF padding", 2,
+         [&] {
+             std::vector<MacroEvent> v(60, erased);
+             v[0] = MacroEvent::key(4, true);
+             v[1] = MacroEvent::key(4, false);
+             return v;
+         }(),
+         "+A | -A"},
+        {"stale events after Count", 1, {MacroEvent::key(4, true), stale, stale}, "+A"},
+        {"FF within Count", 3, {MacroEvent::key(4, true), erased, stale}, "+A"},
+    };
+    QDir().mkpath(folder);
+    for (const Case& c : cases) {
+        MacroBlock block{};
+        std::copy(c.events.begin(), c.events.end(), block.events);
+        ASSERT_TRUE(MacroFile::write(MacroFile::path(folder, "read"), c.count, 0, block));
+        editor.loadName("read");
+        EXPECT_EQ(listOf(editor), c.list) << c.what;
+    }
+    editor.insertButton(1);  // the next save writes only what is shown: 1 + 4
+    MacroBlock saved{};
+    ASSERT_TRUE(MacroFile::read(MacroFile::path(folder, "read"), nullptr, nullptr, &saved));
+    EXPECT_TRUE(saved.events[5].isEmpty());
+    EXPECT_EQ(fileCount("read"), 5);
+}
+
+TEST_F(MacroEditorTest, MovementWithNothingSelectedIsFollowedByTheNextInsert) {
+    makeMacro("m", {MacroEvent::key(4, true)});
+    editor.setDelayMode(MacroEditor::kNoDelays);
+    editor.select(-1);
+    editor.insertMovement(0, 10);
+    editor.insertMovement(-10, 0);
+    EXPECT_EQ(listOf(editor), "+A | ~Move down : 10 | ~Move left : 10");
+    EXPECT_EQ(editor.selected(), 2);
+}
+
+TEST_F(MacroEditorTest, LoopValueZeroWhileLoopingIsStoredAsOne) {
+    makeMacro("m", {});
+    editor.toggleLoop();
+    editor.setLoopValue(0);
+    EXPECT_TRUE(editor.loop());
+    EXPECT_EQ(editor.loopValue(), 1);
+    int loop = -1;
+    MacroFile::read(MacroFile::path(folder, "m"), nullptr, &loop, nullptr);
+    EXPECT_EQ(loop, 1);
+    editor.toggleLoop();  // off: 0
+    EXPECT_EQ(editor.loopValue(), 0);
+}
+
 // ---- macros -------------------------------------------------------------------------
 
 TEST_F(MacroEditorTest, NewMacrosTakeTheFirstFreeNameUpToTwenty) {
@@ -331,6 +435,13 @@ TEST_F(MacroEditorTest, NewMacrosTakeTheFirstFreeNameUpToTwenty) {
     ASSERT_TRUE(editor.createNew(QStringLiteral("Macro")));
     EXPECT_EQ(editor.name(), QStringLiteral("Macro3"));
     EXPECT_EQ(MacroList(settings).find("Macro3"), 2);
+}
+
+TEST_F(MacroEditorTest, ANewMacroSkipsListedNamesWithoutAFile) {
+    ASSERT_TRUE(MacroList(settings).add("Macro1"));  // its file is missing
+    ASSERT_TRUE(editor.createNew(QStringLiteral("Macro")));
+    EXPECT_EQ(editor.name(), QStringLiteral("Macro2"));
+    EXPECT_EQ(editor.names(), (QStringList{"Macro1", "Macro2"}));
 }
 
 TEST_F(MacroEditorTest, DeletingTheLastMacroLeavesNothingLoaded) {
@@ -356,10 +467,13 @@ TEST_F(MacroEditorTest, RenameRefusesNamesThatWouldLoseOrMisplaceAMacro) {
     EXPECT_TRUE(QFile::exists(folder + "mine.macro"));
     EXPECT_EQ(editor.names(), (QStringList{"other", "mine"}));
 
+    ASSERT_TRUE(MacroList(settings).setName(0, QString()));  // "other" moves to a later key
+    ASSERT_TRUE(MacroList(settings).setName(5, "other"));
     EXPECT_TRUE(editor.rename(QStringLiteral("renamed")).isEmpty());
+    EXPECT_EQ(MacroList(settings).find("renamed"), 1) << "keeps its number, not the free key 0";
     EXPECT_FALSE(QFile::exists(folder + "mine.macro"));
     EXPECT_EQ(fileCount("renamed"), 1);
-    EXPECT_EQ(editor.names(), (QStringList{"other", "renamed"}));
+    EXPECT_EQ(editor.names(), (QStringList{"renamed", "other"}));
     editor.loadName("other");
     EXPECT_EQ(listOf(editor), "+B");
 }
@@ -389,6 +503,41 @@ TEST_F(MacroEditorTest, ImportCopiesAMacroAndRefusesADamagedFile) {
     EXPECT_EQ(editor.loopValue(), 7);
     EXPECT_TRUE(editor.importFrom(outside).isEmpty());  // again: listed once
     EXPECT_EQ(editor.names(), QStringList{"kept"});
+}
+
+TEST_F(MacroEditorTest, ImportReplacesOnlyWhenAskedAndKeepsWhatTheMousePlays) {
+    makeMacro("same", {MacroEvent::key(4, true)}, 3);
+    MacroBlock block{};
+    block.events[1] = MacroEvent::key(5, true);
+    block.events[3] = {0xFF, 0xFF, 0xFF};
+    block.events[4] = {0x33, 1, 2};
+    block.events[6] = MacroEvent::key(5, false);
+    const QString outside = folders.scratch() + "/same.macro";
+    ASSERT_TRUE(MacroFile::write(outside, 2, 0, block));  // "Count" stops at the gap
+
+    QStringList asked;
+    bool answer = false;
+    const auto replace = [&](const QString& name) {
+        asked << name;
+        return answer;
+    };
+    EXPECT_TRUE(editor.importFrom(outside, replace).isEmpty());
+    EXPECT_EQ(asked, QStringList{"same"});
+    EXPECT_EQ(listOf(editor), "+A") << "not replaced without an OK";
+    EXPECT_EQ(fileCount("same"), 1);
+
+    answer = true;
+    told.clear();
+    const QString note = editor.importFrom(outside, replace);
+    EXPECT_TRUE(note.contains(QStringLiteral("2 event"))) << note.toStdString();
+    EXPECT_EQ(listOf(editor), "+B | -B");
+    EXPECT_EQ(fileCount("same"), 2) << "all events, without gaps";
+    MacroBlock saved{};
+    ASSERT_TRUE(MacroFile::read(MacroFile::path(folder, "same"), nullptr, nullptr, &saved));
+    EXPECT_EQ(saved.events[1].kind, MacroEvent::kKeyUp);
+    EXPECT_TRUE(saved.events[2].isEmpty());
+    EXPECT_EQ(editor.names(), QStringList{"same"});
+    EXPECT_EQ(told, std::vector<int>{0}) << "the replaced macro reaches the mouse";
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
+#include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/KeyboardHook.h"
@@ -29,9 +31,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -155,6 +159,31 @@ protected:
         QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(), Qt::LeftButton);
     }
     bool enabled(const skin::layout::Control& c) const { return page->widgetFor(c)->isEnabled(); }
+    // Button b of profile p plays name (in the window's record and the file).
+    void playOn(int p, int b, const QString& name) {
+        common::ButtonAssignment& record = window->settings().groups[p].buttons[b];
+        record.code = common::kCodeMacro;
+        record.paramB = 0x40;
+        record.number = uint8_t(b + 1);
+        record.setMacro(name);
+        window->settings().save(settingsPath);
+    }
+    common::MouseSettings fileSettings() const {
+        auto s = std::make_unique<common::MouseSettings>();
+        s->setDefaults();
+        s->load(settingsPath);
+        return *s;
+    }
+    // Chooses macro index on the name menu, as the user does.
+    void choose(int index) {
+        click(K::kNameBox);
+        platform::postMessage(window.get(), M::kMacroChosen, index, 0);
+        QApplication::processEvents();
+    }
+    // The service read the mouse back while a dialog was open.
+    void readBackArrives() {
+        platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedReadBack, 0);
+    }
 
     test::TestFolders folders;
     QString macroFolder, settingsPath;
@@ -212,7 +241,7 @@ TEST_F(MacroPageTest, RecordsKeystrokesBetweenStartAndStop) {
     key(0, 0x41, 0);
     key(95, 0x41, 128);
     key(80000, 0x42, 0);
-    EXPECT_EQ(listTexts(), (QStringList{"A", "90 MS", "A", "65535 MS", "B"}));
+    EXPECT_EQ(listTexts(), (QStringList{"A", "90 MS", "A", "65530 MS", "B"}));
     EXPECT_EQ(page->countText(), QStringLiteral("5"));
     EXPECT_EQ(fileCount("Rec"), 1);  // written when the recording stops
     click(K::kStop);
@@ -281,14 +310,14 @@ TEST_F(MacroPageTest, ARecordingEndsSavedWhenTheMacrosAreReadAgain) {
     click(K::kRecord);
     key(0, 0x41, 0);
     key(30, 0x41, 128);
-    // The service read the mouse back: the first macro is loaded again.
+    // The service read the mouse back: the macro being edited is read again.
     platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedReadBack, 0);
     EXPECT_EQ(fileCount("Second"), 3);
     EXPECT_FALSE(page->editor().recording());
-    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("First"));
+    EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Second"));
     EXPECT_TRUE(enabled(K::kRecord));
     key(10, 0x42, 0);
-    EXPECT_EQ(listTexts(), QStringList{"B"});
+    EXPECT_EQ(listTexts(), (QStringList{"A", "30 MS", "A"}));
     EXPECT_EQ(fileCount("First"), 1);
 }
 
@@ -297,6 +326,7 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     writeMacro("First", {});
     writeMacro("Moves", {MacroEvent::key(4, true), MacroEvent::delay(30)});
     open();
+    playOn(2, 5, "Moves");
     click(K::kNameBox);
     platform::postMessage(window.get(), M::kMacroChosen, 1, 0);
     QApplication::processEvents();
@@ -316,7 +346,11 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     click(K::kInsertMouse);
     pick(MacroPage::kClick);  // mode 2: press and release only
     EXPECT_EQ(listTexts().mid(0, 3), (QStringList{"A", "Left click", "Left click"}));
-    EXPECT_TRUE(sent().empty());  // button insertion only writes the file
+    // Every save of a macro a button plays reaches the mouse.
+    messages = sent();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, msg::kWriteMacro);
+    EXPECT_EQ(messages[0].wParam, 1);
 
     // Double clicks open the number dialog: a delay, then a movement step
     // (300 is above the step's limit).
@@ -329,7 +363,7 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     EXPECT_EQ(page->eventList()->GetText(3), QStringLiteral("250 MS"));
     doubleClickItem(4);  // Move down : 10
     EXPECT_EQ(page->eventList()->GetText(4), QStringLiteral("Move down : 120"));
-    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent().size(), 2u);
     doubleClickItem(0);  // a key: no dialog
     EXPECT_EQ(typed.size(), 0);
     MacroBlock block{};
@@ -340,6 +374,7 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     // Loop: the check box sets 1; typing 300 gives 255.
     click(K::kLoop);
     EXPECT_EQ(page->box(K::kLoopBox)->text(), QStringLiteral("1"));
+    EXPECT_EQ(sent().size(), 1u) << "the loop setting reaches the buttons";
     skin::CClrEdit* loopBox = page->box(K::kLoopBox);
     loopBox->setFocus();
     loopBox->selectAll();
@@ -349,6 +384,23 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     int loop = 0;
     fileCount("Moves", &loop);
     EXPECT_EQ(loop, 255);
+
+    // Emptied while looping: 0 would mean "off" with the box checked.
+    loopBox->selectAll();
+    QTest::keyClick(loopBox, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(loopBox->text(), QStringLiteral("1"));
+    EXPECT_TRUE(page->button(K::kLoop)->GetCheck());
+    fileCount("Moves", &loop);
+    EXPECT_EQ(loop, 1);
+
+    // Pasted with the mouse (no key is released in the box): saved too.
+    QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+    loopBox->selectAll();
+    loopBox->paste();
+    QApplication::processEvents();
+    fileCount("Moves", &loop);
+    EXPECT_EQ(loop, 42);
 }
 
 TEST_F(MacroPageTest, RightClickMenuCopiesCutsAndPastes) {
@@ -442,6 +494,151 @@ TEST_F(MacroPageTest, MacroCommandsAnswerThroughTheirDialogs) {
     }
     EXPECT_TRUE(enabled(K::kNew));
     EXPECT_TRUE(enabled(K::kImport));
+}
+
+TEST_F(MacroPageTest, ButtonsFollowARenameAndGoOffWhenTheirMacroIsDeleted) {
+    startService();
+    writeMacro("A", {MacroEvent::key(4, true)});
+    writeMacro("B", {MacroEvent::key(5, true)});
+    writeMacro("C", {MacroEvent::key(6, true)}, 4);
+    open();
+    playOn(0, 2, "B");
+    playOn(1, 3, "C");
+    playOn(4, 5, "C");
+    Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
+    Modal::setDialogRunner([](QDialog& dialog) {
+        typeAndConfirm(dialog, QStringLiteral("Renamed"));
+        return dialog.result();
+    });
+
+    // Renamed in place: its number stays, and its buttons play it by the
+    // new name; the service writes the buttons once.
+    choose(2);
+    click(K::kRename);
+    EXPECT_EQ(MacroList(settingsPath).find("Renamed"), 2);
+    auto file = fileSettings();
+    EXPECT_EQ(file.groups[1].buttons[3].macro(), QStringLiteral("Renamed"));
+    EXPECT_EQ(file.groups[4].buttons[5].macro(), QStringLiteral("Renamed"));
+    auto messages = sent();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, msg::kSendAll);
+
+    // Deleting "A" moves no button onto another macro; deleting "Renamed"
+    // turns both of its buttons off, with one request.
+    choose(0);
+    click(K::kDelete);
+    EXPECT_TRUE(sent().empty()) << "no button played A";
+    choose(1);
+    ASSERT_EQ(page->editor().name(), QStringLiteral("Renamed"));
+    click(K::kDelete);
+    file = fileSettings();
+    EXPECT_EQ(file.groups[1].buttons[3].code, common::kCodeOff);
+    EXPECT_EQ(file.groups[4].buttons[5].code, common::kCodeOff);
+    EXPECT_EQ(file.groups[0].buttons[2].code, common::kCodeMacro);
+    EXPECT_EQ(file.groups[0].buttons[2].macro(), QStringLiteral("B"));
+    messages = sent();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, msg::kSendAll);
+}
+
+// A read-back (0x505) while a dialog of the macro page is open: the command
+// acts on the macro and event it was opened for.
+TEST_F(MacroPageTest, ACommandKeepsItsMacroWhenTheServiceReportsMeanwhile) {
+    writeMacro("First", {MacroEvent::key(4, true)});
+    writeMacro("Second", {MacroEvent::key(5, true), MacroEvent::delay(40)});
+    open();
+    choose(1);
+    Modal::setBoxRunner([this](QWidget*, const QString&, const QString&) {
+        readBackArrives();
+        return 1;
+    });
+    click(K::kDelete);
+    EXPECT_EQ(MacroList(settingsPath).names(), QStringList{"First"});
+    EXPECT_TRUE(QFile::exists(macroFolder + "First.macro"));
+
+    writeMacro("Third", {MacroEvent::key(6, true)});
+    choose(1);
+    Modal::setDialogRunner([this](QDialog& dialog) {
+        readBackArrives();
+        typeAndConfirm(dialog, QStringLiteral("Renamed"));
+        return dialog.result();
+    });
+    click(K::kRename);
+    EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"First", "Renamed"}));
+
+    Modal::setFileRunner([&](QWidget*, const Modal::FileRequest&) {
+        readBackArrives();
+        return folders.scratch() + "/Out.macro";
+    });
+    click(K::kExport);
+    MacroBlock block{};
+    ASSERT_TRUE(MacroFile::read(folders.scratch() + "/Out.macro", nullptr, nullptr, &block));
+    EXPECT_EQ(block.events[0].a, 6) << "the renamed macro, not the first";
+
+    // The macro went away meanwhile: the command does nothing.
+    choose(1);
+    Modal::setBoxRunner([this](QWidget*, const QString&, const QString&) {
+        MacroList(settingsPath).remove("Renamed");
+        readBackArrives();
+        return 1;
+    });
+    click(K::kDelete);
+    EXPECT_TRUE(QFile::exists(macroFolder + "First.macro"));
+    EXPECT_TRUE(QFile::exists(macroFolder + "Renamed.macro"));
+}
+
+TEST_F(MacroPageTest, ANumberDialogDoesNothingWhenItsEventChangedMeanwhile) {
+    writeMacro("First", {MacroEvent::delay(30)});
+    writeMacro("Second", {MacroEvent::delay(20), MacroEvent::key(4, true)});
+    open();
+    choose(1);
+    Modal::setDialogRunner([this](QDialog& dialog) {
+        // The mouse's copy differs: its events replace the file's.
+        MacroBlock block{};
+        block.events[0] = MacroEvent::key(5, true);
+        block.events[1] = MacroEvent::delay(70);
+        MacroFile::writeEvents(macroFolder + "Second.macro", 2, block);
+        readBackArrives();
+        typeAndConfirm(dialog, QStringLiteral("500"));
+        return dialog.result();
+    });
+    doubleClickItem(0);
+    EXPECT_EQ(page->editor().name(), QStringLiteral("Second"));
+    EXPECT_EQ(listTexts(), (QStringList{"B", "70 MS"}));
+    MacroBlock block{};
+    ASSERT_TRUE(MacroFile::read(macroFolder + "Second.macro", nullptr, nullptr, &block));
+    EXPECT_EQ(block.events[0].kind, MacroEvent::kKeyDown);
+    EXPECT_EQ(block.events[1].delayMilliseconds(), 70);
+}
+
+TEST_F(MacroPageTest, ImportAsksBeforeReplacingAMacroOfTheSameName) {
+    writeMacro("Same", {MacroEvent::key(4, true)});
+    open();
+    MacroBlock block{};
+    block.events[0] = MacroEvent::key(5, true);
+    block.events[2] = {0xFF, 0xFF, 0xFF};
+    ASSERT_TRUE(MacroFile::write(folders.scratch() + "/Same.macro", 1, 0, block));
+    Modal::setFileRunner(
+        [&](QWidget*, const Modal::FileRequest&) { return folders.scratch() + "/Same.macro"; });
+    QStringList boxes;
+    int answer = 2;
+    Modal::setBoxRunner([&](QWidget*, const QString& text, const QString& caption) {
+        boxes << caption + '|' + text;
+        return answer;
+    });
+    click(K::kImport);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Warning|"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Same")));
+    EXPECT_EQ(listTexts(), QStringList{"A"}) << "cancelled: kept";
+    EXPECT_EQ(fileCount("Same"), 1);
+
+    answer = 1;
+    click(K::kImport);
+    ASSERT_EQ(boxes.size(), 3) << "the question, then the dropped event";
+    EXPECT_TRUE(boxes[2].contains(QStringLiteral("dropped")));
+    EXPECT_EQ(listTexts(), QStringList{"B"});
+    EXPECT_EQ(MacroList(settingsPath).names(), QStringList{"Same"});
 }
 
 }  // namespace

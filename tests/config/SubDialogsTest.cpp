@@ -328,6 +328,8 @@ TEST_F(SubDialogsTest, MacroSelectionChoosesNameAndMode) {
         keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
         open(dialog);
         EXPECT_TRUE(dialog.modeButton(0)->GetCheck());
+        // OK without a choice takes the first macro: the box shows it.
+        EXPECT_EQ(dialog.nameBox()->GetText(), QStringLiteral("one"));
         click(dialog.confirmButton());
         EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
         EXPECT_EQ(dialog.ChosenIndex(), 0);
