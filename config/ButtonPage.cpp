@@ -22,6 +22,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
 namespace tx::config {
@@ -105,7 +106,7 @@ void ButtonPage::SelectProfile(int profile) {
     if (s.profile == profile) {
         return;
     }
-    s.profile = profile;
+    s.selectProfile(profile);
     window_.RefreshPages();
     s.save(window_.settingsPath());
     window_.sendToService(msg::kWriteProfile, 0, 0);
@@ -175,9 +176,9 @@ void ButtonPage::OpenAssignmentMenu(QWidget* rowButton, int rowIndex) {
     window_.destroyOpenMenu();
     const QRect screenRow(rowButton->mapToGlobal(QPoint(0, 0)), rowButton->size());
     const QScreen* screen = rowButton->screen();
-    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1 << 16, 1 << 16);
+    const QRect screenArea = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
     auto menu = AssignmentMenu::create(window_.LanguageFilePath(), window_.settings().profile,
-                                       AssignmentMenu::position(screenRow, screenSize));
+                                       AssignmentMenu::position(screenRow, screenArea));
     menu->Create(&window_);
     window_.setOpenMenu(std::move(menu), rowIndex);
 }
@@ -210,7 +211,10 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     }
     const int item = skin::msg::highWord(lParam);
     const int sub = skin::msg::lowWord(lParam);
-    common::ProfileGroup& group = s.groups[s.profile];
+    // The (profile, button) of the pick: a profile change on the mouse while
+    // a dialog is open must not move the edit to another profile.
+    const int profile = s.profile;
+    common::ProfileGroup& group = s.groups[profile];
     ButtonAssignment& record = group.buttons[r];
     bool otherLeftClick = false;
     for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
@@ -225,7 +229,7 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     }
     switch (item) {
         case AssignmentMenu::kMacro:
-            if (!assignMacro(record, r)) {
+            if (!assignMacro(record, profile, r)) {
                 return;
             }
             break;
@@ -242,10 +246,10 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     }
     RefreshButtonRows();
     s.save(window_.settingsPath());
-    window_.sendToService(msg::kWriteButton, s.profile, r);
+    window_.sendToService(msg::kWriteButton, profile, r);
 }
 
-bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
+bool ButtonPage::assignMacro(ButtonAssignment& record, int profile, int r) {
     const QStringList names = macroNames();
     if (names.isEmpty()) {
         window_.goToPage(kMacroPage);
@@ -258,7 +262,7 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
     const QString chosen =
         dialog.ChosenName().isEmpty() ? names.value(dialog.ChosenIndex()) : dialog.ChosenName();
     // The macros of the other rows, which stay in the mouse's slots.
-    const common::ProfileGroup& group = window_.settings().groups[window_.settings().profile];
+    const common::ProfileGroup& group = window_.settings().groups[profile];
     QStringList kept;
     for (int other = 0; other < kRows; ++other) {
         const ButtonAssignment& b = group.buttons[other];
@@ -276,7 +280,10 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
     record.code = common::kCodeMacro;
     record.paramB = uint8_t(dialog.ChosenIndex() | (mode == 2 ? kWhileHeld : kOnceOrToggle));
     const common::ProfileFile macro(common::MacroFile::path(window_.macroFolder(), chosen));
-    record.paramA = uint8_t(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1));
+    // The repeat count is one byte: a larger count is kept at the most it holds.
+    record.paramA =
+        uint8_t(std::clamp(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1),
+                           0, common::MacroFile::kMaxLoopTime));
     record.number = mode == 1 ? ButtonAssignment::kContinuousMacro : uint8_t(r + 1);
     return true;
 }
@@ -289,10 +296,9 @@ void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
     };
     switch (sub) {
         case AssignmentMenu::kAssignKey: {
+            // The dialog stores the key, or "off" when no key was captured.
             skin::CKeyExDlg dialog(&window_);
-            if (confirmed(dialog)) {
-                record.code = common::kCodeKey;
-            }
+            confirmed(dialog);
             break;
         }
         case AssignmentMenu::kMultiShot: {

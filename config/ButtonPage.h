@@ -62,7 +62,7 @@ private:
     QStringList macroNames() const;
     // False when the pick ends without any change (no macro yet, an eighth
     // macro).
-    bool assignMacro(common::ButtonAssignment& record, int row);
+    bool assignMacro(common::ButtonAssignment& record, int profile, int row);
     void assignSub(int sub, common::ButtonAssignment& record, int row);
 
     QStringList assignedMacros_;
