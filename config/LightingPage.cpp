@@ -191,7 +191,6 @@ void LightingPage::speedClicked() {
     first.speed = first.speed != 0 ? 0 : kDefaultSpeed;
     speed_->setEnabled(first.speed != 0);
     asButton(speedButton())->SetCheck(first.speed != 0);
-    speed_->setEnabled(first.speed != 0);
     speed_->SetPos(first.speed);
     store();
 }
