@@ -1,6 +1,7 @@
 #include "common/MouseSettings.h"
 
 #include "common/ButtonFunction.h"
+#include "common/DeviceRanges.h"
 #include "common/ProfileFile.h"
 #include "common/SettingsKeys.h"
 #include "platform/Folders.h"
@@ -160,24 +161,17 @@ bool MouseSettings::saveProfileGroup(const ProfileGroup& group, int index, const
 }
 
 void MouseSettings::validate() {
-    if (uint32_t(profile) >= 5) {
-        profile = 0;
+    DeviceRanges::clampToDevice(*this);
+}
+
+void MouseSettings::selectProfile(int p) {
+    if (p < 0 || p >= kProfiles) {
+        return;
     }
-    if (buttonCount == 0 || uint32_t(buttonCount) > 11) {
-        buttonCount = 11;
-    }
-    if (trayEnabled != 0 && trayEnabled != 1) {
-        trayEnabled = 1;
-    }
-    if (pollingRate == 0 || uint32_t(pollingRate) > 8) {
-        pollingRate = 2;
-    }
-    for (ProfileGroup& g : groups) {
-        for (int b = 0; b < ProfileGroup::kButtons; ++b) {
-            if (!ButtonFunction::isValid(g.buttons[b].code)) {
-                resetButton(g.buttons[b], b + 1);
-            }
-        }
+    profile = p;
+    const int32_t stage = groups[p].dpi;
+    if (stage >= 0 && stage < kDpiStages) {
+        dpi = stage;
     }
 }
 
@@ -206,7 +200,7 @@ void MouseSettings::resetProfileDefaults(int p) {
         dpiStages[i] = {0, kLevels[i], kLevels[i], kLevels[i]};
     }
     for (int i = 0; i < kLedModes; ++i) {
-        ledModes[i] = {i == 1 ? 1 : i == 4 ? 3 : 0, 4, 9};
+        ledModes[i] = {i == 1 ? 1 : i == 4 ? 3 : 0, 4, DeviceRanges::kMaxLedSpeed};
     }
     if (p < 0 || p >= kProfiles) {
         return;
@@ -263,6 +257,7 @@ void MouseSettings::readDpiStages(const QString& path) {
     file.beginGroup();
     readDpiRecords(*this, file);
     file.endGroup();
+    DeviceRanges::clampToDevice(*this);
 }
 
 int MouseSettings::readDevice(const QString& path) {

@@ -55,8 +55,12 @@ struct MouseSettings {
     bool save(const QString& path) const;
     // Writes one group's "DPI" and its eleven button records.
     static bool saveProfileGroup(const ProfileGroup& group, int index, const QString& path);
-    // Corrects out-of-range values in memory (not written back).
+    // Brings every value into what the mouse takes, in memory (not written
+    // back): DeviceRanges::clampToDevice. Every load of a record ends with it.
     void validate();
+    // Makes p (0-4) the current profile; the current DPI stage follows the
+    // profile's own, so the pages show and edit that profile's stage.
+    void selectProfile(int p);
     // Defaults, load, save (so every key is in the file), validate. Returns
     // the result of the save.
     bool reload(const QString& path, int profile = -1);

@@ -68,13 +68,14 @@ constexpr int kFirstShiftCode = 113;
 
 }  // namespace
 
-QPoint AssignmentMenu::position(const QRect& row, const QSize& screen) {
+QPoint AssignmentMenu::position(const QRect& row, const QRect& screen) {
     int x = row.left() + 1;
     int y = row.top() + row.height();
-    if (x + kWidth > screen.width()) {
+    // The screen's own edges: a monitor need not start at (0, 0).
+    if (x + kWidth > screen.left() + screen.width()) {
         x -= kWidth;
     }
-    if (y + kHeight > screen.height()) {
+    if (y + kHeight > screen.top() + screen.height()) {
         y -= kHeight;
     }
     return {x, y};

@@ -34,8 +34,8 @@ public:
 
     // Where the menu opens under a row (screen rectangle): at its left + 1
     // and bottom, moved left or up by the menu's size where it would pass
-    // the screen's width or height.
-    static QPoint position(const QRect& row, const QSize& screen);
+    // the right or bottom edge of the screen (its rectangle in the desktop).
+    static QPoint position(const QRect& row, const QRect& screen);
     // The menu with every item; texts from section "BUTTONPAGE" of the
     // language file.
     static std::unique_ptr<skin::CBmpMenu> create(const QString& languageFile, int profile,

@@ -23,6 +23,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
 namespace tx::config {
@@ -99,7 +100,7 @@ void ButtonPage::SelectProfile(int profile) {
     if (s.profile == profile) {
         return;
     }
-    s.profile = profile;
+    s.selectProfile(profile);
     window_.RefreshPages();
     s.save(window_.settingsPath());
     window_.sendToService(msg::kWriteProfile, 0, 0);
@@ -168,9 +169,9 @@ void ButtonPage::OpenAssignmentMenu(QWidget* rowButton, int rowIndex) {
     window_.destroyOpenMenu();
     const QRect screenRow(rowButton->mapToGlobal(QPoint(0, 0)), rowButton->size());
     const QScreen* screen = rowButton->screen();
-    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1 << 16, 1 << 16);
+    const QRect screenArea = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
     auto menu = AssignmentMenu::create(window_.LanguageFilePath(), window_.settings().profile,
-                                       AssignmentMenu::position(screenRow, screenSize));
+                                       AssignmentMenu::position(screenRow, screenArea));
     menu->Create(&window_);
     window_.setOpenMenu(std::move(menu), rowIndex);
 }
@@ -203,7 +204,10 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     }
     const int item = skin::msg::highWord(lParam);
     const int sub = skin::msg::lowWord(lParam);
-    common::ProfileGroup& group = s.groups[s.profile];
+    // The (profile, button) of the pick: a profile change on the mouse while
+    // a dialog is open must not move the edit to another profile.
+    const int profile = s.profile;
+    common::ProfileGroup& group = s.groups[profile];
     ButtonAssignment& record = group.buttons[r];
     bool otherLeftClick = false;
     for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
@@ -218,7 +222,7 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     }
     switch (item) {
         case AssignmentMenu::kMacro:
-            if (!assignMacro(record, r)) {
+            if (!assignMacro(record, profile, r)) {
                 return;
             }
             break;
@@ -235,10 +239,10 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     }
     RefreshButtonRows();
     s.save(window_.settingsPath());
-    window_.sendToService(msg::kWriteButton, s.profile, r);
+    window_.sendToService(msg::kWriteButton, profile, r);
 }
 
-bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
+bool ButtonPage::assignMacro(ButtonAssignment& record, int profile, int r) {
     const QStringList names = macroNames();
     if (names.isEmpty()) {
         window_.goToPage(kMacroPage);
@@ -252,7 +256,7 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
         dialog.ChosenName().isEmpty() ? names.value(dialog.ChosenIndex()) : dialog.ChosenName();
     // The mouse's slots hold the different macros of all five profiles.
     const common::MouseSettings& s = window_.settings();
-    if (!common::MacroSlots::fits(s, s.profile, r, chosen)) {
+    if (!common::MacroSlots::fits(s, profile, r, chosen)) {
         skin::Modal::messageBox(
             &window_,
             QStringLiteral("The mouse holds %1 different macros for all five profiles together, "
@@ -270,7 +274,10 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
     record.paramB = uint8_t(names.indexOf(chosen) | (mode == 2 ? kWhileHeld : kOnceOrToggle));
     record.setMacro(chosen);
     const common::ProfileFile macro(common::MacroFile::path(window_.macroFolder(), chosen));
-    record.paramA = uint8_t(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1));
+    // The repeat count is one byte: a larger count is kept at the most it holds.
+    record.paramA =
+        uint8_t(std::clamp(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1),
+                           0, common::MacroFile::kMaxLoopTime));
     record.number = mode == 1 ? ButtonAssignment::kContinuousMacro : uint8_t(r + 1);
     return true;
 }
@@ -283,10 +290,9 @@ void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
     };
     switch (sub) {
         case AssignmentMenu::kAssignKey: {
+            // The dialog stores the key, or "off" when no key was captured.
             skin::CKeyExDlg dialog(&window_);
-            if (confirmed(dialog)) {
-                record.code = common::kCodeKey;
-            }
+            confirmed(dialog);
             break;
         }
         case AssignmentMenu::kMultiShot: {

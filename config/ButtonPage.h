@@ -60,7 +60,7 @@ private:
     QStringList macroNames() const;
     // False when the pick ends without any change (no macro yet, an eighth
     // different macro over all profiles, which is refused with a Warning).
-    bool assignMacro(common::ButtonAssignment& record, int row);
+    bool assignMacro(common::ButtonAssignment& record, int profile, int row);
     void assignSub(int sub, common::ButtonAssignment& record, int row);
 
     QStringList assignedMacros_;

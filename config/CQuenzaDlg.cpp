@@ -284,10 +284,11 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
-    map.bind(M::kSliderChanged, [this](int64_t w, int64_t l) { return onSliderChanged(w, l); });
+    // Every slider report is a change the user made (a track reports a
+    // click once).
     for (uint32_t notification :
-         {M::kColourChanged, M::kEditKeyUp, M::kListRightUp, M::kListClicked, M::kListDelayEdit,
-          M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
+         {M::kSliderChanged, M::kColourChanged, M::kEditKeyUp, M::kListRightUp, M::kListClicked,
+          M::kListDelayEdit, M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
         map.bind(notification, [this, notification](int64_t w, int64_t l) {
             return routeNotification(notification, w, l);
         });
@@ -456,7 +457,7 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
             s.groups[s.profile].dpi = v;
         }
     } else if (kind == msg::kChangedProfile) {
-        s.profile = v;
+        s.selectProfile(v);
     } else if (kind == msg::kChangedLighting) {
         applyLighting(s, value);
     } else {
@@ -506,23 +507,22 @@ void CQuenzaDlg::destroyOpenMenu() {
         menu_->DestroyWindow();
         menu_.reset();
     }
+    menuRow_ = -1;
 }
 
 int64_t CQuenzaDlg::onMenuPicked(int64_t, int64_t lParam) {
+    // Only a pick of the open menu, among the items it offers, is a choice.
+    if (!menu_ || !menu_->offers(lParam)) {
+        return 0;
+    }
+    const int row = menuRow_;
     destroyOpenMenu();
+    menuRow_ = row;  // for the page's handling of this pick only
     if (ConfigPage* p = page(currentPage_)) {
         p->menuPicked(lParam);
     }
     menuRow_ = -1;
     return 0;
-}
-
-int64_t CQuenzaDlg::onSliderChanged(int64_t value, int64_t id) {
-    if (lastSlider_ == std::pair{value, id}) {
-        return 0;
-    }
-    lastSlider_ = {value, id};
-    return routeNotification(M::kSliderChanged, value, id);
 }
 
 int64_t CQuenzaDlg::routeNotification(uint32_t message, int64_t wParam, int64_t lParam) {
@@ -618,7 +618,6 @@ void CQuenzaDlg::reportFirstFrame() {
 
 void CQuenzaDlg::onFacePressed() {
     destroyOpenMenu();
-    menuRow_ = -1;
     if (ConfigPage* macro = page(kMacroPage)) {
         macro->leave();
     }

@@ -66,7 +66,8 @@ public:
     bool postToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
     static bool serviceRunning();
 
-    // The open image menu (at most one) and the button row it belongs to.
+    // The open image menu (at most one) and the button row it belongs to;
+    // the row ends with the menu.
     void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row = -1);
     skin::CBmpMenu* openMenu() const { return menu_.get(); }
     void destroyOpenMenu();
@@ -131,7 +132,6 @@ private:
     int64_t onMouseChanged(int64_t kind, int64_t value);
     int64_t onAction(int64_t action);
     int64_t onMenuPicked(int64_t wParam, int64_t lParam);
-    int64_t onSliderChanged(int64_t value, int64_t id);
     // Hands a control notification to the page whose control sent it.
     int64_t routeNotification(uint32_t message, int64_t wParam, int64_t lParam);
     void restoreDirectory();
@@ -148,9 +148,6 @@ private:
     bool ignoreNextUnplug_ = false;
     std::unique_ptr<skin::CBmpMenu> menu_;
     int menuRow_ = -1;
-    // The last (value, id) reported by any slider of the window: a click on
-    // a track reports the same pair twice and the pages act once.
-    std::pair<int64_t, int64_t> lastSlider_{-1, -1};
     bool firstFrameReported_ = false;
 
     std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;

@@ -1,5 +1,6 @@
 #include "config/LightingPage.h"
 
+#include "common/DeviceRanges.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
@@ -55,8 +56,11 @@ void LightingPage::buildMore(const skin::SkinFile&) {
     selector_->Create(toQRect(C::kSelector.rect), &window_, ids::kColourSelector);
     adopt(C::kSelector, selector_);
 
-    level_ = addSlider(C::kLevelSlider, ids::kLevelSlider, SliderTrack::Lit, 1, 6);
-    speed_ = addSlider(C::kSpeedSlider, ids::kSpeedSlider, SliderTrack::Plain, 1, 9);
+    using common::DeviceRanges;
+    level_ = addSlider(C::kLevelSlider, ids::kLevelSlider, SliderTrack::Lit,
+                       DeviceRanges::kMinLedLevel, DeviceRanges::kMaxLedLevel);
+    speed_ = addSlider(C::kSpeedSlider, ids::kSpeedSlider, SliderTrack::Plain,
+                       DeviceRanges::kMinLedSpeed, DeviceRanges::kMaxLedSpeed);
 }
 
 QWidget* LightingPage::onButton() const {
@@ -83,6 +87,7 @@ void LightingPage::ShowLighting() {
     const common::MouseSettings& s = window_.settings();
     const common::LedModeInfo& first = s.ledModes[0];
     asButton(speedButton())->SetCheck(first.speed != 0);
+    speed_->setEnabled(first.speed != 0);
     speed_->SetPos(first.speed);
     level_->SetPos(first.level);
     static_cast<skin::CStaticTrans*>(percentLabel())->setText(percentOf(first.level));
@@ -104,6 +109,12 @@ void LightingPage::ShowLedMode(int mode) {
 void LightingPage::refresh() {
     ShowLighting();
     ShowLedMode(window_.settings().ledMode);
+    // A colour set elsewhere (import, reset, the mouse) shows at once, with
+    // its fields; the user's own pick stays as it is.
+    const auto colour = static_cast<uint32_t>(window_.settings().ledColor);
+    if (selector_->currentColour() != colour) {
+        selector_->ResetSelection(colour);
+    }
 }
 
 void LightingPage::show(bool shown) {

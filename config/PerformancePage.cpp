@@ -1,5 +1,6 @@
 #include "config/PerformancePage.h"
 
+#include "common/DeviceRanges.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
@@ -40,8 +41,10 @@ constexpr auto kTable = [] {
 // Report-rate codes of the four buttons, left to right.
 constexpr int kRateCodes[] = {8, 4, 2, 1};
 constexpr int kStages = static_cast<int>(A::kStages.size());
-constexpr int kMinLevel = 1, kMaxLevel = 12;
-constexpr int kMinPreset = 1, kMaxPreset = 13;
+constexpr int kMinLevel = common::DeviceRanges::kMinDpiLevel;
+constexpr int kMaxLevel = common::DeviceRanges::kMaxDpiLevel;
+constexpr int kMinPreset = common::DeviceRanges::kMinPreset;
+constexpr int kMaxPreset = common::DeviceRanges::kMaxPreset;
 
 CBitmapBtn* asButton(QWidget* widget) {
     return static_cast<CBitmapBtn*>(widget);
@@ -93,7 +96,10 @@ QString PerformancePage::stageCaption(int stage) const {
 }
 
 int PerformancePage::currentStage() const {
-    const int stage = window_.settings().dpi;
+    // The stage the page marks: the current profile's.
+    const common::MouseSettings& s = window_.settings();
+    const bool profileValid = s.profile >= 0 && s.profile < common::MouseSettings::kProfiles;
+    const int stage = profileValid ? s.groups[s.profile].dpi : s.dpi;
     return stage >= 0 && stage < kStages ? stage : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "config/ProfileActions.h"
 
+#include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "config/CQuenzaDlg.h"
@@ -7,6 +8,7 @@
 #include "xml/LanguageStrings.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 namespace tx::config {
@@ -25,7 +27,7 @@ skin::Modal::FileRequest profileRequest(const CQuenzaDlg& window, bool save) {
 }
 
 // True when the file holds at least one key of the settings sections; a
-// file without any (a foreign or empty file) is not rewritten by an import.
+// file without any (a foreign or empty file) is refused by an import.
 bool holdsSettings(const common::ProfileFile& file) {
     if (!file.keyNames(kSetting).isEmpty()) {
         return true;
@@ -36,6 +38,19 @@ bool holdsSettings(const common::ProfileFile& file) {
         }
     }
     return false;
+}
+
+// The first profile (0-4) in which no button keeps the left click; -1 when
+// every profile has one.
+int profileWithoutLeftClick(const common::MouseSettings& s) {
+    for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
+        const auto& buttons = s.groups[p].buttons;
+        if (std::none_of(std::begin(buttons), std::end(buttons),
+                         [](const auto& b) { return b.code == common::kCodeClick; })) {
+            return p;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -54,16 +69,38 @@ void ProfileActions::ImportProfile() {
     }
 }
 
+QString ProfileActions::readImport(const QString& path, common::MouseSettings& scratch) const {
+    // Only a regular file with settings in it: an empty or foreign file, a
+    // FIFO or a device would otherwise become the configuration.
+    if (!QFileInfo(path).isFile() || !holdsSettings(common::ProfileFile(path))) {
+        return QStringLiteral("\"%1\" is not a profile file or is damaged").arg(path);
+    }
+    scratch.setDefaults();
+    scratch.load(path, 0);
+    // What the mouse cannot take is brought into its ranges.
+    common::MouseSettings checked = scratch;
+    checked.validate();
+    if (profileWithoutLeftClick(checked) >= 0) {
+        // The mouse always keeps one button for the left click, as the menu
+        // guards it.
+        return xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
+                                      QStringLiteral("WARN3"));
+    }
+    return {};
+}
+
 void ProfileActions::importFile(const QString& path) {
     auto scratch = std::make_unique<common::MouseSettings>();
-    scratch->setDefaults();
-    scratch->load(path, 0);
-    if (holdsSettings(common::ProfileFile(path))) {
-        scratch->save(path);
+    if (const QString reason = readImport(path, *scratch); !reason.isEmpty()) {
+        skin::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1),
+                                QStringLiteral("Warning"));
+        return;
     }
+    scratch->save(path);  // the chosen file holds every key afterwards
     common::MouseSettings& settings = window_.settings();
     settings = *scratch;
     settings.validate();
+    settings.selectProfile(0);
     window_.SaveAndSendAll();
     common::ProfileFile(window_.settingsPath())
         .WriteString(kSetting, QStringLiteral("ProfileName"), QFileInfo(path).completeBaseName());
@@ -77,10 +114,10 @@ void ProfileActions::ResetAllProfiles() {
         return;
     }
     common::MouseSettings& settings = window_.settings();
-    settings.profile = 0;
     for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
         settings.resetProfileDefaults(p);
     }
+    settings.selectProfile(0);
     window_.RefreshPages();
     window_.SaveAndSendAll();
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace tx::common {
+struct MouseSettings;
+}
+
 namespace tx::config {
 
 class CQuenzaDlg;
@@ -22,9 +26,11 @@ public:
     void ResetAllProfiles();
 
     // Reads the file into a scratch record (current profile 1), writes every
-    // key back to it when it is a settings file, makes the scratch record the
-    // validated configuration, saves and sends it, and remembers the file's
-    // title as "ProfileName".
+    // key back to it, brings its values into the mouse's ranges, makes it the
+    // configuration, saves and sends it, and remembers the file's title as
+    // "ProfileName". A file that is no settings file, or that would leave a
+    // profile without the left click, is refused with a Warning box and
+    // changes nothing.
     void importFile(const QString& path);
 
     // The extension, filter and folder both dialogs use.
@@ -32,6 +38,9 @@ public:
     static constexpr const char* kFilter = "Profile File(*.prof)";
 
 private:
+    // The import's record from the file; the reason for a refusal, or empty.
+    QString readImport(const QString& path, common::MouseSettings& scratch) const;
+
     CQuenzaDlg& window_;
 };
 

@@ -66,10 +66,15 @@ void CBaseKeyPressDlg::OnKey(int kind, int key, int flags) {
 }
 
 int CBaseKeyPressDlg::PushKey(int kind, int key, int flags) {
+    // A release (also of a key pressed before the dialog opened) never
+    // replaces the loaded key.
+    if (kind == kReleased) {
+        return -1;
+    }
     if (!started_) {
         keys_.clear();
     }
-    if (!keys_.empty() || kind == kReleased) {
+    if (!keys_.empty()) {
         return -1;
     }
     keys_.push_back({keys::KeyEvents::distinctKey(key, flags), kPressed, 0});

@@ -139,6 +139,25 @@ CBitmapBtn* CBmpMenu::itemButton(int index) const {
                : nullptr;
 }
 
+bool CBmpMenu::offers(int64_t lParam) const {
+    const int id = msg::highWord(lParam);
+    const int sub = msg::lowWord(lParam);
+    for (const BmpMenuInfo& item : items_) {
+        if (item.id != id) {
+            continue;
+        }
+        if (!item.hasSubMenu) {
+            return sub == 0;
+        }
+        for (const BmpMenuInfo& subItem : item.subItems) {
+            if (subItem.id == sub) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int64_t CBmpMenu::onCommand(int64_t lParam) {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (reinterpret_cast<int64_t>(static_cast<QWidget*>(buttons_[i].get())) != lParam) {

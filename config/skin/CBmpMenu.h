@@ -42,6 +42,10 @@ public:
     // refused (false).
     bool AppendItem(const QString& text, int id);
     bool AppendSubItem(int item, const QString& text, int id);
+    // True when a pick's lParam (item id in the high word, sub-item id in
+    // the low word, 0 for an item without sub-menu) names an entry of this
+    // menu.
+    bool offers(int64_t lParam) const;
     // Lays out the items, shows the menu with opener as its owner.
     void Create(QWidget* opener);
     // Closes any sub-menu and the window; the object may then be deleted.

@@ -1,6 +1,7 @@
 #include "config/skin/CDPIShift.h"
 
 #include "config/skin/CBitmapBtn.h"
+#include "config/skin/CBmpMenu.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
 
@@ -24,6 +25,11 @@ void CDPIShift::buildControls(const SkinFile& skin) {
     value_ = addButton(layout::shift::kValue, skin, face(), face(), face(), face());
 }
 
+void CDPIShift::OnInitDialog() {
+    // The value a confirmation stores is the one the button shows.
+    value_->SetText(valueText(selection_), 0, 1);
+}
+
 bool CDPIShift::OnCommand(QWidget* control) {
     if (control && control == value_) {
         std::vector<std::pair<QString, int>> values;
@@ -37,6 +43,10 @@ bool CDPIShift::OnCommand(QWidget* control) {
 }
 
 int64_t CDPIShift::onMenuPicked(int64_t lParam) {
+    // Only a value the open menu offers.
+    if (!valueMenu() || !valueMenu()->offers(lParam)) {
+        return 0;
+    }
     closeValueMenu();
     selection_ = msg::highWord(lParam);
     value_->SetText(valueText(selection_), 0, 1);

@@ -5,7 +5,7 @@
 namespace tx::skin {
 
 // Chooses one of four DPI shift values for a button. Always starts at
-// index 1 with an empty value button; the opener reads Selection() after
+// index 1, shown on the value button; the opener reads Selection() after
 // a confirmation.
 class CDPIShift : public CSubDialog {
 public:
@@ -18,6 +18,7 @@ public:
 
 protected:
     void buildControls(const SkinFile& skin) override;
+    void OnInitDialog() override;
     bool OnCommand(QWidget* control) override;
 
 private:

@@ -104,8 +104,11 @@ int64_t CGunfireDlg::onSlider(int64_t value, int64_t id) {
 }
 
 int64_t CGunfireDlg::onFieldKeyUp() {
-    // Both fields, whichever had the key.
-    clampField(count_, kMaxCount);
+    // Both fields, whichever had the key; with Hold on the count stays 0,
+    // as the toggle shows.
+    if (!toggle_->GetCheck()) {
+        clampField(count_, kMaxCount);
+    }
     clampField(interval_, kMaxInterval);
     return 0;
 }

@@ -85,7 +85,7 @@ void COwnColorSelect::Create(const QRect& rect, QWidget* parent, int id) {
     }
     hex_ = new CClrEdit(this);
     hex_->Create(CClrEdit::ES_NUMBER, toQRect(S::kHexField), this, kHexId);
-    hex_->LimitText(6);
+    hex_->LimitText(7);
     hex_->setEnabled(false);
     for (CClrEdit* edit : {fields_[0], fields_[1], fields_[2], hex_}) {
         edit->SetTextColour(0xFFFFFF);
@@ -105,7 +105,13 @@ void COwnColorSelect::ResetSelection(uint32_t colour) {
     base_ = 0x0000FF;
     current_ = colour;
     strip_ = 1;
+    refreshFields();
     update();
+}
+
+QString COwnColorSelect::hexText(uint32_t colour) {
+    const uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
 }
 
 // ---- painting ---------------------------------------------------------------
@@ -158,7 +164,7 @@ void COwnColorSelect::refreshFields() {
     for (size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->setText(QString::number(channel(current_, static_cast<int>(i))));
     }
-    hex_->setText(QStringLiteral("%1").arg(current_, 6, 16, QLatin1Char('0')));
+    hex_->setText(hexText(current_));
 }
 
 void COwnColorSelect::notifyParent() {
@@ -249,6 +255,7 @@ void COwnColorSelect::typed(int64_t fieldId) {
         colour |= static_cast<uint32_t>(v) << (8 * i);
     }
     current_ = colour;
+    hex_->setText(hexText(current_));
     update();
     notifyParent();
 }

@@ -34,8 +34,10 @@ public:
     // its pictures, fields and step areas.
     void Create(const QRect& rect, QWidget* parent, int id);
     // Marker back at the top right, base colour red, strip position 1 and
-    // the given colour as the current one; the fields keep their text.
+    // the given colour as the current one, shown in the fields.
     void ResetSelection(uint32_t colour);
+    // A colour (0x00BBGGRR) as the hex field shows it: "#RRGGBB".
+    static QString hexText(uint32_t colour);
 
     uint32_t currentColour() const { return current_; }
     uint32_t baseColour() const { return base_; }

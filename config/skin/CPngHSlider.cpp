@@ -84,6 +84,7 @@ void CPngHSlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && dragAllowed_) {
         dragging_ = true;
         pressedAt_ = event->position().toPoint();
+        leftAtPress_ = geometry().left();
     }
     event->accept();
 }
@@ -111,7 +112,9 @@ void CPngHSlider::mouseMoveEvent(QMouseEvent* event) {
 void CPngHSlider::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         dragging_ = false;
-        value_ = valueAt(geometry().left());
+        if (geometry().left() != leftAtPress_) {
+            value_ = valueAt(geometry().left());
+        }
         if (QWidget* track = parentWidget()) {
             platform::postMessage(track, msg::kSliderChanged, value_, id_);
         }

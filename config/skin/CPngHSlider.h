@@ -57,6 +57,9 @@ private:
     bool dragAllowed_ = true;
     bool enabledLook_ = true;
     QPoint pressedAt_;
+    // The thumb's left edge when the button went down: a release there
+    // reports the value the thumb shows, not one recomputed from pixels.
+    int leftAtPress_ = 0;
 };
 
 }  // namespace tx::skin

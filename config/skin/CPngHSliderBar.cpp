@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace tx::skin {
 
@@ -76,25 +77,33 @@ int CPngHSliderBar::valueAtClick(int x) const {
     return v > maximum_ ? maximum_ : v < minimum_ ? minimum_ : v;
 }
 
-void CPngHSliderBar::clicked(const QMouseEvent& event) {
+int CPngHSliderBar::clicked(const QMouseEvent& event) {
     const int v = valueAtClick(mapToParent(event.position().toPoint()).x());
     thumb_.SetPos(v);
     update();
     if (QWidget* parent = parentWidget()) {
         platform::postMessage(parent, msg::kSliderChanged, v, id_);
     }
+    return v;
 }
 
 void CPngHSliderBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        clicked(*event);
+        pressed_ = clicked(*event);
     }
     event->accept();
 }
 
 void CPngHSliderBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        clicked(*event);
+        const std::optional<int> pressed = std::exchange(pressed_, std::nullopt);
+        // A release off the track is no choice of a value; one on the value
+        // the press reported is the same click.
+        const bool onTrack = rect().contains(event->position().toPoint());
+        if (onTrack &&
+            (!pressed || valueAtClick(mapToParent(event->position().toPoint()).x()) != *pressed)) {
+            clicked(*event);
+        }
     }
     event->accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "config/skin/CPngHSlider.h"
 #include "platform/MessageReceiver.h"
 
@@ -12,7 +14,8 @@ namespace tx::skin {
 // drawn from the left edge up to the thumb, and the thumb (CPngHSlider).
 // A click on the track jumps the thumb to the clicked value; every change
 // the user makes reaches the parent as a posted 0x446 (value, control id).
-// A click reports twice, on press and on release.
+// A click reports once, on press; the release reports only when it lands
+// on the track at another value.
 class CPngHSliderBar : public QWidget, public platform::MessageReceiver {
 public:
     explicit CPngHSliderBar(QWidget* parent = nullptr);
@@ -48,12 +51,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void clicked(const QMouseEvent& event);
+    // The value under the click; moves the thumb there and reports it.
+    int clicked(const QMouseEvent& event);
 
     int id_ = 0;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     int minimum_ = 0;
     int maximum_ = 10;
+    // What the last press on the track reported, until its release.
+    std::optional<int> pressed_;
     QImage background_;
     QImage fill_;
     CPngHSlider thumb_;

@@ -23,16 +23,16 @@ CSubDialog::~CSubDialog() {
 
 void CSubDialog::setButton(common::MouseSettings* settings, int button) {
     settings_ = settings;
+    profile_ = settings ? settings->profile : -1;
     button_ = button;
 }
 
 common::ButtonAssignment* CSubDialog::record() const {
-    if (!settings_ || settings_->profile < 0 ||
-        settings_->profile >= common::MouseSettings::kProfiles || button_ < 0 ||
+    if (!settings_ || profile_ < 0 || profile_ >= common::MouseSettings::kProfiles || button_ < 0 ||
         button_ >= common::ProfileGroup::kButtons) {
         return nullptr;
     }
-    return &settings_->groups[settings_->profile].buttons[button_];
+    return &settings_->groups[profile_].buttons[button_];
 }
 
 void CSubDialog::openValueMenu(QPoint topLeft, const std::vector<std::pair<QString, int>>& items) {
@@ -72,8 +72,9 @@ void CSubDialog::showEvent(QShowEvent* event) {
 void CSubDialog::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (passesEnterEscape() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // Enter confirms as the confirm button does, storing what is shown.
         event->accept();
-        done(IDOK);
+        OnOK();
         return;
     }
     CSkinDialog::keyPressEvent(event);

@@ -33,7 +33,8 @@ public:
     CBitmapBtn* cancelButton() const { return cancel_.get(); }
     CBitmapBtn* closeButton() const { return close_.get(); }
     // The button (0-10) whose record of the current profile the dialog
-    // edits; the opener gives it before the dialog runs.
+    // edits; the opener gives it before the dialog runs. The profile is the
+    // one current now: a later profile change does not move the edit.
     virtual void setButton(common::MouseSettings* settings, int button);
     // The open value menu, if any.
     CBmpMenu* valueMenu() const { return menu_.get(); }
@@ -47,8 +48,8 @@ protected:
     virtual void OnCancel() { done(IDCANCEL); }
     bool OnCommand(QWidget* control) override;
     void showEvent(QShowEvent* event) override;
-    // Where Enter and Escape reach the dialog: Enter ends it with 1 (without
-    // OnOK), Escape with 2.
+    // Where Enter and Escape reach the dialog: Enter confirms (OnOK), Escape
+    // ends it with 2.
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override { done(IDCANCEL); }
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<CBitmapBtn> confirm_, cancel_, close_;
     std::vector<std::unique_ptr<CBitmapBtn>> buttons_;
     common::MouseSettings* settings_ = nullptr;
+    int profile_ = -1;
     int button_ = -1;
     std::unique_ptr<CBmpMenu> menu_;
 };

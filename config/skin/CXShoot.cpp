@@ -48,6 +48,11 @@ const MouseSource* byCode(uint8_t code) {
     return nullptr;
 }
 
+// A keyboard source's character; empty for none.
+QString keyText(uint8_t usage) {
+    return usage ? keys::KeyTables::LayoutCharacter(keys::KeyTables::KeyOfUsage(usage)) : QString();
+}
+
 // The field's number, 1 when outside 1-255.
 uint8_t fieldByte(const CClrEdit* field) {
     const int n = field->text().toInt();
@@ -95,8 +100,8 @@ void CXShoot::OnInitDialog() {
         interval_->setText(QString::number(r->paramB));
         if (source_ == kKeyboard) {
             sourceCode_ = r->byte5();
-            sourceField_->setText(
-                keys::KeyTables::LayoutCharacter(keys::KeyTables::KeyOfUsage(r->byte5())));
+            keyCode_ = r->byte5();
+            sourceField_->setText(keyText(keyCode_));
         }
     } else if (source_ == kKeyboard) {
         // Nothing says what to fire yet: start from the left button, so a
@@ -143,10 +148,12 @@ int64_t CXShoot::onMenuPicked(int64_t lParam) {
     if (bySource(id)) {
         setMouseSource(id);
     } else if (id == kKeyboard) {
-        // The source code stays until a key is typed.
+        // The keyboard key known so far, shown as what a confirmation stores;
+        // without one, a key must be typed first.
         source_ = kKeyboard;
+        sourceCode_ = keyCode_;
         sourceField_->blockSignals(true);
-        sourceField_->clear();
+        sourceField_->setText(keyText(keyCode_));
         sourceField_->blockSignals(false);
         sourceField_->setEnabled(true);
         sourceField_->setFocus();
@@ -174,9 +181,15 @@ void CXShoot::sourceTextChanged() {
     }
     const int usage = keys::KeyTables::Usage(keys::KeyTables::KeyOfCharacter(text[0]));
     sourceCode_ = uint8_t(usage);
+    keyCode_ = sourceCode_;
 }
 
 void CXShoot::OnOK() {
+    if (source_ == kKeyboard && sourceCode_ == 0) {
+        // No key to fire yet: the dialog stays open for one.
+        sourceField_->setFocus();
+        return;
+    }
     if (common::ButtonAssignment* r = record()) {
         r->paramA = fieldByte(count_);
         r->paramB = fieldByte(interval_);

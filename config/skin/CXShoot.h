@@ -43,6 +43,9 @@ private:
 
     int source_ = kKeyboard;
     uint8_t sourceCode_ = kLeftCode;
+    // The keyboard key known so far (the record's or the one typed), 0 for
+    // none: what the "Keyboard" source fires.
+    uint8_t keyCode_ = 0;
     CClrEdit* interval_ = nullptr;
     CClrEdit* count_ = nullptr;
     CClrEdit* sourceField_ = nullptr;

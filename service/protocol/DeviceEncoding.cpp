@@ -1,5 +1,7 @@
 #include "service/protocol/DeviceEncoding.h"
 
+#include "common/DeviceRanges.h"
+
 #include <algorithm>
 
 namespace tx::service::encoding {
@@ -73,7 +75,8 @@ uint8_t lightingLevel(int32_t level) {
 }
 
 int32_t lightingSpeed(int32_t speed) {
-    return static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(speed), 8));
+    return static_cast<int32_t>(std::min<uint32_t>(
+        static_cast<uint32_t>(speed), static_cast<uint32_t>(common::DeviceRanges::kMaxLedSpeed)));
 }
 
 uint16_t profileBase(int profile) {

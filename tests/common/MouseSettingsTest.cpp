@@ -43,10 +43,12 @@ TEST_F(MouseSettingsTest, ReloadOfAMissingFileValidatesInMemoryOnly) {
     EXPECT_EQ(s->trayEnabled, 1);
     EXPECT_EQ(s->pollingRate, 2);
     EXPECT_EQ(s->leftCount, 0);
-    EXPECT_EQ(s->acceleration, -1);
-    EXPECT_EQ(s->dpiStages[5].y, -1);
+    // What the mouse takes is never left at -1 in memory: the factory values.
+    EXPECT_EQ(s->acceleration, 1);
+    EXPECT_EQ(s->dpiStages[5].level, 12);
+    EXPECT_EQ(s->dpiStages[5].y, -1);  // only stored, never sent
     for (const ProfileGroup& g : s->groups) {
-        EXPECT_EQ(g.dpi, -1);
+        EXPECT_EQ(g.dpi, 1);
         for (int b = 0; b < 11; ++b) {
             EXPECT_EQ(g.buttons[b].code, kDefaults[b]) << "button " << b + 1;
             EXPECT_EQ(g.buttons[b].paramA, 1);
@@ -87,6 +89,26 @@ TEST_F(MouseSettingsTest, ValidationCorrectsOutOfRangeValues) {
         {"MouseButtons", 9, &MouseSettings::buttonCount, 9, 9},
         {"TrayEnabled", 0, &MouseSettings::trayEnabled, 0, 0},
         {"TrayEnabled", 2, &MouseSettings::trayEnabled, 2, 1},
+        // What the mouse takes: outside its range, the factory value.
+        {"DPI", 5, &MouseSettings::dpi, 5, 5},
+        {"DPI", 6, &MouseSettings::dpi, 6, 1},
+        {"DPI", -1, &MouseSettings::dpi, -1, 1},
+        {"Acceleration", 13, &MouseSettings::acceleration, 13, 13},
+        {"Acceleration", 14, &MouseSettings::acceleration, 14, 1},
+        {"Acceleration", 0, &MouseSettings::acceleration, 0, 1},
+        {"WheelScrollLines", 255, &MouseSettings::wheelScrollLines, 255, 255},
+        {"WheelScrollLines", 300, &MouseSettings::wheelScrollLines, 300, 1},
+        {"DoubleClickSpeed", -1, &MouseSettings::doubleClickSpeed, -1, 12},
+        {"DoubleClickSpeed", 0, &MouseSettings::doubleClickSpeed, 0, 0},
+        {"LedColor", 0xFFFFFF, &MouseSettings::ledColor, 0xFFFFFF, 0xFFFFFF},
+        {"LedColor", 0x1000000, &MouseSettings::ledColor, 0x1000000, 0xFF},
+        {"LedColor", -1, &MouseSettings::ledColor, -1, 0xFF},
+        {"LedMode", 6, &MouseSettings::ledMode, 6, 6},
+        {"LedMode", 7, &MouseSettings::ledMode, 7, 3},
+        {"LedMode", 0, &MouseSettings::ledMode, 0, 3},
+        {"LedStateOn", 0, &MouseSettings::ledStateOn, 0, 0},
+        {"LedStateOn", 2, &MouseSettings::ledStateOn, 2, 1},
+        {"LedStateOn", -1, &MouseSettings::ledStateOn, -1, 1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(ProfileFile(path()).WriteInt("Setting", c.key, c.stored));
@@ -97,6 +119,52 @@ TEST_F(MouseSettingsTest, ValidationCorrectsOutOfRangeValues) {
         s->validate();
         EXPECT_EQ(s.get()->*(c.field), c.validated) << c.key << "=" << c.stored;
     }
+}
+
+// The records' values the mouse takes: stage levels (whose DPI would
+// overflow for a huge level), the lighting level and speed, the profiles'
+// stages. A speed above 8 is what the mouse keeps of it, 8.
+TEST_F(MouseSettingsTest, ValidationBringsRecordValuesIntoTheMousesRanges) {
+    struct Case {
+        int32_t stored;
+        int32_t level, ledLevel, speed, stage;
+    } cases[] = {
+        {INT32_MAX, 8, 4, 8, 1}, {INT32_MIN, 8, 4, 0, 1}, {-1, 8, 4, 0, 1},
+        {0, 8, 4, 0, 0},         {9, 9, 4, 8, 1},         {6, 6, 6, 6, 1},
+        {12, 12, 4, 8, 1},       {13, 8, 4, 8, 1},        {1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto s = record();
+        s->setShippedDefaults();
+        s->dpiStages[3].level = c.stored;
+        s->ledModes[0].level = c.stored;
+        s->ledModes[0].speed = c.stored;
+        s->groups[2].dpi = c.stored;
+        s->validate();
+        EXPECT_EQ(s->dpiStages[3].level, c.level);
+        EXPECT_EQ(s->ledModes[0].level, c.ledLevel);
+        EXPECT_EQ(s->ledModes[0].speed, c.speed);
+        EXPECT_EQ(s->groups[2].dpi, c.stage);
+    }
+}
+
+// Selecting a profile makes its stage the current one; a profile or a
+// stage out of range changes nothing of the other.
+TEST_F(MouseSettingsTest, SelectProfileBringsTheProfilesStage) {
+    auto s = record();
+    s->setShippedDefaults();
+    s->groups[3].dpi = 4;
+    s->groups[1].dpi = 9;
+    s->dpi = 2;
+    s->selectProfile(3);
+    EXPECT_EQ(s->profile, 3);
+    EXPECT_EQ(s->dpi, 4);
+    s->selectProfile(1);
+    EXPECT_EQ(s->profile, 1);
+    EXPECT_EQ(s->dpi, 4);
+    s->selectProfile(5);
+    EXPECT_EQ(s->profile, 1);
 }
 
 TEST_F(MouseSettingsTest, DamagedOrInvalidButtonRecordsFallBackToTheButtonDefault) {
@@ -153,14 +221,15 @@ TEST_F(MouseSettingsTest, StoredInvalidCodeAndDamagedRecordsKeepTheirDefaults) {
     EXPECT_EQ(b7.paramA, 1);
     EXPECT_EQ(b7.keys[0], 0);
     // A damaged record keeps the value it had before the read: the default
-    // (all -1), not its neighbour's; the others load.
-    EXPECT_EQ(t->dpiStages[2].level, -1);
+    // (all -1), not its neighbour's, with the level the mouse takes at its
+    // factory value; the others load.
+    EXPECT_EQ(t->dpiStages[2].level, 7);
     EXPECT_EQ(t->dpiStages[2].split, -1);
     EXPECT_EQ(t->dpiStages[1].level, 5);
     EXPECT_EQ(t->dpiStages[3].level, 8);
     EXPECT_EQ(t->ledModes[1].first, -1);
     EXPECT_EQ(t->ledModes[1].level, -1);
-    EXPECT_EQ(t->ledModes[0].speed, 9);
+    EXPECT_EQ(t->ledModes[0].speed, 8);
     EXPECT_EQ(t->ledModes[2].level, 4);
 }
 
@@ -298,7 +367,7 @@ TEST_F(MouseSettingsTest, SaveProfileGroupWritesOnlyThatGroup) {
     t->reload(path());
     EXPECT_EQ(t->groups[2].dpi, 4);
     EXPECT_EQ(t->groups[2].buttons[0].code, kCodeLedSwitch);
-    EXPECT_EQ(t->groups[3].dpi, -1);
+    EXPECT_EQ(ProfileFile(path()).GetInt("GROUP3", "DPI", 9), -1) << "not written";
 }
 
 TEST_F(MouseSettingsTest, FactoryDefaults) {
@@ -316,7 +385,7 @@ TEST_F(MouseSettingsTest, FactoryDefaults) {
     }
     EXPECT_EQ(s->ledModes[1].first, 1);
     EXPECT_EQ(s->ledModes[4].first, 3);
-    EXPECT_EQ(s->ledModes[0].speed, 9);
+    EXPECT_EQ(s->ledModes[0].speed, 8);  // the fastest the mouse keeps
     EXPECT_EQ(s->ledColor, 0xFF);
 }
 

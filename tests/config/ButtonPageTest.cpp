@@ -9,10 +9,12 @@
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
 #include "common/MacroList.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
+#include "config/AssignmentMenu.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/macro/CListBoxEx.h"
@@ -21,6 +23,7 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CKeyExDlg.h"
+#include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
@@ -29,8 +32,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cstring>
 
 using namespace tx;
 using common::MouseSettings;
@@ -286,6 +291,128 @@ TEST_F(ButtonPageTest, MacroFlow) {
     pickItem(1, 6);
     EXPECT_EQ(record(1).paramB, 0x80 | 7);
     EXPECT_EQ(record(1).number, 2);
+}
+
+// A profile switched on the mouse while a button's dialog is open: the
+// edit lands on the (profile, button) of the pick, whole, and 0x513 names it.
+TEST_F(ButtonPageTest, AProfileChangeDuringADialogKeepsTheEditOnThePickedProfile) {
+    settings().save(window->settingsPath());
+    const common::ButtonAssignment otherBefore = fileSettings().groups[2].buttons[3];
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(common::MouseSettings::writeProfile(window->settingsPath(), 2));
+        platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedProfile, 2);
+        QTest::keyClick(&dialog, Qt::Key_Q);
+        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    pickSubItem(3, 7, 9);  // button 4 of profile 1: "ADVANCEDCOMMAND" / "ASSIGNKEY"
+    const MouseSettings file = fileSettings();
+    EXPECT_EQ(file.profile, 2);
+    EXPECT_EQ(file.groups[0].buttons[3].code, common::kCodeKey);
+    EXPECT_EQ(file.groups[0].buttons[3].byte5(), 0x14);
+    EXPECT_EQ(file.groups[0].buttons[3].paramB, 1);
+    EXPECT_EQ(std::memcmp(&file.groups[2].buttons[3], &otherBefore, sizeof otherBefore), 0);
+    const auto sent = service.of(msg::kWriteButton);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].wParam, 0);
+    EXPECT_EQ(sent[0].lParam, 3);
+}
+
+// A key capture confirmed without a key keeps the dialog's "off": no key
+// function that sends nothing.
+TEST_F(ButtonPageTest, AKeyCaptureConfirmedWithoutAKeyTurnsTheButtonOff) {
+    record(2).code = common::kCodeDpiUp;
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    pickSubItem(2, 7, 9);
+    EXPECT_EQ(record(2).code, common::kCodeOff);
+    EXPECT_EQ(fileSettings().groups[settings().profile].buttons[2].code, common::kCodeOff);
+    EXPECT_EQ(caption(2), text("OFFBUTTON"));
+}
+
+// Only a pick of the open menu, among its items, changes a row.
+TEST_F(ButtonPageTest, PicksOfAClosedMenuOrOfItemsNotOfferedAreIgnored) {
+    settings().save(window->settingsPath());
+    const QByteArray before = fileBytes();
+    const uint8_t code = record(2).code;
+    auto rawPick = [&](int item, int sub) {
+        platform::sendMessage(window.get(), skin::msg::kMenuPicked, 0,
+                              skin::msg::makeLong(sub, item));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* what;
+        bool menuOpen;
+        int item, sub;
+    } cases[] = {
+        {"after the menu closed", false, common::kCodeButton4, 0},
+        {"an id the menu lacks", true, 200, 0},
+        {"a sub-item of a plain item", true, common::kCodeButton4, 5},
+        {"a sub-item id its item lacks", true, 8, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(openMenu(2), nullptr);
+        if (!c.menuOpen) {
+            // Any command closes the menu: here the current profile's button.
+            QTest::mouseClick(page().profileButton(settings().profile), Qt::LeftButton);
+            ASSERT_EQ(window->openMenu(), nullptr);
+            EXPECT_EQ(window->menuRow(), -1);
+        }
+        rawPick(c.item, c.sub);
+        EXPECT_EQ(record(2).code, code);
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_TRUE(service.messages.empty());
+        window->destroyOpenMenu();
+    }
+}
+
+// The menu opens under the row, moved left or up only where it would pass
+// the edge of the screen the row is on, wherever that screen lies.
+TEST(AssignmentMenuPosition, FollowsTheScreensEdgesNotItsSize) {
+    const int w = config::AssignmentMenu::kWidth, h = config::AssignmentMenu::kHeight;
+    struct Case {
+        const char* what;
+        QRect row, screen;
+        QPoint expected;
+    } cases[] = {
+        {"first screen, room", {100, 100, 80, 20}, {0, 0, 1920, 1080}, {101, 120}},
+        {"first screen, right edge", {1800, 100, 80, 20}, {0, 0, 1920, 1080}, {1801 - w, 120}},
+        {"second screen, room", {1950, 100, 80, 20}, {1920, 0, 1920, 1080}, {1951, 120}},
+        {"second screen, right edge", {3750, 100, 80, 20}, {1920, 0, 1920, 1080}, {3751 - w, 120}},
+        {"screen above, bottom edge", {100, -100, 80, 20}, {0, -1080, 1920, 1080}, {101, -80 - h}},
+        {"screen above, room", {100, -900, 80, 20}, {0, -1080, 1920, 1080}, {101, -880}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(config::AssignmentMenu::position(c.row, c.screen), c.expected);
+    }
+}
+
+// A macro's repeat count above what its byte holds is kept at the most,
+// not cut (300 would become 44).
+TEST_F(ButtonPageTest, AMacroLoopCountAboveTheByteIsClamped) {
+    addMacros(1);
+    const QString file = common::MacroFile::path(window->macroFolder(), QStringLiteral("m0"));
+    QDir().mkpath(window->macroFolder());
+    ASSERT_TRUE(common::ProfileFile(file).WriteInt(QStringLiteral("Setting"),
+                                                   QStringLiteral("LoopTime"), 300));
+    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        select.show();
+        QTest::mouseClick(select.nameBox(), Qt::LeftButton);
+        test::clickItem(*select.nameMenu()->list(), 0);
+        QApplication::processEvents();
+        QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    pickItem(1, 6);
+    EXPECT_EQ(record(1).code, common::kCodeMacro);
+    EXPECT_EQ(record(1).paramA, 255);
 }
 
 TEST_F(ButtonPageTest, AMacroRowKeepsItsMacroWhenTheListHasGaps) {

@@ -59,7 +59,7 @@ TEST_F(ColourSelectTest, StripPickAndDragPostOnceOnRelease) {
     EXPECT_EQ(selector.currentColour(), 0x000AFFu);
     EXPECT_EQ(selector.baseColour(), 0x000AFFu);
     EXPECT_EQ(text(2), QStringLiteral("0"));
-    EXPECT_EQ(selector.hexField()->text(), QStringLiteral("000aff"));
+    EXPECT_EQ(selector.hexField()->text(), QStringLiteral("#ff0a00"));  // red, green, blue
     EXPECT_TRUE(posted().empty());
     QTest::mouseRelease(&selector, Qt::LeftButton, {}, QPoint(205, 240));
     EXPECT_EQ(posted(), (std::vector<int64_t>{0x000AFF}));
@@ -97,18 +97,32 @@ TEST_F(ColourSelectTest, StepAreasStopAtTheChannelEnds) {
         uint32_t start;
         int area;  // red up, red down, green up, green down, blue up, blue down
         uint32_t expected;
+        const char* hex;
     } cases[] = {
-        {0x0000FE, 0, 0x0000FF}, {0x0000FF, 0, 0x0000FF}, {0x000001, 1, 0x000000},
-        {0x000000, 1, 0x000000}, {0x001000, 2, 0x001100}, {0x100000, 5, 0x0F0000},
+        {0x0000FE, 0, 0x0000FF, "#ff0000"}, {0x0000FF, 0, 0x0000FF, "#ff0000"},
+        {0x000001, 1, 0x000000, "#000000"}, {0x000000, 1, 0x000000, "#000000"},
+        {0x001000, 2, 0x001100, "#001100"}, {0x100000, 5, 0x0F0000, "#00000f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
         selector.ResetSelection(c.start);
         QTest::mouseClick(selector.stepArea(c.area), Qt::LeftButton);
         EXPECT_EQ(posted(), (std::vector<int64_t>{c.expected}));
-        EXPECT_EQ(selector.hexField()->text(),
-                  QStringLiteral("%1").arg(c.expected, 6, 16, QLatin1Char('0')));
+        EXPECT_EQ(selector.hexField()->text(), QString::fromLatin1(c.hex));
     }
+}
+
+// Setting the colour shows it in every field at once, so the next key
+// typed into one field keeps the other two channels.
+TEST_F(ColourSelectTest, ResetSelectionShowsTheColourInTheFields) {
+    selector.ResetSelection(0x102030);
+    EXPECT_EQ(text(0), QStringLiteral("48"));
+    EXPECT_EQ(text(1), QStringLiteral("32"));
+    EXPECT_EQ(text(2), QStringLiteral("16"));
+    EXPECT_EQ(selector.hexField()->text(), QStringLiteral("#302010"));
+    type(0, QStringLiteral("1"));
+    EXPECT_EQ(selector.currentColour(), 0x102001u);
+    EXPECT_EQ(selector.hexField()->text(), QStringLiteral("#012010"));
 }
 
 TEST_F(ColourSelectTest, TypedValuesMakeTheColourAndAreCutTo255) {

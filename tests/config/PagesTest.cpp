@@ -8,11 +8,13 @@
 #include "TestFolders.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
+#include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
+#include "config/skin/CClrEdit.h"
 #include "config/skin/COwnColorSelect.h"
 #include "config/skin/CPngHSliderBar.h"
 #include "config/skin/CStaticTrans.h"
@@ -104,18 +106,92 @@ TEST_F(PagesTest, StageButtonAndDpiTrackClickSaveAndSendOnce) {
     EXPECT_EQ(file().groups[file().profile].dpi, 2);
     EXPECT_TRUE(checked(performance->stageButton(2)));
 
-    // The track reports press and release; the page acts once.
+    // One click on the track, one change.
     skin::CPngHSliderBar& dpi = *performance->dpiSlider();
     click(&dpi, test::columnOf(dpi, 9));
     EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, 2, 0}}));
     EXPECT_EQ(file().dpiStages[2].level, 9);
     EXPECT_TRUE(caption(performance->stageButton(2)).endsWith(QStringLiteral("2500\r\n2500")));
-    // The same value again sends nothing; another value sends again.
-    click(&dpi, test::columnOf(dpi, 9));
-    EXPECT_TRUE(sent().empty());
     click(&dpi, test::columnOf(dpi, 12));
     EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, 2, 0}}));
     EXPECT_EQ(file().dpiStages[2].level, 12);
+}
+
+// After the program moves a slider, the value the user last chose is a
+// change like any other: it lands on the stage or lighting value shown.
+TEST_F(PagesTest, AValueEqualToTheLastIsStoredAfterTheProgramMovedTheSlider) {
+    startService();
+    open(config::kPerformancePage);
+    click(performance->stageButton(1));
+    skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+    click(&dpi, test::columnOf(dpi, 6));
+    EXPECT_EQ(file().dpiStages[1].level, 6);
+    // The mouse selects stage 4 (level 8); the user drags it to 6.
+    platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedDpiStage, 3);
+    ASSERT_EQ(dpi.thumb().value(), file().dpiStages[3].level);
+    ASSERT_NE(file().dpiStages[3].level, 6);
+    sent();
+    click(&dpi, test::columnOf(dpi, 6));
+    EXPECT_EQ(file().dpiStages[3].level, 6);
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, 3, 0}}));
+
+    QTest::mouseClick(performance->backButton(), Qt::LeftButton);
+    open(config::kLightingPage);
+    skin::CPngHSliderBar& level = *lighting->levelSlider();
+    click(&level, test::columnOf(level, 4));
+    EXPECT_EQ(file().ledModes[0].level, 4);
+    // Another program writes level 2; the mouse's report makes the page
+    // show it; the user goes back to 4.
+    auto other = std::make_unique<MouseSettings>(file());
+    other->ledModes[0].level = 2;
+    ASSERT_TRUE(other->save(window->settingsPath()));
+    platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedLighting, 1);
+    ASSERT_EQ(level.thumb().value(), 2);
+    sent();
+    click(&level, test::columnOf(level, 4));
+    EXPECT_EQ(file().ledModes[0].level, 4);
+    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteLighting, 0, 0}}));
+}
+
+// A profile change, from the page or from the mouse, makes the slider edit
+// the stage it shows: the new profile's.
+TEST_F(PagesTest, TheDpiSliderEditsTheStageOfTheProfileShown) {
+    {
+        auto s = std::make_unique<MouseSettings>(file());
+        s->groups[0].dpi = 1;
+        s->groups[2].dpi = 4;
+        s->groups[3].dpi = 5;
+        s->dpi = 1;
+        ASSERT_TRUE(s->save(window->settingsPath()));
+    }
+    window->Reload();
+    window->RefreshPages();
+    startService();
+    struct Case {
+        const char* how;
+        int profile, stage;
+    } cases[] = {{"profile button", 2, 4}, {"the mouse's report", 3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.profile == 2) {
+            open(config::kButtonPage);
+            click(window->buttonPage()->profileButton(c.profile));
+            QTest::mouseClick(window->buttonPage()->backButton(), Qt::LeftButton);
+            open(config::kPerformancePage);
+        } else {
+            platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedProfile,
+                                  c.profile);
+        }
+        EXPECT_EQ(file().dpi, c.stage);
+        EXPECT_TRUE(checked(performance->stageButton(c.stage)));
+        sent();
+        skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+        const int level = file().dpiStages[c.stage].level == 2 ? 3 : 2;
+        click(&dpi, test::columnOf(dpi, level));
+        EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, c.stage, 0}}));
+        EXPECT_EQ(file().dpiStages[c.stage].level, level);
+        EXPECT_EQ(file().dpi, c.stage);
+    }
 }
 
 TEST_F(PagesTest, DraggedDpiThumbReportsOnReleaseOnly) {
@@ -207,9 +283,11 @@ TEST_F(PagesTest, LightingButtonsSlidersAndSpeedToggle) {
     EXPECT_EQ(percent(), QStringLiteral("100"));
     click(&level, test::columnOf(level, 1));
     EXPECT_EQ(percent(), QStringLiteral("0"));
+    // The speed slider offers what the mouse keeps, up to 8.
     skin::CPngHSliderBar& speed = *lighting->speedSlider();
-    click(&speed, test::columnOf(speed, 9));
-    EXPECT_EQ(file().ledModes[0].speed, 9);
+    EXPECT_EQ(speed.maximum(), 8);
+    click(&speed, speed.rect().topRight() + QPoint(-1, speed.height() / 2));
+    EXPECT_EQ(file().ledModes[0].speed, 8);
     EXPECT_EQ(sent(), (std::vector<Sent>{lightingSent, lightingSent, lightingSent}));
 }
 
@@ -247,6 +325,41 @@ TEST_F(PagesTest, ColourSelectorChangesAreStoredAndTheSelectorResetsOnShow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(file().ledColor, 0x000AFF);
     EXPECT_EQ(sent().size(), 1u);
+}
+
+// The red, green, blue and hex fields show the stored colour whenever the
+// page or the program sets it, so typing into one field keeps the other two.
+TEST_F(PagesTest, ColourFieldsFollowTheStoredColour) {
+    startService();
+    auto text = [this](int field) { return lighting->colourSelector()->field(field)->text(); };
+    auto hex = [this] { return lighting->colourSelector()->hexField()->text(); };
+    window->settings().ledColor = 0x102030;  // red 0x30, green 0x20, blue 0x10
+    open(config::kLightingPage);
+    EXPECT_EQ(text(0), QStringLiteral("48"));
+    EXPECT_EQ(text(1), QStringLiteral("32"));
+    EXPECT_EQ(text(2), QStringLiteral("16"));
+    EXPECT_EQ(hex(), QStringLiteral("#302010"));
+    skin::CClrEdit* green = lighting->colourSelector()->field(1);
+    green->setFocus();
+    green->selectAll();
+    QTest::keyClicks(green, QStringLiteral("255"));
+    QCoreApplication::processEvents();  // the field's key releases
+    QCoreApplication::processEvents();  // the selector's colour
+    EXPECT_EQ(file().ledColor, 0x10FF30);
+    EXPECT_EQ(hex(), QStringLiteral("#30ff10"));
+
+    // Another program stores pure red with the speed effect off; the
+    // mouse's report refreshes the page while it is shown.
+    auto other = std::make_unique<MouseSettings>(file());
+    other->ledColor = 0x0000FF;
+    other->ledModes[0].speed = 0;
+    ASSERT_TRUE(other->save(window->settingsPath()));
+    platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedLighting, 1);
+    EXPECT_EQ(lighting->colourSelector()->currentColour(), 0x0000FFu);
+    EXPECT_EQ(text(0), QStringLiteral("255"));
+    EXPECT_EQ(text(1), QStringLiteral("0"));
+    EXPECT_EQ(hex(), QStringLiteral("#ff0000"));
+    EXPECT_FALSE(lighting->speedSlider()->isEnabled());
 }
 
 }  // namespace

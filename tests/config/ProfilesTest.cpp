@@ -19,6 +19,7 @@
 #include "xml/LanguageStrings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,7 +208,7 @@ TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     EXPECT_EQ(requests[1].filter, requests[0].filter);
 
     auto expected = std::make_unique<MouseSettings>(*exported);
-    expected->profile = 0;
+    expected->selectProfile(0);  // the current stage follows: profile 1's
     EXPECT_EQ(std::memcmp(&settings(), expected.get(), sizeof(MouseSettings)), 0);
     EXPECT_EQ(std::memcmp(&window->appliedSettings(), expected.get(), sizeof(MouseSettings)), 0);
     const auto file = loaded(settingsPath());
@@ -241,7 +242,7 @@ TEST_F(ProfilesTest, ACancelledDialogChangesNothing) {
 // them, corrected by validation; the file is rewritten with every key.
 TEST_F(ProfilesTest, DamagedRecordsImportAsTheirDefaults) {
     auto source = std::make_unique<MouseSettings>();
-    source->setDefaults();
+    source->setShippedDefaults();
     makeDistinct(*source);
     const QString path = folders.scratch() + QStringLiteral("/Damaged.prof");
     ASSERT_TRUE(source->save(path));
@@ -262,7 +263,7 @@ TEST_F(ProfilesTest, DamagedRecordsImportAsTheirDefaults) {
     const MouseSettings& s = settings();
     EXPECT_EQ(s.groups[2].buttons[2].code, 3);                    // button 3's default
     EXPECT_EQ(s.groups[2].buttons[4].code, common::kCodeMiddle);  // intact neighbours
-    EXPECT_EQ(s.dpiStages[3].level, -1);
+    EXPECT_EQ(s.dpiStages[3].level, 8);  // the stage's factory level, not -1
     EXPECT_EQ(s.dpiStages[3].split, -1);
     EXPECT_EQ(s.dpiStages[2].level, source->dpiStages[2].level);
     EXPECT_EQ(s.pollingRate, 2);
@@ -277,34 +278,123 @@ TEST_F(ProfilesTest, DamagedRecordsImportAsTheirDefaults) {
     EXPECT_EQ(service.of(msg::kSendAll).size(), 1u);
 }
 
-// A file that is no settings file at all: every key is absent, so the
-// configuration becomes the validated defaults; the file itself is left as
-// it was and Mouse.ini stays a whole settings file.
-TEST_F(ProfilesTest, AForeignFileImportsAsDefaultsAndIsNotRewritten) {
-    const QString path = folders.scratch() + QStringLiteral("/photo.prof");
-    QByteArray junk("\x89PNG\r\n\x1a\n");
+// A file that is no settings file, or none at all, is refused with the
+// reason: nothing changes, nothing is sent, the file stays as it was.
+TEST_F(ProfilesTest, AFileWithoutSettingsIsRefused) {
+    const QString scratch = folders.scratch();
+    QByteArray png("\x89PNG\r\n\x1a\n");
     for (int i = 0; i < 4096; ++i) {
-        junk.append(char(i * 7 + 3));
+        png.append(char(i * 7 + 3));
     }
-    ASSERT_TRUE(writeBytes(path, junk));
+    ASSERT_TRUE(writeBytes(scratch + QStringLiteral("/photo.prof"), png));
+    ASSERT_TRUE(writeBytes(scratch + QStringLiteral("/empty.prof"), {}));
+    ASSERT_TRUE(writeBytes(scratch + QStringLiteral("/nuls.prof"), QByteArray(8192, '\0')));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(scratch + QStringLiteral("/fifo.prof")).constData(), 0600),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), scratch + QStringLiteral("/zero.prof")));
     makeDistinct(settings());
     settings().save(settingsPath());
+    const QByteArray before = bytesOf(settingsPath());
+    const auto record = std::make_unique<MouseSettings>(settings());
+    window->goToPage(config::kStartPage);
 
-    chosenFile = path;
-    click(window->buttonPage()->backButton());
-    click(window->importButton());
-    EXPECT_EQ(bytesOf(path), junk);
-    const auto file = loaded(settingsPath());
-    file->validate();
-    for (const MouseSettings* s : {&settings(), file.get()}) {
-        EXPECT_EQ(s->profile, 0);
-        EXPECT_EQ(s->pollingRate, 2);
-        EXPECT_EQ(s->groups[3].buttons[2].code, 3);
-        EXPECT_EQ(s->groups[0].buttons[7].code, 100);
+    for (const char* name : {"photo", "empty", "nuls", "fifo", "zero"}) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        chosenFile = scratch + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".prof");
+        const QByteArray file = QFileInfo(chosenFile).isFile() ? bytesOf(chosenFile) : QByteArray();
+        click(window->importButton());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Warning|\"") + chosenFile));
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("not a profile file")));
+        if (QFileInfo(chosenFile).isFile()) {
+            EXPECT_EQ(bytesOf(chosenFile), file);
+        }
+        EXPECT_EQ(bytesOf(settingsPath()), before);
+        EXPECT_EQ(std::memcmp(&settings(), record.get(), sizeof(MouseSettings)), 0);
+        EXPECT_TRUE(service.messages.empty());
     }
-    EXPECT_EQ(common::ProfileFile(settingsPath())
-                  .GetString(QStringLiteral("Setting"), QStringLiteral("ProfileName")),
-              QStringLiteral("photo"));
+}
+
+// A file with the extreme integers everywhere imports as what the mouse can
+// take: every value in its range (the factory value where it was not),
+// unknown button codes as the buttons' defaults.
+TEST_F(ProfilesTest, ValuesOutsideTheMousesRangesImportAsItsValues) {
+    for (const int32_t extreme : {INT32_MAX, INT32_MIN, 255}) {
+        SCOPED_TRACE(extreme);
+        auto source = std::make_unique<MouseSettings>();
+        source->setShippedDefaults();
+        for (int32_t* v :
+             {&source->profile, &source->dpi, &source->pollingRate, &source->wheelScrollLines,
+              &source->doubleClickSpeed, &source->ledStateOn, &source->ledColor, &source->ledMode,
+              &source->acceleration, &source->buttonCount}) {
+            *v = extreme;
+        }
+        for (auto& stage : source->dpiStages) {
+            stage.level = extreme;
+        }
+        source->ledModes[0].level = extreme;
+        source->ledModes[0].speed = extreme;
+        for (auto& g : source->groups) {
+            g.dpi = extreme;
+            for (int b = 1; b < common::ProfileGroup::kButtons; ++b) {
+                g.buttons[b].code = 0xFE;  // no function the mouse knows
+            }
+        }
+        chosenFile = folders.scratch() + QStringLiteral("/Extreme.prof");
+        ASSERT_TRUE(source->save(chosenFile));
+        click(window->importButton());
+        EXPECT_TRUE(boxes.empty());
+
+        const auto file = loaded(settingsPath());
+        for (const MouseSettings* s : {&settings(), file.get()}) {
+            EXPECT_EQ(s->profile, 0);
+            EXPECT_EQ(s->groups[0].dpi, 1);
+            EXPECT_EQ(s->dpi, 1);
+            const int32_t levels[] = {3, 5, 7, 8, 10, 12};
+            for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
+                EXPECT_EQ(s->dpiStages[i].level, levels[i]) << i;
+            }
+            const bool byteSized = extreme == 255;
+            EXPECT_EQ(s->wheelScrollLines, byteSized ? 255 : 1);
+            EXPECT_EQ(s->doubleClickSpeed, byteSized ? 255 : 12);
+            EXPECT_EQ(s->ledStateOn, 1);
+            EXPECT_EQ(s->ledColor, byteSized ? 255 : 0x0000FF);
+            EXPECT_EQ(s->ledMode, 3);
+            EXPECT_EQ(s->ledModes[0].level, 4);
+            EXPECT_EQ(s->ledModes[0].speed, extreme == INT32_MIN ? 0 : 8);
+            EXPECT_EQ(s->acceleration, 1);
+            EXPECT_EQ(s->pollingRate, 2);
+            EXPECT_EQ(s->groups[3].buttons[7].code, 100);  // button 8's default
+            EXPECT_EQ(s->groups[4].buttons[1].code, 2);
+        }
+        EXPECT_EQ(service.of(msg::kSendAll).size(), 1u);
+        service.messages.clear();
+    }
+}
+
+// An import that would leave a profile without the left click is refused,
+// as the assignment menu refuses such a pick.
+TEST_F(ProfilesTest, AnImportWithoutALeftClickIsRefused) {
+    auto source = std::make_unique<MouseSettings>();
+    source->setShippedDefaults();
+    source->groups[2].buttons[0].code = common::kCodeMiddle;
+    chosenFile = folders.scratch() + QStringLiteral("/NoClick.prof");
+    ASSERT_TRUE(source->save(chosenFile));
+    const QByteArray file = bytesOf(chosenFile);
+    settings().save(settingsPath());
+    const QByteArray before = bytesOf(settingsPath());
+    window->goToPage(config::kStartPage);
+
+    click(window->importButton());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              QStringLiteral("Warning|") + xml::GetLanguageString(window->LanguageFilePath(),
+                                                                  QStringLiteral("BUTTONPAGE"),
+                                                                  QStringLiteral("WARN3")));
+    EXPECT_EQ(bytesOf(settingsPath()), before);
+    EXPECT_EQ(bytesOf(chosenFile), file);
+    EXPECT_TRUE(service.messages.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The image slider: track clicks and their rounding, dragging the thumb,
-// the re-report of a release, the disabled look and missing pictures.
+// a release that does not move the thumb, the disabled look and missing
+// pictures.
 
 #include "MessageRecorder.h"
 #include "TestFolders.h"
@@ -57,7 +58,7 @@ protected:
     CPngHSliderBar slider;
 };
 
-TEST_F(SliderTest, TrackClicksReportTwiceAndReachBothEnds) {
+TEST_F(SliderTest, TrackClicksReportOnceAndReachBothEnds) {
     make(10, 200, 330, thumbPath);
     struct Case {
         int column;
@@ -66,11 +67,32 @@ TEST_F(SliderTest, TrackClicksReportTwiceAndReachBothEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(c.column, 5));
-        // Press and release each report the value.
-        EXPECT_EQ(reported(), (std::vector<int64_t>{c.value, c.value}));
+        // One click, one report: the release on the same value repeats it.
+        EXPECT_EQ(reported(), (std::vector<int64_t>{c.value}));
         EXPECT_EQ(slider.thumb().value(), c.value);
     }
     EXPECT_EQ(slider.thumb().left(), 330 - kThumbWidth);
+}
+
+TEST_F(SliderTest, AReleaseReportsOnlyOnTheTrackAtAnotherValue) {
+    make(1, 12, 425, thumbPath);
+    struct Case {
+        const char* what;
+        QPoint release;
+        std::vector<int64_t> expected;
+    } cases[] = {
+        {"on the track, another value", QPoint(424, 5), {3, 12}},
+        {"beside the track", QPoint(424, 40), {3}},
+        {"left of the track", QPoint(-30, 5), {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slider.SetPos(1);
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(80, 5));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, c.release);
+        EXPECT_EQ(reported(), c.expected);
+        EXPECT_EQ(slider.thumb().value(), c.expected.back());
+    }
 }
 
 TEST_F(SliderTest, SetPosMovesWithoutReportingAndTakesTheMinimumOutsideTheRange) {
@@ -106,15 +128,30 @@ TEST_F(SliderTest, DraggingReportsOnceOnReleaseAndStopsAtTheEnds) {
     EXPECT_EQ(reported(), (std::vector<int64_t>{1}));
 }
 
-TEST_F(SliderTest, ReleaseWithoutMoveReReportsByTheRoundingRule) {
-    make(10, 200, 330, thumbPath);
-    // 11 places the thumb at 1; the release rule reads that column as 10.
-    slider.SetPos(11);
-    QTest::mouseClick(&slider.thumb(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(reported(), (std::vector<int64_t>{10}));
-    slider.SetPos(200);
-    QTest::mouseClick(&slider.thumb(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(reported(), (std::vector<int64_t>{200}));
+TEST_F(SliderTest, ReleaseWithoutMoveReportsTheValueShown) {
+    // Ranges of the rapid-fire rate and the DPI level: a thumb set to any
+    // value and clicked without moving reports that value, though the
+    // pixel rounding would read some columns as a neighbour.
+    struct Case {
+        int minimum, maximum, width;
+    } cases[] = {{10, 200, 330}, {1, 12, 425}};
+    for (const Case& c : cases) {
+        make(c.minimum, c.maximum, c.width, thumbPath);
+        for (int v = c.minimum; v <= c.maximum; ++v) {
+            SCOPED_TRACE(v);
+            slider.SetPos(v);
+            QTest::mouseClick(&slider.thumb(), Qt::LeftButton, {}, QPoint(2, 2));
+            ASSERT_EQ(reported(), (std::vector<int64_t>{v}));
+        }
+    }
+    // A drag that ends where it began also reports the value shown.
+    slider.SetPos(7);
+    CPngHSlider& thumb = slider.thumb();
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(&thumb, QPoint(3 + 60, 3));
+    QTest::mouseMove(&thumb, QPoint(3 - 60, 3));  // the thumb has moved with the pointer
+    QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{7}));
 }
 
 TEST_F(SliderTest, DisabledTrackShowsTheDisabledThumb) {
@@ -130,12 +167,12 @@ TEST_F(SliderTest, MissingThumbStillReportsClicksAndEmptyRangeIsHarmless) {
     make(1, 6, 287, folders.scratch() + QStringLiteral("/none.png"));
     EXPECT_EQ(slider.thumb().thumbWidth(), 0);
     QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(286, 5));
-    EXPECT_EQ(reported(), (std::vector<int64_t>{6, 6}));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{6}));
     // A range of one value never divides by zero.
     slider.SetRange(5, 5);
     slider.SetPos(5);
     QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(100, 5));
-    EXPECT_EQ(reported(), (std::vector<int64_t>{5, 5}));
+    EXPECT_EQ(reported(), (std::vector<int64_t>{5}));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "config/skin/CXShoot.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinGlobals.h"
+#include "platform/MessageReceiver.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -152,6 +153,23 @@ TEST_F(SubDialogsTest, KeyCaptureLoadsTheStoredKeyAndIgnoresRepeats) {
     EXPECT_EQ(record().keys[0], 0x05);
 }
 
+// A key released before any press (the Enter that opened the menu, a
+// modifier) leaves the loaded key shown and stored.
+TEST_F(SubDialogsTest, KeyCaptureAReleaseKeepsTheLoadedKey) {
+    record().code = common::kCodeKey;
+    record().paramB = 1;
+    record().setByte5(0x04);  // A
+    skin::CKeyExDlg dialog;
+    dialog.setButton(settings.get(), kButton);
+    open(dialog);
+    key(&dialog, QEvent::KeyRelease, Qt::Key_Shift, kNativeRightShift);
+    EXPECT_EQ(dialog.display()->text(), QStringLiteral("A "));
+    click(dialog.confirmButton());
+    EXPECT_EQ(record().code, common::kCodeKey);
+    EXPECT_EQ(record().paramB, 1);
+    EXPECT_EQ(record().byte5(), 0x04);
+}
+
 TEST_F(SubDialogsTest, KeyCaptureWithoutAKey) {
     record().code = common::kCodeKey;
     record().paramB = 2;  // not one stored key
@@ -172,7 +190,8 @@ TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
     {
         skin::CDPIShift dialog;
         open(dialog);
-        EXPECT_EQ(dialog.valueButton()->GetText(), QString());
+        // The value a confirmation stores is shown from the start.
+        EXPECT_EQ(dialog.valueButton()->GetText(), QStringLiteral("250"));
         click(dialog.confirmButton());
         EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
         EXPECT_EQ(dialog.Selection(), 1);
@@ -180,6 +199,10 @@ TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
     skin::CDPIShift dialog;
     open(dialog);
     click(dialog.valueButton());
+    // A pick the menu does not offer changes nothing.
+    platform::sendMessage(&dialog, skin::msg::kMenuPicked, 0, skin::msg::makeLong(0, 200));
+    EXPECT_EQ(dialog.Selection(), 1);
+    EXPECT_EQ(dialog.valueButton()->GetText(), QStringLiteral("250"));
     ASSERT_NE(dialog.valueMenu(), nullptr);
     EXPECT_EQ(dialog.valueMenu()->items().size(), 4u);
     pick(dialog.valueMenu(), 2);
@@ -229,10 +252,10 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
         EXPECT_EQ(dialog.sourceField()->text(), QStringLiteral("B"));
         EXPECT_EQ(dialog.countField()->text(), QStringLiteral("5"));
         EXPECT_EQ(dialog.intervalField()->text(), QStringLiteral("20"));
-        // Keyboard, nothing typed: the source stays.
+        // Keyboard, nothing typed: the stored key, shown.
         click(dialog.sourceSelector());
         pick(dialog.valueMenu(), 3);
-        EXPECT_EQ(dialog.sourceField()->text(), QString());
+        EXPECT_EQ(dialog.sourceField()->text(), QStringLiteral("B"));
         // An emptied count is rewritten as 1.
         dialog.countField()->clear();
         EXPECT_EQ(dialog.countField()->text(), QStringLiteral("1"));
@@ -240,13 +263,21 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
         EXPECT_EQ(record().byte5(), 0x05);
         EXPECT_EQ(record().paramA, 1);
     }
+    // From a mouse-button source, "Keyboard" with no key typed confirms
+    // nothing: the dialog waits for the key it shows as missing.
+    record().setByte5(skin::CXShoot::kRightCode);
     skin::CXShoot dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     click(dialog.sourceSelector());
     pick(dialog.valueMenu(), 3);
+    EXPECT_EQ(dialog.sourceField()->text(), QString());
+    click(dialog.confirmButton());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(record().byte5(), skin::CXShoot::kRightCode);
     QTest::keyClicks(dialog.sourceField(), "a");
     click(dialog.confirmButton());
+    EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
     EXPECT_EQ(record().byte5(), keys::KeyTables::Usage('A'));
 }
 
@@ -285,15 +316,15 @@ TEST_F(SubDialogsTest, RapidFireDefaultsToggleAndFieldChecks) {
     QApplication::processEvents();
     EXPECT_EQ(dialog.rateLabel()->text(), QStringLiteral("120"));
 
-    // Toggle on again; a key released in the interval field checks the
-    // disabled count field too.
+    // Toggle on again: a key released in the interval field leaves the
+    // count as the toggle says, held (0).
     click(dialog.continuousToggle());
     EXPECT_EQ(dialog.countField()->text(), QStringLiteral("0"));
     QTest::keyClick(dialog.intervalField(), Qt::Key_5);
     QApplication::processEvents();
-    EXPECT_EQ(dialog.countField()->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.countField()->text(), QStringLiteral("0"));
     click(dialog.confirmButton());
-    EXPECT_EQ(record().paramA, 1);
+    EXPECT_EQ(record().paramA, 0);
     EXPECT_EQ(record().paramB, 105);
     EXPECT_EQ(record().byte5(), 120);
 }
@@ -312,7 +343,25 @@ TEST_F(SubDialogsTest, RapidFireEnterAndEscape) {
         click(dialog.continuousToggle());
         QTest::keyClick(&dialog, Qt::Key_Return);
         EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
-        EXPECT_EQ(record().paramA, 7) << "Enter confirms without taking the fields";
+        EXPECT_EQ(record().paramA, 0) << "Enter stores what the dialog shows, as OK does";
+        EXPECT_EQ(record().paramB, 40);
+        EXPECT_EQ(record().byte5(), 90);
+    }
+    {
+        // From another function: Enter stores the dialog's own defaults,
+        // not the previous function's bytes.
+        record().code = common::kCodeKey;
+        record().paramA = 1;
+        record().paramB = 1;
+        record().setByte5(0x04);
+        skin::CGunfireDlg dialog;
+        dialog.setButton(settings.get(), kButton);
+        open(dialog);
+        QTest::keyClick(&dialog, Qt::Key_Enter);
+        EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
+        EXPECT_EQ(record().byte5(), 30);
+        EXPECT_EQ(record().paramA, 0);
+        EXPECT_EQ(record().paramB, 10);
     }
     skin::CGunfireDlg dialog;
     dialog.setButton(settings.get(), kButton);

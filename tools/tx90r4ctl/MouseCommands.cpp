@@ -4,6 +4,7 @@
 #include "MouseValues.h"
 
 #include "common/ButtonFunction.h"
+#include "common/DeviceRanges.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "platform/WindowLink.h"
@@ -17,6 +18,7 @@ namespace tx::ctl {
 
 namespace {
 
+using common::DeviceRanges;
 using common::MouseSettings;
 
 constexpr char kUsage[] =
@@ -24,7 +26,7 @@ constexpr char kUsage[] =
     "       tx90r4ctl profile [1-5]\n"
     "       tx90r4ctl dpi [STAGE [DPI]]          (STAGE 1-6; STAGE alone selects it)\n"
     "       tx90r4ctl rate [125|250|500|1000]\n"
-    "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off]\n"
+    "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off]\n"
     "       tx90r4ctl button [BUTTON [FUNCTION]]  (BUTTON 1-9)\n"
     "       tx90r4ctl functions\n";
 
@@ -196,7 +198,7 @@ int profile(Context& c, const QStringList& args) {
     if (c.s.profile == *n - 1) {
         return MouseCommands::kDone;  // already current: nothing to write
     }
-    c.s.profile = *n - 1;
+    c.s.selectProfile(*n - 1);
     return saveAndTell(c.path, c.s, msg::kWriteProfile);
 }
 
@@ -243,7 +245,7 @@ int rate(Context& c, const QStringList& args) {
     return tellService(msg::kWriteReportRate, 0, 0, true);
 }
 
-// led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off
+// led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off
 std::optional<QString> changeLed(MouseSettings& s, const QStringList& args) {
     const QString what = args[0].toLower();
     if (args.size() == 1 && (what == QLatin1String("on") || what == QLatin1String("off"))) {
@@ -277,9 +279,14 @@ std::optional<QString> changeLed(MouseSettings& s, const QStringList& args) {
         const auto speed = value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0
                                ? std::optional<int>(0)
                                : whole(value);
-        if (!speed || (*speed != 0 && (*speed < 1 || *speed > 9)) ||
+        if (!speed ||
+            (*speed != 0 &&
+             (*speed < DeviceRanges::kMinLedSpeed || *speed > DeviceRanges::kMaxLedSpeed)) ||
             (*speed == 0 && value != QLatin1String("off"))) {
-            return QStringLiteral("led speed: %1 is not a speed (1-9 or off)").arg(value);
+            return QStringLiteral("led speed: %1 is not a speed (%2-%3 or off)")
+                .arg(value)
+                .arg(DeviceRanges::kMinLedSpeed)
+                .arg(DeviceRanges::kMaxLedSpeed);
         }
         s.ledModes[0].speed = *speed;
     } else {
