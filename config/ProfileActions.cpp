@@ -43,7 +43,7 @@ bool holdsSettings(const common::ProfileFile& file) {
 void ProfileActions::ExportProfile() {
     const QString path = skin::Modal::fileName(&window_, profileRequest(window_, true));
     if (!path.isEmpty()) {
-        window_.settings().save(path);
+        window_.settings().save(path, common::PendingChanges::Marker::Keep);
     }
 }
 
@@ -59,7 +59,7 @@ void ProfileActions::importFile(const QString& path) {
     scratch->setDefaults();
     scratch->load(path, 0);
     if (holdsSettings(common::ProfileFile(path))) {
-        scratch->save(path);
+        scratch->save(path, common::PendingChanges::Marker::Keep);
     }
     common::MouseSettings& settings = window_.settings();
     settings = *scratch;
