@@ -71,13 +71,17 @@ QString MacroFile::path(const QString& folder, const QString& name) {
     return folder + name + QStringLiteral(".macro");
 }
 
-bool MacroFile::write(const QString& path, int count, int loopTime, const MacroBlock& block) {
+bool MacroFile::write(const QString& path, int count, int loopTime, const MacroBlock& block,
+                      PendingChanges::Marker marker) {
     ProfileFile file(path);
     file.beginGroup();
     file.WriteString(kSetting, QStringLiteral("MacroFilePath"), path);
     file.WriteInt(kSetting, QStringLiteral("Count"), count);
     file.WriteInt(kSetting, QStringLiteral("LoopTime"), loopTime);
     file.WriteStruct(kSetting, QStringLiteral("MacroSetting_0"), &block, sizeof block);
+    if (marker == PendingChanges::Marker::Set) {
+        PendingChanges::mark(file);
+    }
     return file.endGroup();
 }
 
@@ -89,9 +93,13 @@ bool MacroFile::writeEvents(const QString& path, int count, const MacroBlock& bl
     return file.endGroup();
 }
 
-bool MacroFile::read(const QString& path, int* count, int* loopTime, MacroBlock* block) {
+bool MacroFile::read(const QString& path, int* count, int* loopTime, MacroBlock* block,
+                     QString* pendingStamp) {
     ProfileFile file(path);
     file.beginGroup();
+    if (pendingStamp) {
+        *pendingStamp = PendingChanges::stamp(file);
+    }
     if (count) {
         *count = std::clamp(file.GetInt(kSetting, QStringLiteral("Count"), 0), 0,
                             int(MacroBlock::kEvents));

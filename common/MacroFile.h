@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MacroEvent.h"
+#include "common/PendingChanges.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,16 +34,20 @@ public:
     static QString path(const QString& folder, const QString& name);
 
     // Writes "MacroFilePath" (the path), "Count", "LoopTime" and the block,
-    // in that order, as one replacement; other keys stay.
-    static bool write(const QString& path, int count, int loopTime, const MacroBlock& block);
-    // Writes "Count" and the block only, as one replacement; "LoopTime" and
-    // every other key stay.
+    // in that order, as one replacement; other keys stay. The
+    // pending-changes marker is set unless told to keep it.
+    static bool write(const QString& path, int count, int loopTime, const MacroBlock& block,
+                      PendingChanges::Marker marker = PendingChanges::Marker::Set);
+    // Writes "Count" and the block only, as one replacement; "LoopTime",
+    // the pending-changes marker and every other key stay.
     static bool writeEvents(const QString& path, int count, const MacroBlock& block);
     static constexpr int kMaxLoopTime = 255;
     // Reads "Count" (kept within 0-60) and "LoopTime" (default 0, kept
     // within 0-255), and the block; false, with *block unchanged, when the
-    // block is missing or damaged. count and loopTime may be null.
-    static bool read(const QString& path, int* count, int* loopTime, MacroBlock* block);
+    // block is missing or damaged. count and loopTime may be null;
+    // pendingStamp, when given, receives the marker's stamp of the same reading.
+    static bool read(const QString& path, int* count, int* loopTime, MacroBlock* block,
+                     QString* pendingStamp = nullptr);
 
     // The first name "<base><n>" (n = 1, 2, ...) that is not in taken and
     // whose file does not exist in folder; empty when base is not a valid

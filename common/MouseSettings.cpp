@@ -113,9 +113,12 @@ void MouseSettings::setDefaults() {
     }
 }
 
-void MouseSettings::load(const QString& path, int profileArgument) {
+void MouseSettings::load(const QString& path, int profileArgument, QString* pendingStamp) {
     ProfileFile file(path);
     file.beginGroup();  // one snapshot of the file for the whole record
+    if (pendingStamp) {
+        *pendingStamp = PendingChanges::stamp(file);
+    }
     int current = profileArgument;
     if (current == -1) {
         current = file.GetInt(kSetting, QStringLiteral("Profile"), -1);
@@ -133,9 +136,12 @@ void MouseSettings::load(const QString& path, int profileArgument) {
     file.endGroup();
 }
 
-bool MouseSettings::save(const QString& path) const {
+bool MouseSettings::save(const QString& path, PendingChanges::Marker marker) const {
     ProfileFile file(path);
     file.beginGroup();
+    if (marker == PendingChanges::Marker::Set) {
+        PendingChanges::mark(file);
+    }
     writeInts(*this, file, std::begin(kLeadingSettingKeys), std::end(kLeadingSettingKeys));
     for (int i = 0; i < kDpiStages; ++i) {
         file.WriteStruct(kSetting, dpiStageKey(i), &dpiStages[i], sizeof(DpiStageInfo));
@@ -156,6 +162,7 @@ bool MouseSettings::saveProfileGroup(const ProfileGroup& group, int index, const
     }
     ProfileFile file(path);
     file.beginGroup();
+    PendingChanges::mark(file);
     writeGroup(file, group, index);
     return file.endGroup();
 }
@@ -175,10 +182,10 @@ void MouseSettings::selectProfile(int p) {
     }
 }
 
-bool MouseSettings::reload(const QString& path, int profileArgument) {
+bool MouseSettings::reload(const QString& path, int profileArgument, QString* pendingStamp) {
     setDefaults();
-    load(path, profileArgument);
-    const bool saved = save(path);
+    load(path, profileArgument, pendingStamp);
+    const bool saved = save(path, PendingChanges::Marker::Keep);
     validate();
     return saved;
 }
@@ -249,7 +256,11 @@ void MouseSettings::readScrollAndTray(const QString& path) {
 }
 
 bool MouseSettings::writePollingRate(const QString& path, int rate) {
-    return ProfileFile(path).WriteInt(kSetting, QStringLiteral("PollingRate"), rate);
+    ProfileFile file(path);
+    file.beginGroup();
+    PendingChanges::mark(file);
+    file.WriteInt(kSetting, QStringLiteral("PollingRate"), rate);
+    return file.endGroup();
 }
 
 void MouseSettings::readDpiStages(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "common/DpiStageInfo.h"
 #include "common/LedModeInfo.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileGroup.h"
 
 #include <QString>
@@ -50,10 +51,14 @@ struct MouseSettings {
     // Fills the record from the file (missing keys keep their defaults; a
     // missing or damaged button record reads as zeros). With profile -1 the
     // current profile is the file's "Profile", else the argument; -1 -> 0.
-    void load(const QString& path, int profile = -1);
-    // Writes every value (not "Name"/"Exe") as one replacement of the file.
-    bool save(const QString& path) const;
-    // Writes one group's "DPI" and its eleven button records.
+    // pendingStamp, when given, receives the file's pending-changes stamp as
+    // of the same reading.
+    void load(const QString& path, int profile = -1, QString* pendingStamp = nullptr);
+    // Writes every value (not "Name"/"Exe") as one replacement of the file,
+    // with the pending-changes marker set unless told to keep it.
+    bool save(const QString& path,
+              PendingChanges::Marker marker = PendingChanges::Marker::Set) const;
+    // Writes one group's "DPI" and its eleven button records (a change).
     static bool saveProfileGroup(const ProfileGroup& group, int index, const QString& path);
     // Brings every value into what the mouse takes, in memory (not written
     // back): DeviceRanges::clampToDevice. Every load of a record ends with it.
@@ -61,9 +66,9 @@ struct MouseSettings {
     // Makes p (0-4) the current profile; the current DPI stage follows the
     // profile's own, so the pages show and edit that profile's stage.
     void selectProfile(int p);
-    // Defaults, load, save (so every key is in the file), validate. Returns
-    // the result of the save.
-    bool reload(const QString& path, int profile = -1);
+    // Defaults, load, save (so every key is in the file; the marker kept),
+    // validate. Returns the result of the save.
+    bool reload(const QString& path, int profile = -1, QString* pendingStamp = nullptr);
     // The factory values of the shared settings and of profile p.
     void resetProfileDefaults(int p);
     // The settings a new installation starts from, as the program folder's
@@ -78,8 +83,8 @@ struct MouseSettings {
     static bool writeDevice(const QString& path, int open);
     static bool writeClickCounts(const QString& path, int left, int right);
     void readScrollAndTray(const QString& path);
-    // Single keys of the configuration program: "PollingRate", the six DPI
-    // stages into the record, and "Device" (default 0).
+    // Single keys of the configuration program: "PollingRate" (a change), the
+    // six DPI stages into the record, and "Device" (default 0).
     static bool writePollingRate(const QString& path, int rate);
     void readDpiStages(const QString& path);
     static int readDevice(const QString& path);

@@ -464,7 +464,8 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
         changed = false;
     }
     if (changed) {
-        s.save(settingsPath_);
+        // The mouse's own change: nothing for it to receive.
+        s.save(settingsPath_, common::PendingChanges::Marker::Keep);
     }
     RefreshPages();
     if (ConfigPage* macro = page(kMacroPage)) {

@@ -58,7 +58,7 @@ int profileWithoutLeftClick(const common::MouseSettings& s) {
 void ProfileActions::ExportProfile() {
     const QString path = skin::Modal::fileName(&window_, profileRequest(window_, true));
     if (!path.isEmpty()) {
-        window_.settings().save(path);
+        window_.settings().save(path, common::PendingChanges::Marker::Keep);
     }
 }
 
@@ -96,7 +96,8 @@ void ProfileActions::importFile(const QString& path) {
                                 QStringLiteral("Warning"));
         return;
     }
-    scratch->save(path);  // the chosen file holds every key afterwards
+    // The chosen file holds every key afterwards; it is no change to the mouse.
+    scratch->save(path, common::PendingChanges::Marker::Keep);
     common::MouseSettings& settings = window_.settings();
     settings = *scratch;
     settings.validate();

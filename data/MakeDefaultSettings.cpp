@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
 
     auto settings = std::make_unique<tx::common::MouseSettings>();
     settings->setShippedDefaults();
-    if (!settings->save(path)) {
+    // No pending changes: a new installation takes what the mouse holds.
+    if (!settings->save(path, tx::common::PendingChanges::Marker::Keep)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

@@ -1,5 +1,8 @@
 #include "service/CVelmorhidDlg.h"
 
+#include "common/ButtonFunction.h"
+#include "common/PendingChanges.h"
+#include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "platform/DeadlineClock.h"
 #include "platform/Folders.h"
@@ -146,9 +149,54 @@ bool CVelmorhidDlg::openLink() {
 }
 
 void CVelmorhidDlg::reloadSettings() {
-    working_.reload(settingsPath_, -1);
+    working_.reload(settingsPath_, -1, &pendingStamp_);
     settings_ = working_;
     profile_ = settings_.profile;
+}
+
+bool CVelmorhidDlg::changesPending() const {
+    return !pendingStamp_.isEmpty() || macros_.changesPending(settings_);
+}
+
+void CVelmorhidDlg::uploadAll() {
+    const QString stamp = pendingStamp_;
+    macros_.beginUpload();
+    if (!deviceOpen_) {
+        return;  // sent when the mouse is next connected
+    }
+    bracketed([this] {
+        transfer_.sendAll(settings_);
+        transfer_.confirmReceived();
+    });
+    if (protocol_.failed()) {
+        // The mouse now holds part of it: the file stays the truth, even when
+        // nothing was pending before.
+        if (stamp.isEmpty()) {
+            common::ProfileFile file(settingsPath_);
+            common::PendingChanges::mark(file);
+        }
+        qCWarning(lcService) << "the upload did not reach the mouse whole; it is sent again when"
+                                " the mouse is next connected";
+        return;
+    }
+    common::PendingChanges::clearIfUnchanged(settingsPath_, stamp);
+    macros_.clearUploadedMarkers();
+}
+
+void CVelmorhidDlg::bringInStep() {
+    reloadSettings();
+    if (changesPending()) {
+        qCInfo(lcService) << "the settings hold changes the mouse has not received: sending them";
+        uploadAll();
+        return;
+    }
+    if (transfer_.queryAll(settings_, settingsPath_)) {
+        profile_ = settings_.profile;
+        platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack, 0);
+    } else {
+        // What was read is not the mouse's: go on from the file.
+        reloadSettings();
+    }
 }
 
 void CVelmorhidDlg::startTray() {
@@ -227,8 +275,13 @@ void CVelmorhidDlg::bindMessages() {
     // upload: without the commit the mouse does not take the written value.
     bindRequest(msg::kWriteReportRate,
                 [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, true); });
-    bindRequest(msg::kSendAllOther, [this](int64_t, int64_t) { transfer_.sendAll(settings_); });
-    bindRequest(msg::kSendAll, [this](int64_t, int64_t) { transfer_.sendAll(settings_); });
+    for (const uint32_t message : {msg::kSendAllOther, msg::kSendAll}) {
+        map.bind(message, [this](int64_t, int64_t) -> int64_t {
+            reloadSettings();
+            uploadAll();
+            return 0;
+        });
+    }
     bindRequest(msg::kWriteWheel, [this](int64_t, int64_t) { transfer_.writeWheel(settings_); });
     bindRequest(msg::kWriteDoubleClick,
                 [this](int64_t, int64_t) { transfer_.writeDoubleClick(settings_, true); });
@@ -261,20 +314,8 @@ void CVelmorhidDlg::bindMessages() {
         bracketed([this] { transfer_.writeDpiStage(settings_, true); });
         return 0;
     });
-    map.bind(msg::kWriteButton, [this](int64_t profile, int64_t button) -> int64_t {
-        reloadSettings();
-        if (profile < 0 || profile >= kProfiles || button < 0 || button >= kMessageButtons) {
-            return 0;
-        }
-        bracketed(
-            [&] {
-                transfer_.writeButton(settings_, static_cast<int>(profile),
-                                      static_cast<int>(button));
-                transfer_.writeEndMarkers(ConfigTransfer::kAllProfiles);
-            },
-            true);
-        return 0;
-    });
+    map.bind(msg::kWriteButton,
+             [this](int64_t profile, int64_t button) { return onWriteButton(profile, button); });
     map.bind(msg::kWriteMacro, [this](int64_t number, int64_t clear) -> int64_t {
         // A number from another program: outside the slots it would
         // overwrite lighting and profile records.
@@ -298,19 +339,36 @@ int64_t CVelmorhidDlg::onDeviceState(int64_t wParam, int64_t lParam) {
         if (count != 0 && count % 2 == 0) {
             deviceOpen_ = 1;
             writeDevice(1);
-            if (transfer_.queryAll(settings_, settingsPath_)) {
-                profile_ = settings_.profile;
-                platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged,
-                                           msg::kChangedReadBack, 0);
-            } else {
-                // What was read is not the mouse's: go on from the file.
-                reloadSettings();
-            }
+            bringInStep();
             startTray();
         }
     } else if (state.state == 0) {
         writeDevice(0);
         debugf("MONITORCLOSE:dwDeviceID=%x\n", state.deviceId & 0xFFFF);
+    }
+    return 0;
+}
+
+int64_t CVelmorhidDlg::onWriteButton(int64_t profile, int64_t button) {
+    reloadSettings();
+    if (profile < 0 || profile >= kProfiles || button < 0 || button >= kMessageButtons) {
+        return 0;
+    }
+    // A macro button sends every macro button and macro whole: afterwards
+    // their files are in step with the mouse.
+    const bool macros = settings_.groups[profile].buttons[button].code == common::kCodeMacro;
+    macros_.beginUpload();
+    bracketed(
+        [&] {
+            transfer_.writeButton(settings_, static_cast<int>(profile), static_cast<int>(button));
+            transfer_.writeEndMarkers(ConfigTransfer::kAllProfiles);
+            if (macros && deviceOpen_) {
+                transfer_.confirmReceived();
+            }
+        },
+        true);
+    if (macros && deviceOpen_ && !protocol_.failed()) {
+        macros_.clearUploadedMarkers();
     }
     return 0;
 }

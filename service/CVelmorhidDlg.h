@@ -83,6 +83,15 @@ private:
     void prepareSettingsFile();
     bool openLink();
     void reloadSettings();
+    // Whether the settings file, or a macro a button plays, holds changes the
+    // mouse has not received (as of the last reload).
+    bool changesPending() const;
+    // The whole record and its macros into the mouse; when every report
+    // arrived, the markers of exactly what was sent are cleared.
+    void uploadAll();
+    // The mouse has just opened: the file's pending changes go to it, or,
+    // with none, its configuration is read back into the file.
+    void bringInStep();
     void startTray();
     void closeCompanions();
     void postToCompanion(const char* title, uint32_t message);
@@ -95,6 +104,7 @@ private:
     void bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op);
 
     int64_t onDeviceState(int64_t wParam, int64_t lParam);
+    int64_t onWriteButton(int64_t profile, int64_t button);
     int64_t onCountClick(int64_t wParam);
     int64_t onTrayEnabled();
     int64_t onMouseData(int64_t wParam);
@@ -107,6 +117,7 @@ private:
 
     common::MouseSettings settings_{};
     common::MouseSettings working_{};  // reload works here, then replaces settings_
+    QString pendingStamp_;             // the settings file's, read with settings_
     int deviceOpen_ = 0;
     std::atomic<int> profile_{0};
 

@@ -143,6 +143,10 @@ void ConfigTransfer::sendAll(MouseSettings& s) {
     debugf("SendAll2Mouse\n");
 }
 
+void ConfigTransfer::confirmReceived() {
+    protocol_.read(address::kProfile, 1);
+}
+
 bool ConfigTransfer::queryAll(MouseSettings& s, const QString& settingsPath) {
     debugf("QueryAllFrMouse\n");
     protocol_.beginTransfer();
@@ -187,7 +191,7 @@ bool ConfigTransfer::queryAll(MouseSettings& s, const QString& settingsPath) {
         qCWarning(lcService) << "reading the mouse back failed; the settings file is unchanged";
         return false;
     }
-    s.save(settingsPath);
+    s.save(settingsPath, common::PendingChanges::Marker::Keep);  // what the mouse holds
     return true;
 }
 

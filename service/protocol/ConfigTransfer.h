@@ -36,6 +36,10 @@ public:
 
     // SendAll2Mouse: everything, in the mouse's order.
     void sendAll(common::MouseSettings& s);
+    // One read after a transfer's writes: the mouse answers it only after it
+    // has taken every report before it, so a mouse that left during the
+    // writes (whose reports may not have been refused yet) fails here.
+    void confirmReceived();
     // QueryAllFrMouse: the mouse's configuration into the record, its macros
     // into macro files, then the record into the settings file. When a
     // report fails on the way the settings file is left as it was (the

@@ -6,6 +6,7 @@
 #include "common/MacroSlots.h"
 #include "common/MouseSettings.h"
 #include "platform/Log.h"
+#include "service/ServiceLog.h"
 #include "service/protocol/DeviceEncoding.h"
 #include "service/protocol/ReportProtocol.h"
 
@@ -24,6 +25,19 @@ uint16_t slotAddress(int slot) {
     return static_cast<uint16_t>(address::kMacroSlots + address::kMacroSlotSize * slot);
 }
 
+bool deviceHas(qsizetype slot) {
+    return slot >= 0 && slot < MacroTransfer::kDeviceSlots;
+}
+
+void logLeftOut(const QStringList& what) {
+    if (!what.isEmpty()) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral("not sent, the mouse has %1 macro slots: %2")
+                   .arg(MacroTransfer::kDeviceSlots)
+                   .arg(what.join(QStringLiteral(", ")));
+    }
+}
+
 }  // namespace
 
 MacroTransfer::MacroTransfer(ReportProtocol& protocol, QString settingsPath, QString macroFolder,
@@ -33,17 +47,44 @@ MacroTransfer::MacroTransfer(ReportProtocol& protocol, QString settingsPath, QSt
       macroFolder_(std::move(macroFolder)),
       newMacroBase_(std::move(newMacroBase)) {}
 
-void MacroTransfer::writeSlot(int slot, const QString& name) {
+QString MacroTransfer::writeSlot(int slot, const QString& name) {
     // A missing file or event block (or a name that is no file name) plays
     // as an empty macro.
     std::array<uint8_t, ReportProtocol::kMacroSlotSize> data{};
     common::MacroBlock block{};
     int count = 0;
+    QString stamp;
     if (const QString path = common::MacroFile::path(macroFolder_, name);
-        !path.isEmpty() && common::MacroFile::read(path, &count, nullptr, &block)) {
+        !path.isEmpty() && common::MacroFile::read(path, &count, nullptr, &block, &stamp)) {
         std::memcpy(data.data(), &block, 3 * static_cast<size_t>(count));
     }
     protocol_.writeMacroSlot(slotAddress(slot), data);
+    return stamp;
+}
+
+void MacroTransfer::noteSent(const QString& path, const QString& stamp) {
+    const auto [at, added] = sentStamps_.try_emplace(path, stamp);
+    if (!added && at->second != stamp) {
+        at->second.clear();
+    }
+}
+
+void MacroTransfer::clearUploadedMarkers() {
+    for (const auto& [path, stamp] : sentStamps_) {
+        common::PendingChanges::clearIfUnchanged(path, stamp);
+    }
+    sentStamps_.clear();
+}
+
+bool MacroTransfer::changesPending(const common::MouseSettings& settings) const {
+    const QStringList order = slotOrder(settings);
+    for (qsizetype slot = 0; slot < order.size() && deviceHas(slot); ++slot) {
+        const QString path = common::MacroFile::path(macroFolder_, order[slot]);
+        if (!path.isEmpty() && !common::PendingChanges::stamp(path).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList MacroTransfer::slotOrder(const common::MouseSettings& settings) {
@@ -60,6 +101,10 @@ void MacroTransfer::writeByNumber(const common::MouseSettings& settings, int num
     const QStringList order = slotOrder(settings);
     const qsizetype slot = name.isEmpty() ? -1 : order.indexOf(name);
     if (slot < 0) {
+        return;
+    }
+    if (!deviceHas(slot)) {
+        logLeftOut({QStringLiteral("macro \"%1\" (slot %2)").arg(name).arg(slot + 1)});
         return;
     }
     if (clear) {
@@ -86,7 +131,9 @@ void MacroTransfer::writeMacroButton(const common::MouseSettings& settings,
     const QString name = record.macro();
     int loops = 0;  // 0, missing file and missing key all play once
     if (const QString path = common::MacroFile::path(macroFolder_, name); !path.isEmpty()) {
-        common::MacroFile::read(path, nullptr, &loops, nullptr);
+        QString stamp;
+        common::MacroFile::read(path, nullptr, &loops, nullptr, &stamp);
+        noteSent(path, stamp);
     }
     const uint16_t count = record.number == common::ButtonAssignment::kContinuousMacro
                                ? 0xFFFF
@@ -99,16 +146,35 @@ void MacroTransfer::writeMacroButton(const common::MouseSettings& settings,
 
 void MacroTransfer::rebuild(const common::MouseSettings& settings) {
     const QStringList order = slotOrder(settings);
+    QStringList leftOut;
     for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
         for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
-            if (settings.groups[p].buttons[b].code == common::kCodeMacro) {
-                writeMacroButton(settings, order, p, b);
+            const common::ButtonAssignment& record = settings.groups[p].buttons[b];
+            if (record.code != common::kCodeMacro) {
+                continue;
             }
+            if (!deviceHas(order.indexOf(record.macro()))) {
+                // It would play whatever lies past the slots.
+                leftOut.append(QStringLiteral("button %1 of profile %2 (macro \"%3\")")
+                                   .arg(b + 1)
+                                   .arg(p + 1)
+                                   .arg(record.macro()));
+                continue;
+            }
+            writeMacroButton(settings, order, p, b);
         }
     }
     for (qsizetype i = 0; i < order.size(); ++i) {
-        writeSlot(static_cast<int>(i), order[i]);
+        if (!deviceHas(i)) {
+            leftOut.append(QStringLiteral("macro \"%1\" (slot %2)").arg(order[i]).arg(i + 1));
+            continue;
+        }
+        const QString stamp = writeSlot(static_cast<int>(i), order[i]);
+        if (const QString path = common::MacroFile::path(macroFolder_, order[i]); !path.isEmpty()) {
+            noteSent(path, stamp);
+        }
     }
+    logLeftOut(leftOut);
 }
 
 void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
@@ -159,7 +225,7 @@ void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
 void MacroTransfer::saveReadBack(const QString& path, int count, const common::MacroBlock& block) {
     if (!QFile::exists(path)) {
         QDir().mkpath(macroFolder_);
-        common::MacroFile::write(path, count, 0, block);
+        common::MacroFile::write(path, count, 0, block, common::PendingChanges::Marker::Keep);
         return;
     }
     // The user's loop setting (and any other key) stays; the file is left

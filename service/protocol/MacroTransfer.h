@@ -2,11 +2,13 @@
 
 #include "common/MacroEvent.h"
 #include "common/MacroList.h"
+#include "common/MacroSlots.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 namespace tx::common {
 struct MouseSettings;
@@ -21,7 +23,9 @@ class ReportProtocol;
 // of a slot into a macro file.
 class MacroTransfer {
 public:
-    static constexpr int kReadBackSlots = 7;
+    // The slots the mouse has; nothing is ever written past the last one.
+    static constexpr int kDeviceSlots = common::MacroSlots::kSlots;
+    static constexpr int kReadBackSlots = kDeviceSlots;
     // The slots a macro number may address: one per "MACRO_LIST" number.
     // Anything else would land in other parts of the mouse's memory.
     static constexpr int kSlots = common::MacroList::kMaxMacros;
@@ -42,10 +46,23 @@ public:
     // play it from, and the buttons that play it with its file's loop count;
     // nothing when no button plays it, so that no other macro's slot is
     // overwritten. With clear set, that slot is filled with 200 zero bytes
-    // instead. A number outside the slots sends nothing.
+    // instead. A number outside the slots, or a slot the mouse does not
+    // have, sends nothing.
     void writeByNumber(const common::MouseSettings& settings, int number, bool clear);
-    // Every code-6 button of the five profiles and every macro they name.
+    // Every code-6 button of the five profiles and every macro they name, as
+    // far as the mouse has slots for them: a macro past its last slot, and
+    // the buttons that play it, are left out and logged.
     void rebuild(const common::MouseSettings& settings);
+
+    // The pending-changes stamps of the macro files rebuild() sends. An
+    // upload starts with beginUpload(); after it reached the mouse whole,
+    // clearUploadedMarkers() clears the marker of each file that still holds
+    // the stamp its sent content was read with.
+    void beginUpload() { sentStamps_.clear(); }
+    void clearUploadedMarkers();
+    // Whether a macro some button plays from a slot holds changes the mouse
+    // has not received.
+    bool changesPending(const common::MouseSettings& settings) const;
     // Slot n of the mouse into the file of the macro the buttons play from
     // it. A slot no button plays is kept only under a new name (and a new
     // "MACRO_LIST" entry) when number n is free: it may hold an old macro,
@@ -55,17 +72,22 @@ public:
     void readBack(const common::MouseSettings& settings, int slot);
 
 private:
-    void writeSlot(int slot, const QString& name);
+    // Returns the file's pending-changes stamp read with the content sent.
+    QString writeSlot(int slot, const QString& name);
     // The device code of button b of profile p, a macro button, with its
-    // slot in order and its macro file's loop count.
+    // slot in order and its macro file's loop count (its stamp noted).
     void writeMacroButton(const common::MouseSettings& settings, const QStringList& order, int p,
                           int b);
     void saveReadBack(const QString& path, int count, const common::MacroBlock& block);
+    void noteSent(const QString& path, const QString& stamp);
 
     ReportProtocol& protocol_;
     QString settingsPath_;
     QString macroFolder_;
     std::function<QString()> newMacroBase_;
+    // Path -> stamp of what was sent; empty when the file changed between
+    // two readings of one upload (it then stays pending).
+    std::map<QString, QString> sentStamps_;
 };
 
 }  // namespace tx::service

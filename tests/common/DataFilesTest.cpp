@@ -2,6 +2,7 @@
 // settings and Strings.xml has a text for every key the programs use.
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 #include "xml/LanguageStrings.h"
 
@@ -32,6 +33,8 @@ TEST(DataFilesTest, DefaultSettingsAreTheFactoryValues) {
     EXPECT_EQ(s->dpi, 1);
     EXPECT_EQ(s->dpiStages[5].level, 12);
     EXPECT_EQ(s->ledModes[4].first, 3);
+    // A new installation takes what the mouse holds at its first open.
+    EXPECT_TRUE(PendingChanges::stamp(path).isEmpty());
     const uint8_t codes[] = {1, 2, 3, 10, 11, 12, 13, 100, 99, 0, 0};
     for (const ProfileGroup& g : s->groups) {
         EXPECT_EQ(g.dpi, 1);

@@ -1,6 +1,7 @@
 // Macro files, the event encoding and the macro name list.
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 
 #include "TestFolders.h"
@@ -69,10 +70,14 @@ TEST_F(MacroFileTest, FileHoldsTheKeysInOrderAndTheBlockAsStructText) {
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    // 0x84 + 0xE0 + 0x06 + 0x0A + 0x04 + 0xE0 = 0x258 -> checksum 0x58
+    // 0x84 + 0xE0 + 0x06 + 0x0A + 0x04 + 0xE0 = 0x258 -> checksum 0x58; the
+    // pending-changes marker after it, in a section of its own.
+    const QByteArray stamp = PendingChanges::stamp(path).toUtf8();
+    ASSERT_FALSE(stamp.isEmpty());
     const QByteArray expected = "[Setting]\r\nKeep=me\r\nMacroFilePath=" + path.toUtf8() +
                                 "\r\nCount=3\r\nLoopTime=2\r\nMacroSetting_0=84E000060A0004E000" +
-                                QByteArray(171 * 2, '0') + "58\r\n";
+                                QByteArray(171 * 2, '0') +
+                                "58\r\n[TX90R4Linux]\r\nPending=" + stamp + "\r\n";
     EXPECT_EQ(f.readAll(), expected);
 
     int count = -1, loop = -1;

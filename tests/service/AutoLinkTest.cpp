@@ -5,6 +5,7 @@
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "service/CVelmorhidDlg.h"
@@ -98,13 +99,18 @@ TEST_F(ServiceOnDouble, DeviceFailingMidTransferThenPluggedAgain) {
     // The upload stopped at the failing report instead of sending its 100.
     EXPECT_LE(hiddouble::records().size() - before, 8u);
     ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    EXPECT_FALSE(common::PendingChanges::stamp(userFile()).isEmpty());
 
+    // Plugged again, the mouse gets the whole upload: the file wins over
+    // the mix the cut-off upload left in it.
     hiddouble::detach("/dev/hidraw-a");
     hiddouble::setMemory(memoryWithProfile(1));
     plugReal();
-    ASSERT_TRUE(pumpUntil([&] { return readBacks() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return common::PendingChanges::stamp(userFile()).isEmpty(); }));
     EXPECT_EQ(fileInt("Device"), 1);
-    EXPECT_EQ(fileInt("Profile"), 1);
+    EXPECT_EQ(fileInt("Profile"), 3);
+    EXPECT_EQ(hiddouble::memory()[0x2C], 3);
+    EXPECT_EQ(readBacks(), 1u);
 }
 
 TEST_F(ServiceOnDouble, ReadBackThatFailsLeavesTheFileAlone) {

@@ -1,11 +1,9 @@
 // The real programs together, each test with private folders: the virtual
 // mouse, the service on its virtual backend, and the command-line client.
-#include "MouseServer.h"
-#include "ProgramRunner.h"
-#include "ServiceFakes.h"
-#include "TestFolders.h"
+#include "EndToEndFixture.h"
 #include "TransferFixture.h"
 #include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "platform/StandardMessages.h"
@@ -28,86 +26,6 @@ using common::MouseSettings;
 using Message = RecordingWindow::Message;
 using namespace std::chrono_literals;
 namespace msg = tx::msg;
-
-struct ProgramResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-ProgramResult runProgram(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(binDir() + "/" + program, args);
-    if (!process.waitForFinished(20000)) {
-        return {-1, {}, {}};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-ProgramResult vmouse(const QStringList& args) {
-    return runProgram("tx90r4-vmouse", args);
-}
-
-vmouse::VirtualMouse::Memory dump() {
-    vmouse::VirtualMouse::Memory memory{};
-    const ProgramResult run = vmouse({"dump"});
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts)) {
-        const auto parts = line.split(' ');
-        const int address = parts[0].toInt(nullptr, 16);
-        const QByteArray bytes = QByteArray::fromHex(parts[1].toLatin1());
-        std::copy(bytes.begin(), bytes.end(), memory.begin() + address);
-    }
-    return memory;
-}
-
-class EndToEnd : public ::testing::Test {
-protected:
-    EndToEnd()
-        : memoryFile_(folders_.scratch() + "/vmouse.bin"),
-          logFile_(folders_.scratch() + "/vmouse.log") {
-        // No tray companion in tests.
-        QDir().mkpath(QFileInfo(userFile()).absolutePath());
-        common::ProfileFile(userFile()).WriteInt("Setting", "TrayEnabled", 0);
-    }
-
-    std::unique_ptr<ProgramRunner> startMouse() {
-        auto mouse = std::make_unique<ProgramRunner>(
-            binDir() + "/tx90r4-vmouse", QStringList{"--memory", memoryFile_, "--log", logFile_});
-        EXPECT_TRUE(mouse->start());
-        EXPECT_TRUE(pumpUntil([] { return vmouse({"dump"}).status == 0; }));
-        return mouse;
-    }
-    std::unique_ptr<ProgramRunner> startService() {
-        auto service =
-            std::make_unique<ProgramRunner>(binDir() + "/calvane", QStringList{"--hid", "virtual"});
-        EXPECT_TRUE(service->start());
-        return service;
-    }
-    bool waitForReadBack(size_t count = 1) {
-        return pumpUntil([&] {
-            return std::count(config_.received.begin(), config_.received.end(),
-                              Message{msg::kMouseChanged, 0, 0}) >= static_cast<long>(count);
-        });
-    }
-    // The virtual mouse's exchange log, a line a report.
-    QStringList logLines() const {
-        QFile log(logFile_);
-        return log.open(QIODevice::ReadOnly)
-                   ? QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts)
-                   : QStringList();
-    }
-    QString userFile() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
-    int fileInt(const char* key) const {
-        return common::ProfileFile(userFile()).GetInt("Setting", key, -99);
-    }
-
-    TestFolders folders_;
-    QString memoryFile_;
-    QString logFile_;
-    RecordingWindow config_{msg::kConfigTitle};
-};
 
 TEST_F(EndToEnd, ReadBackFillsTheFileAndSendAllFillsTheMouse) {
     auto mouse = startMouse();
@@ -164,7 +82,7 @@ TEST_F(EndToEnd, ReadBackFillsTheFileAndSendAllFillsTheMouse) {
     EXPECT_EQ(vmouse::VirtualMouse::hex(&after[432 + 66 + 12], 4), "8E01FF40");
 }
 
-TEST_F(EndToEnd, MouseGoneDuringAnUploadThenRestarted) {
+TEST_F(EndToEnd, UploadCutOffByAnUnplugIsSentAgainAtTheNextPlug) {
     auto mouse = startMouse();
     auto service = startService();
     ASSERT_TRUE(waitForReadBack());
@@ -185,13 +103,24 @@ TEST_F(EndToEnd, MouseGoneDuringAnUploadThenRestarted) {
     EXPECT_TRUE(service->running());
     EXPECT_TRUE(platform::WindowLink::find(msg::kServiceTitle));
 
+    // The mouse holds part of the upload: the file stays the truth, and the
+    // next open sends it whole instead of reading the mix back.
+    EXPECT_FALSE(common::PendingChanges::stamp(userFile()).isEmpty());
     QFile::remove(logFile_);
     mouse = startMouse();
-    ASSERT_TRUE(waitForReadBack(2));
+    ASSERT_TRUE(pumpUntil([&] { return common::PendingChanges::stamp(userFile()).isEmpty(); }));
     EXPECT_EQ(fileInt("Device"), 1);
-    QFile log(logFile_);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains(" read vendor 02F22C00"));
+    const QStringList again = logLines();
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(again.front().endsWith(" send vendor 02F50000000000000000000000000000"));
+    EXPECT_EQ(std::count_if(again.begin(), again.end(),
+                            [](const QString& line) { return line.contains(" read vendor "); }),
+              1)
+        << "the upload's confirmation, and no read-back";
+    EXPECT_EQ(std::count(config_.received.begin(), config_.received.end(),
+                         Message{msg::kMouseChanged, 0, 0}),
+              1)
+        << "no second read-back";
 }
 
 TEST_F(EndToEnd, SecondServiceLeavesAtOnceAndTouchesNothing) {

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +44,9 @@ public:
     vmouse::VirtualMouse mouse;
     std::vector<LinkCall> calls;
     int closes = 0;
+    // Called after each report sent, with the number of reports sent so far
+    // (another program's write in the middle of a transfer, say).
+    std::function<void(size_t)> afterSend;
 
     void setFilter(const service::DeviceFilter&) override {}
     void close() override {
@@ -55,7 +59,11 @@ public:
         if (id == kVendorId) {
             mouse.receiveReport(report, static_cast<size_t>(length));
         }
+        const size_t sent = calls.size();
         lock.unlock();
+        if (afterSend) {
+            afterSend(sent);
+        }
         std::this_thread::yield();  // room for another thread's call, as a bus has
         return true;
     }

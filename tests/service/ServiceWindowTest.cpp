@@ -5,15 +5,20 @@
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "TransferFixture.h"
+#include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
 #include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "platform/StandardMessages.h"
 #include "service/CVelmorhidDlg.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,7 +38,7 @@ protected:
         QDir().mkpath(programFolder_);
         MouseSettings defaults{};
         defaults.setShippedDefaults();
-        defaults.save(programFolder_ + "Mouse.ini");
+        defaults.save(programFolder_ + "Mouse.ini", common::PendingChanges::Marker::Keep);
     }
 
     void createWindow() {
@@ -250,10 +255,11 @@ TEST_F(ServiceWindowTest, SendAllIsBracketedAndOnlyWhenOpen) {
     createPlugged();
     send(msg::kSendAll);
     const auto sent = signatures(link_.calls);
-    ASSERT_EQ(sent.size(), 100u);
+    ASSERT_EQ(sent.size(), 101u);
     EXPECT_EQ(sent[0], "F5:0");
     EXPECT_EQ(sent[1], "F3:003E");
-    EXPECT_EQ(sent[99], "F5:1");
+    EXPECT_EQ(sent[99], "F2:002C") << "the read that confirms the mouse took it all";
+    EXPECT_EQ(sent[100], "F5:1");
     link_.calls.clear();
     send(msg::kSendAllOther);
     EXPECT_EQ(signatures(link_.calls), sent);
@@ -483,6 +489,148 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"ShortHostAction", 0, report({0x00, 0xFF, 0x40}, 3), {}, {}, 0, {}},
         InputCase{"OtherReport", 0, report({0x01, 0x02, 0x03}), {}, {}, 0, {}}),
     tx::test::CaseName());
+
+// Changes saved while the mouse was away: at open the file's pending changes
+// go to the mouse (the file wins); with none pending it is read back.
+class PendingAtOpen : public ServiceWindowTest {
+protected:
+    using Marker = common::PendingChanges::Marker;
+
+    QString macroPath(const QString& name) const {
+        return common::MacroFile::path(folders_.configHome() + "/TX90R4/GamingMouse/Macro/", name);
+    }
+    // The user's file with a colour the fake mouse does not hold and a macro
+    // button on button 7 of the first profile, saved with the marker as given.
+    void saveChange(Marker marker, int32_t colour = 0x123456) {
+        auto s = std::make_unique<MouseSettings>();
+        s->reload(userFile());
+        s->ledColor = colour;
+        auto& button = s->groups[0].buttons[6];
+        button.code = common::kCodeMacro;
+        button.number = 1;
+        button.setMacro(QStringLiteral("burst"));
+        ASSERT_TRUE(s->save(userFile(), marker));
+    }
+    void saveMacro(Marker marker, uint8_t key) {
+        QDir().mkpath(QFileInfo(macroPath("burst")).absolutePath());
+        common::MacroBlock block{};
+        block.events[0] = common::MacroEvent::key(key, true);
+        ASSERT_TRUE(common::MacroFile::write(macroPath("burst"), 1, 0, block, marker));
+    }
+    QString settingsStamp() const { return common::PendingChanges::stamp(userFile()); }
+    QString macroStamp() const { return common::PendingChanges::stamp(macroPath("burst")); }
+    // An upload reads once, to confirm the mouse took it; a read-back reads
+    // everything.
+    long reads() const {
+        return std::count_if(link_.calls.begin(), link_.calls.end(),
+                             [](const LinkCall& c) { return c.op == LinkCall::Read; });
+    }
+    // The colour of the lighting record the mode bit selects.
+    int32_t mouseColour() const {
+        const auto& m = link_.mouse.memory();
+        const int record = service::encoding::lightingOf(m[service::address::kLightingBit]).index;
+        const int at = service::address::kLightingRecords + 8 * record;
+        return m[at + 1] | m[at + 2] << 8 | m[at + 3] << 16;
+    }
+    uint8_t mouseSlot0Key() const {
+        return link_.mouse.memory()[service::address::kMacroSlots + 1];
+    }
+    void replug() {
+        link_.unplug();
+        QCoreApplication::processEvents();
+        link_.calls.clear();
+        link_.plug();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PendingAtOpen, WhatIsPendingDecidesTheDirection) {
+    const struct {
+        const char* name;
+        Marker settings;
+        Marker macro;
+        bool upload;
+    } cases[] = {
+        {"settings changed", Marker::Set, Marker::Keep, true},
+        {"played macro changed", Marker::Keep, Marker::Set, true},
+        {"nothing pending", Marker::Keep, Marker::Keep, false},
+    };
+    createWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link_.mouse.setMemory(vmouse::VirtualMouse::factoryMemory());
+        saveChange(c.settings);
+        saveMacro(c.macro, 0x1E);
+        config_.messages();
+        config_.received.clear();
+        replug();
+        ASSERT_TRUE(window_->deviceOpen());
+        EXPECT_TRUE(settingsStamp().isEmpty());
+        EXPECT_TRUE(macroStamp().isEmpty());
+        if (c.upload) {
+            EXPECT_EQ(reads(), 1);
+            EXPECT_TRUE(config_.messages().empty());
+            EXPECT_EQ(mouseColour(), 0x123456);
+            EXPECT_EQ(mouseSlot0Key(), 0x1E);
+            EXPECT_EQ(common::ProfileFile(userFile()).GetInt("Setting", "LedColor", 0), 0x123456);
+        } else {
+            // The mouse wins: its colour replaces the file's.
+            EXPECT_GT(reads(), 1);
+            EXPECT_EQ(config_.messages(), (std::vector<Message>{{msg::kMouseChanged, 0, 0}}));
+            EXPECT_EQ(common::ProfileFile(userFile()).GetInt("Setting", "LedColor", 0),
+                      mouseColour());
+        }
+    }
+}
+
+// Another program writes while the upload runs: what the mouse did not get
+// stays pending and goes to it at the next open.
+TEST_F(PendingAtOpen, ChangesWrittenDuringTheUploadStayPending) {
+    createWindow();
+    saveChange(Marker::Set);
+    saveMacro(Marker::Set, 0x1E);
+    QString settingsDuring;
+    QString macroDuring;
+    link_.afterSend = [&](size_t sent) {
+        if (sent == 10) {
+            saveChange(Marker::Set, 0x654321);
+            settingsDuring = settingsStamp();
+        }
+        const auto& last = link_.calls.back();
+        if (macroDuring.isEmpty() && last.op == LinkCall::Send && last.bytes[0] == 4) {
+            saveMacro(Marker::Set, 0x1F);
+            macroDuring = macroStamp();
+        }
+    };
+    link_.plug();
+    QCoreApplication::processEvents();
+    link_.afterSend = nullptr;
+    ASSERT_FALSE(settingsDuring.isEmpty());
+    ASSERT_FALSE(macroDuring.isEmpty());
+    EXPECT_EQ(settingsStamp(), settingsDuring);
+    EXPECT_EQ(macroStamp(), macroDuring);
+    EXPECT_EQ(mouseColour(), 0x123456) << "the upload carried what it read at its start";
+    EXPECT_EQ(mouseSlot0Key(), 0x1E);
+
+    replug();
+    EXPECT_EQ(reads(), 1);
+    EXPECT_EQ(mouseColour(), 0x654321);
+    EXPECT_EQ(mouseSlot0Key(), 0x1F);
+    EXPECT_TRUE(settingsStamp().isEmpty());
+    EXPECT_TRUE(macroStamp().isEmpty());
+}
+
+// A window's request for the whole upload clears the marker; a single
+// setting does not carry the rest of the file, so it leaves it.
+TEST_F(PendingAtOpen, OnlyAWholeUploadClearsTheMarker) {
+    createPlugged();
+    saveChange(Marker::Set);
+    send(msg::kWriteLighting);
+    EXPECT_EQ(mouseColour(), 0x123456);
+    EXPECT_FALSE(settingsStamp().isEmpty());
+    send(msg::kSendAll);
+    EXPECT_TRUE(settingsStamp().isEmpty());
+}
 
 }  // namespace
 }  // namespace tx::test

@@ -148,13 +148,18 @@ QString buttonsText(const MouseSettings& s) {
 
 // ---- changing ------------------------------------------------------------
 
-// Sends the service the message for a change already in the file.
-int tellService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0, bool post = false) {
+// Sends the service the message for a change already in the file. The file
+// marks the change pending, so whatever does not reach the mouse now, the
+// service sends when the mouse is next connected.
+int tellService(const QString& path, uint32_t message, int64_t wParam = 0, int64_t lParam = 0,
+                bool post = false) {
+    const QString later = QStringLiteral("saved; the mouse gets it when it is next connected");
     const QString service = QString::fromLatin1(msg::kServiceTitle);
     if (!platform::WindowLink::find(service)) {
-        complain(MouseCommands::kDone,
-                 QStringLiteral("calvane is not running: saved in Mouse.ini, not in the mouse"));
-        return MouseCommands::kDone;
+        return complain(MouseCommands::kDone, QStringLiteral("calvane is not running: ") + later);
+    }
+    if (MouseSettings::readDevice(path) != 1) {
+        complain(MouseCommands::kDone, QStringLiteral("the mouse is not connected: ") + later);
     }
     if (post) {
         platform::WindowLink::post(service, message, wParam, lParam);
@@ -169,7 +174,7 @@ int saveAndTell(const QString& path, const MouseSettings& s, uint32_t message, i
     if (!s.save(path)) {
         return complain(MouseCommands::kFailed, QStringLiteral("%1: cannot be written").arg(path));
     }
-    return tellService(message, wParam, lParam);
+    return tellService(path, message, wParam, lParam);
 }
 
 struct Context {
@@ -242,7 +247,7 @@ int rate(Context& c, const QStringList& args) {
         return complain(MouseCommands::kFailed,
                         QStringLiteral("%1: cannot be written").arg(c.path));
     }
-    return tellService(msg::kWriteReportRate, 0, 0, true);
+    return tellService(c.path, msg::kWriteReportRate, 0, 0, true);
 }
 
 // led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off

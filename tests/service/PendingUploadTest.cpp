@@ -1,0 +1,255 @@
+// Nothing saved is lost on its way to the mouse: changes saved while the
+// service or the mouse is away, uploads cut off by an unplug, and macros past
+// the mouse's slots, with the real service, command-line client and virtual
+// mouse.
+#include "EndToEndFixture.h"
+#include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
+#include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
+#include "platform/WindowLink.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceList.h"
+#include "service/protocol/ConfigTransfer.h"
+#include "service/protocol/DeviceEncoding.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/MacroTransfer.h"
+#include "service/protocol/ReportProtocol.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <thread>
+
+namespace tx::test {
+namespace {
+
+using common::MouseSettings;
+using common::PendingChanges;
+using Memory = vmouse::VirtualMouse::Memory;
+using namespace std::chrono_literals;
+namespace address = service::address;
+namespace encoding = service::encoding;
+namespace msg = tx::msg;
+
+const QString kLater = "saved; the mouse gets it when it is next connected";
+
+class PendingUpload : public EndToEnd {
+protected:
+    QString macroFolder() const { return QFileInfo(userFile()).absolutePath() + "/Macro/"; }
+    QString macroPath(const QString& name) const {
+        return common::MacroFile::path(macroFolder(), name);
+    }
+    QString stamp() const { return PendingChanges::stamp(userFile()); }
+    std::unique_ptr<MouseSettings> fileSettings() const {
+        auto s = std::make_unique<MouseSettings>();
+        s->setDefaults();
+        s->load(userFile());
+        return s;
+    }
+    // A macro of one key press, saved as the macro editor saves it.
+    void saveMacro(const QString& name, uint8_t key) {
+        QDir().mkpath(macroFolder());
+        common::MacroBlock block{};
+        block.events[0] = common::MacroEvent::key(key, true);
+        ASSERT_TRUE(common::MacroFile::write(macroPath(name), 1, 0, block));
+    }
+    uint8_t macroFileKey(const QString& name) const {
+        common::MacroBlock block{};
+        common::MacroFile::read(macroPath(name), nullptr, nullptr, &block);
+        return reinterpret_cast<const uint8_t*>(&block)[1];
+    }
+    static uint8_t slotKey(const Memory& m, int slot) {
+        return m[address::kMacroSlots + address::kMacroSlotSize * slot + 1];
+    }
+    Memory memoryFile() const {
+        Memory memory{};
+        QFile file(memoryFile_);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.size(), qsizetype(memory.size()));
+        std::copy_n(bytes.begin(), std::min(bytes.size(), qsizetype(memory.size())),
+                    memory.begin());
+        return memory;
+    }
+    // What the whole upload of the user's file makes of `before`: the same
+    // transfer on a copy of the mouse in this process.
+    Memory uploaded(const Memory& before) const {
+        FakeMouseLink link;
+        link.mouse.setMemory(before);
+        service::DeviceList devices;
+        devices.append({1, FakeMouseLink::kConsumerId, 1, service::kConsumerUsagePage});
+        devices.append({1, FakeMouseLink::kVendorId, 1, service::kVendorUsagePage});
+        service::DeviceChannel channel(link, devices);
+        ManualClock clock;
+        service::Encipher encipher(folders_.scratch() + "/");
+        service::ReportProtocol protocol(channel, clock, encipher);
+        service::MacroTransfer macros(protocol, userFile(), macroFolder(), {});
+        service::ConfigTransfer transfer(protocol, macros);
+        auto expected = std::make_unique<MouseSettings>();
+        expected->reload(userFile());
+        transfer.sendAll(*expected);
+        return link.mouse.memory();
+    }
+    // A first start reads the mouse back, so the file holds every setting.
+    std::unique_ptr<ProgramRunner> startAfterReadBack() {
+        auto service = startService();
+        EXPECT_TRUE(waitForReadBack());
+        return service;
+    }
+};
+
+TEST_F(PendingUpload, ChangesMadeWhileTheServiceIsStoppedReachTheMouseAtItsStart) {
+    auto mouse = startMouse();
+    {
+        auto service = startAfterReadBack();
+        service->terminate();
+        ASSERT_EQ(service->waitForExit(5s), 0);
+    }
+    for (const QStringList& args :
+         {QStringList{"dpi", "3", "2500"}, QStringList{"led", "color", "#00ff00"},
+          QStringList{"button", "6", "middle"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ProgramResult run = runProgram("tx90r4ctl", args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.err.contains("calvane is not running: " + kLater)) << run.err.toStdString();
+    }
+    ASSERT_FALSE(stamp().isEmpty());
+    const auto changed = fileSettings();
+    const int level = changed->dpiStages[2].level;
+    const int profile = changed->profile;
+
+    auto service = startService();
+    ASSERT_TRUE(pumpUntil([&] { return stamp().isEmpty(); }));
+    const auto kept = fileSettings();
+    EXPECT_EQ(kept->dpiStages[2].level, level);
+    EXPECT_EQ(kept->ledColor, 0x00FF00);
+    EXPECT_EQ(kept->groups[profile].buttons[5].code, 3);
+    const Memory m = dump();
+    EXPECT_EQ(m[encoding::profileBase(0) + address::kStageEntries + 6 * 2 + 1],
+              encoding::dpiLevelByte(level));
+    const int record = encoding::lightingOf(m[address::kLightingBit]).index;
+    EXPECT_EQ(vmouse::VirtualMouse::hex(&m[address::kLightingRecords + 8 * record + 1], 3),
+              "00FF00");
+    EXPECT_EQ(
+        vmouse::VirtualMouse::hex(&m[encoding::profileBase(profile) + address::kButtons + 20], 4),
+        "83000000");
+}
+
+// A macro edited while the mouse is unplugged is the only copy of it: the
+// next plug sends it instead of reading the old one back over it.
+TEST_F(PendingUpload, MacroEditedWhileTheMouseIsUnpluggedIsKept) {
+    auto mouse = startMouse();
+    auto service = startAfterReadBack();
+    auto s = fileSettings();
+    auto& button = s->groups[s->profile].buttons[6];
+    button.code = common::kCodeMacro;
+    button.number = 1;
+    button.setMacro("burst");
+    ASSERT_TRUE(s->save(userFile()));
+    saveMacro("burst", 0x1E);
+    ASSERT_EQ(runProgram("tx90r4ctl", {"send", msg::kServiceTitle, "0x4FF"}).status, 0);
+    EXPECT_TRUE(stamp().isEmpty());
+    EXPECT_TRUE(PendingChanges::stamp(macroPath("burst")).isEmpty());
+    EXPECT_EQ(slotKey(dump(), 0), 0x1E);
+
+    ASSERT_EQ(vmouse({"unplug"}).status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    saveMacro("burst", 0x1F);
+    const ProgramResult run = runProgram("tx90r4ctl", {"led", "color", "#102030"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.contains("the mouse is not connected: " + kLater)) << run.err.toStdString();
+
+    ASSERT_EQ(vmouse({"plug"}).status, 0);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return stamp().isEmpty() && PendingChanges::stamp(macroPath("burst")).isEmpty(); }));
+    EXPECT_EQ(macroFileKey("burst"), 0x1F);
+    EXPECT_EQ(fileSettings()->ledColor, 0x302010);
+    EXPECT_EQ(slotKey(dump(), 0), 0x1F);
+}
+
+// An import cut off by an unplug after 25 reports: the file keeps the whole
+// import and the next plug sends all of it again.
+TEST_F(PendingUpload, ImportCutOffByAnUnplugIsSentWholeAtTheNextPlug) {
+    auto mouse = startMouse();
+    auto service = startAfterReadBack();
+    auto imported = fileSettings();
+    for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
+        imported->dpiStages[i].level = 12 - i;
+    }
+    imported->ledColor = 0x0A0B0C;
+    imported->pollingRate = 4;
+    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+        imported->groups[p].buttons[3].code = 64;
+    }
+    ASSERT_TRUE(imported->save(userFile()));
+    const QString importStamp = stamp();
+
+    ASSERT_EQ(vmouse({"drop-after", "25"}).status, 0);
+    std::thread upload([] { platform::WindowLink::send(msg::kServiceTitle, msg::kSendAll); });
+    EXPECT_EQ(mouse->waitForExit(20s), vmouse::MouseServer::kDroppedStatus);
+    upload.join();
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    EXPECT_EQ(stamp(), importStamp) << "the mouse did not get the import";
+    const Memory mix = memoryFile();
+    ASSERT_FALSE(mix == uploaded(mix)) << "the cut-off upload left a part unsent";
+
+    mouse = startMouse();
+    ASSERT_TRUE(pumpUntil([&] { return stamp().isEmpty(); }));
+    EXPECT_TRUE(dump() == uploaded(mix));
+    const auto kept = fileSettings();
+    EXPECT_EQ(kept->dpiStages[5].level, 7);
+    EXPECT_EQ(kept->ledColor, 0x0A0B0C);
+    EXPECT_EQ(kept->groups[4].buttons[3].code, 64);
+}
+
+// Nine macros on buttons, seven slots: the two past the last slot, and the
+// buttons that would play them, stay out of the mouse and the log says so.
+TEST_F(PendingUpload, MacroSlotsPastTheMousesLastAreNeverWritten) {
+    auto mouse = startMouse();
+    auto service = startAfterReadBack();
+    auto s = fileSettings();
+    const struct {
+        int profile;
+        int button;
+    } places[] = {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {1, 2}, {1, 3}};
+    for (int i = 0; i < 9; ++i) {
+        auto& b = s->groups[places[i].profile].buttons[places[i].button];
+        b.code = common::kCodeMacro;
+        b.number = 1;
+        b.setMacro(QString("m%1").arg(i + 1));
+        saveMacro(QString("m%1").arg(i + 1), uint8_t(0x10 + i));
+    }
+    ASSERT_TRUE(s->save(userFile()));
+    const Memory before = dump();
+
+    ASSERT_EQ(runProgram("tx90r4ctl", {"send", msg::kServiceTitle, "0x4FF"}).status, 0);
+    EXPECT_TRUE(stamp().isEmpty());
+    const Memory after = dump();
+    for (int slot = 0; slot < service::MacroTransfer::kDeviceSlots; ++slot) {
+        EXPECT_EQ(slotKey(after, slot), 0x10 + slot) << "slot " << slot;
+    }
+    const int end = address::kMacroSlots + address::kMacroSlotSize * 7;
+    EXPECT_TRUE(std::equal(after.begin() + end, after.end(), before.begin() + end))
+        << "nothing past the last slot";
+    for (int b : {2, 3}) {
+        const int at = encoding::profileBase(1) + address::kButtons + 4 * b;
+        EXPECT_TRUE(std::equal(&after[at], &after[at + 4], &before[at])) << "button " << b + 1;
+    }
+    // A number past the mouse's slots clears nothing either.
+    ASSERT_EQ(runProgram("tx90r4ctl", {"send", msg::kServiceTitle, "0x514", "12", "1"}).status, 0);
+    EXPECT_TRUE(dump() == after);
+
+    service->terminate();
+    ASSERT_EQ(service->waitForExit(5s), 0);
+    const QString log = QString::fromUtf8(service->readStderr());
+    EXPECT_TRUE(log.contains("not sent, the mouse has 7 macro slots")) << log.toStdString();
+    for (const char* leftOut : {"macro \"m8\" (slot 8)", "macro \"m9\" (slot 9)",
+                                "button 3 of profile 2 (macro \"m8\")", "clearing slot 13"}) {
+        EXPECT_TRUE(log.contains(leftOut)) << leftOut;
+    }
+}
+
+}  // namespace
+}  // namespace tx::test
