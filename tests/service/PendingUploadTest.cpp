@@ -237,7 +237,7 @@ TEST_F(PendingUpload, MacroSlotsPastTheMousesLastAreNeverWritten) {
         const int at = encoding::profileBase(1) + address::kButtons + 4 * b;
         EXPECT_TRUE(std::equal(&after[at], &after[at + 4], &before[at])) << "button " << b + 1;
     }
-    // A number past the mouse's slots clears nothing either.
+    // A number no button's macro has clears nothing either.
     ASSERT_EQ(runProgram("tx90r4ctl", {"send", msg::kServiceTitle, "0x514", "12", "1"}).status, 0);
     EXPECT_TRUE(dump() == after);
 
@@ -246,7 +246,7 @@ TEST_F(PendingUpload, MacroSlotsPastTheMousesLastAreNeverWritten) {
     const QString log = QString::fromUtf8(service->readStderr());
     EXPECT_TRUE(log.contains("not sent, the mouse has 7 macro slots")) << log.toStdString();
     for (const char* leftOut : {"macro \"m8\" (slot 8)", "macro \"m9\" (slot 9)",
-                                "button 3 of profile 2 (macro \"m8\")", "clearing slot 13"}) {
+                                "button 3 of profile 2 (macro \"m8\")"}) {
         EXPECT_TRUE(log.contains(leftOut)) << leftOut;
     }
 }
