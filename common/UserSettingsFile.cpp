@@ -2,7 +2,6 @@
 
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
-#include "common/SettingsKeys.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,27 +14,11 @@ namespace tx::common {
 
 namespace {
 
-const QString kSetting = QStringLiteral("Setting");
-
-template <size_t N>
-bool isSettingKey(const QString& key, const SettingKey (&keys)[N]) {
-    for (const SettingKey& k : keys) {
-        if (key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// One of the record's keys in "Setting", or any key of a profile's section.
+// Any key at all: also a file holding only the macro list ("MACRO_LIST") is
+// the user's and kept; a damaged file (zero-length, NUL-filled) has none.
 bool holdsSettings(const ProfileFile& file) {
-    for (const QString& key : file.keyNames(kSetting)) {
-        if (isSettingKey(key, kLeadingSettingKeys) || isSettingKey(key, kTrailingSettingKeys)) {
-            return true;
-        }
-    }
-    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
-        if (!file.keyNames(MouseSettings::groupSection(p)).isEmpty()) {
+    for (const QString& section : file.sectionNames()) {
+        if (!file.keyNames(section).isEmpty()) {
             return true;
         }
     }

@@ -10,16 +10,16 @@ namespace tx::common {
 class UserSettingsFile {
 public:
     enum class State {
-        Settings,    // holds at least one settings key
+        Settings,    // holds at least one key (of any section)
         Missing,     // no file
-        NoSettings,  // a file without any settings key: empty, NUL-filled, foreign
+        NoSettings,  // a file without any key: zero-length, NUL-filled, garbage
         Unreadable,  // cannot be read (and so is never replaced)
     };
 
     // What the file at path is now; *reason, for an unreadable file, says why.
     static State inspect(const QString& path, QString* reason = nullptr);
 
-    // A missing file, or one with no settings key, becomes a copy of the
+    // A missing file, or one without any key, becomes a copy of the
     // shipped defaults at defaultsPath; a damaged one is kept beside it as
     // "<path>.damaged". An unreadable file is left as it is. Returns the
     // state found; *note, when given, gets one line for the log or the user

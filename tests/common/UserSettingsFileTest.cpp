@@ -1,5 +1,5 @@
-// The user's Mouse.ini at start: a missing file or one without any settings
-// key becomes the shipped defaults (a damaged one kept beside it); a file
+// The user's Mouse.ini at start: a missing file or one without any key
+// becomes the shipped defaults (a damaged one kept beside it); a file
 // that cannot be read is left alone and said to be so.
 #include "common/MouseSettings.h"
 #include "common/UserSettingsFile.h"
@@ -51,10 +51,12 @@ TEST(UserSettingsFile, PrepareReplacesOnlyFilesWithoutSettingsAndKeepsTheDamaged
         {"missing", std::nullopt, State::Missing, true, ""},
         {"empty", QByteArray(), State::NoSettings, true, "held no settings"},
         {"NUL-filled", QByteArray(8192, '\0'), State::NoSettings, true, "held no settings"},
-        {"only the service's key", QByteArray("[Setting]\nDevice=1\n"), State::NoSettings, true,
+        {"garbage without a key", QByteArray("\x89PNG\r\n\x1a\n[\x01\x02"), State::NoSettings, true,
          "held no settings"},
         {"one setting", QByteArray("[Setting]\r\nPollingRate=5\r\n"), State::Settings, false, ""},
         {"one button", QByteArray("[GROUP3]\nDPI=2\n"), State::Settings, false, ""},
+        {"only the macro list", QByteArray("[MACRO_LIST]\nMACRO_0=Tap\n"), State::Settings, false,
+         ""},
         {"too large", huge, State::Unreadable, false, "larger than"},
     };
     for (const Case& c : cases) {

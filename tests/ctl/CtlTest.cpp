@@ -164,7 +164,6 @@ TEST_F(CtlTest, ShowRefusesADamagedOrUnreadableSettingsFile) {
     } cases[] = {
         {"empty", QByteArray(), "holds no settings"},
         {"NUL-filled", QByteArray(4096, '\0'), "holds no settings"},
-        {"foreign", QByteArray("[Other]\nPollingRate=3\n"), "holds no settings"},
         {"too large", huge, "larger than"},
     };
     for (const Case& c : cases) {
