@@ -41,7 +41,7 @@ struct ServiceSender::Queue {
     int busy = 0;           // items taken but not yet handed over
     uint64_t queued = 0;    // items ever queued
     uint64_t done = 0;      // items ever handed over (or given up)
-    bool stalled = false;   // the last send was given up
+    bool stalled = false;   // the last send was not answered in time
     bool stopping = false;  // the window is gone: end after the current item
     QObject* context = nullptr;
     std::function<void(bool)> answered;
@@ -64,8 +64,8 @@ struct ServiceSender::Queue {
             ++done;
             if (item.send) {
                 stalled = !ok;
+                tell(ok);  // a post tells nothing about the service's answers
             }
-            tell(ok);
             changed.notify_all();
         }
     }
@@ -100,8 +100,10 @@ ServiceSender::~ServiceSender() {
     // The window is already off screen: what is queued still goes out while
     // the service answers, for at most one answer's wait in all.
     std::unique_lock lock(queue_->mutex);
-    queue_->changed.wait_for(lock, answerTimeout(),
-                             [&] { return queue_->items.empty() && queue_->busy == 0; });
+    if (!queue_->stalled) {
+        queue_->changed.wait_for(lock, answerTimeout(),
+                                 [&] { return queue_->items.empty() && queue_->busy == 0; });
+    }
     queue_->context = nullptr;
     queue_->stopping = true;
     queue_->items.clear();
@@ -130,8 +132,10 @@ void ServiceSender::send(uint32_t message, int64_t wParam, int64_t lParam) {
     // A service that answers soon is waited for, as before, so the window
     // and the service never work on the settings file at the same time;
     // beyond kAnswerWait the window goes on and the send completes alone.
-    queue_->changed.wait_for(lock, std::min(kAnswerWait, answerTimeout()),
-                             [&] { return queue_->done >= ticket; });
+    if (!queue_->changed.wait_for(lock, std::min(kAnswerWait, answerTimeout()),
+                                  [&] { return queue_->done >= ticket; })) {
+        queue_->stalled = true;  // until the service answers a send again
+    }
 }
 
 bool ServiceSender::post(uint32_t message, int64_t wParam, int64_t lParam) {

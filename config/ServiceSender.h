@@ -11,9 +11,9 @@ namespace tx::config {
 
 // The configuration window's messages to the service. A service in another
 // process is sent to from a thread of its own, in order with the posts; the
-// window waits for the answer half a second at most, and not at all while
-// the service is not answering, so a stopped or hung service never freezes
-// it. A send gives up after answerTimeout() and the window is told. Every
+// window waits for the answer half a second at most, and not at all from a
+// send not answered in that time until the service answers one again, so a
+// stopped or hung service never freezes it. A send gives up after answerTimeout() and the window is told. Every
 // change is saved in the settings file before it is sent, so a message given
 // up loses nothing. A service window in this same process is sent to at
 // once, as a plain call.
@@ -22,7 +22,8 @@ public:
     // answered(true) after an answer, answered(false) after a send gave up;
     // called on the window's thread.
     explicit ServiceSender(std::function<void(bool answered)> answered);
-    // Lets what is queued go out first, waiting at most answerTimeout().
+    // Lets what is queued go out first, waiting at most answerTimeout(), and
+    // not at all while the service is not answering.
     ~ServiceSender() override;
     ServiceSender(const ServiceSender&) = delete;
     ServiceSender& operator=(const ServiceSender&) = delete;
