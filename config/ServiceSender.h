@@ -13,10 +13,10 @@ namespace tx::config {
 // process is sent to from a thread of its own, in order with the posts; the
 // window waits for the answer half a second at most, and not at all from a
 // send not answered in that time until the service answers one again, so a
-// stopped or hung service never freezes it. A send gives up after answerTimeout() and the window is told. Every
-// change is saved in the settings file before it is sent, so a message given
-// up loses nothing. A service window in this same process is sent to at
-// once, as a plain call.
+// stopped or hung service never freezes it. A send gives up after
+// answerTimeout() and the window is told. Every change is saved in the
+// settings file before it is sent, so a message given up loses nothing. A
+// service window in this same process is sent to at once, as a plain call.
 class ServiceSender : public QObject {
 public:
     // answered(true) after an answer, answered(false) after a send gave up;
