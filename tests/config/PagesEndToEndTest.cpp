@@ -8,9 +8,9 @@
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
-#include "config/ServiceSender.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/COwnColorSelect.h"
@@ -43,7 +43,7 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     file->load(window->settingsPath());
     EXPECT_EQ(file->dpi, 3);
     EXPECT_EQ(file->dpiStages[3].level, 9);
-    window->serviceSender().flush();  // the window does not wait for the service
+    window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     for (int p = 0; p < service::encoding::kProfiles; ++p) {
@@ -83,7 +83,7 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     test::clickControl(page->colourSelector()->stepArea(1));  // red down
     const uint32_t stepped = page->colourSelector()->currentColour();
     EXPECT_NE(stepped, colour);
-    window->serviceSender().flush();  // the window does not wait for the service
+    window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(test::byteAt(memory, kLightingBit), 1 << 2);

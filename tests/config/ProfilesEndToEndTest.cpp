@@ -7,8 +7,8 @@
 #include "common/MouseSettings.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
-#include "config/ServiceSender.h"
 #include "config/PageIds.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/Modal.h"
 #include "service/protocol/DeviceEncoding.h"
@@ -29,7 +29,7 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     test::clickControl(window->selector(config::kButtonPage));
 
     test::clickControl(window->buttonPage()->profileButton(3));
-    window->serviceSender().flush();  // the window does not wait for the service
+    window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(test::byteAt(memory, address::kProfile), 3);

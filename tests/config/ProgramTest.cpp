@@ -272,7 +272,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
         } else {
             ASSERT_TRUE(test::pickSubItem(window, p.row, p.item, p.sub));
         }
-        window.serviceSender().flush();  // the window does not wait for the service
+        window.serviceSender().flush();  // a send may outlast the window's wait
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
         const int at =
