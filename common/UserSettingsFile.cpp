@@ -1,6 +1,5 @@
 #include "common/UserSettingsFile.h"
 
-#include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 
 #include <fcntl.h>
