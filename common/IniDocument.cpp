@@ -54,11 +54,14 @@ QString IniDocument::fold(QStringView name) {
     return folded;
 }
 
-void IniDocument::addEntry(Section& section, QString key, QString value, int line) {
-    const int n = int(section.entries.size());
-    section.index.insert(fold(key), n);  // replaced below if a duplicate
-    section.entries.push_back({std::move(key), std::move(value), line});
-    section.lastKeyLine = line;
+void IniDocument::addEntry(int section, QString key, QString value, int line) {
+    Section& s = sections_[size_t(section)];
+    KeyRef ref{section, fold(key)};
+    if (!keyIndex_.contains(ref)) {
+        keyIndex_.insert(std::move(ref), int(s.entries.size()));  // the first of duplicates wins
+    }
+    s.entries.push_back({std::move(key), std::move(value), line});
+    s.lastKeyLine = line;
 }
 
 IniDocument IniDocument::parse(QByteArrayView bytes) {
@@ -74,7 +77,7 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
         return bytes[at + lowByte] == c && (!wide || bytes[at + 1 - lowByte] == 0);
     };
     bool newlineSeen = false;
-    Section* current = nullptr;
+    int current = -1;
     qsizetype pos = 0;
     const qsizetype size = bytes.size() - bytes.size() % unit;
     while (pos < size) {
@@ -98,7 +101,7 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
     return doc;
 }
 
-void IniDocument::addLine(QString raw, Section*& current) {
+void IniDocument::addLine(QString raw, int& current) {
     const QStringView line = trimmed(raw);
     if (!line.isEmpty() && line.front() == u'[') {
         qsizetype close = line.indexOf(u']');
@@ -107,33 +110,28 @@ void IniDocument::addLine(QString raw, Section*& current) {
         }
         const QString name = trimmed(line.sliced(1, close - 1)).toString();
         const QString folded = fold(name);
-        sections_.push_back({name, std::move(raw), {}, {}, {}, -1});
+        current = int(sections_.size());
+        sections_.push_back({name, std::move(raw), {}, {}, -1});
         if (!sectionIndex_.contains(folded)) {
-            sectionIndex_.insert(folded, int(sections_.size() - 1));
+            sectionIndex_.insert(folded, current);  // the first of duplicates wins
         }
-        current = &sections_.back();
         return;
     }
-    if (!current) {
+    if (current < 0) {
         preamble_.push_back(std::move(raw));
         return;
     }
-    const int lineIndex = int(current->lines.size());
+    Section& s = sections_[size_t(current)];
+    const int lineIndex = int(s.lines.size());
     if (line.isEmpty() || line.front() == u';') {
-        current->lines.push_back(std::move(raw));
+        s.lines.push_back(std::move(raw));
         return;
     }
     const qsizetype eq = line.indexOf(u'=');
     QString key = trimmed(eq < 0 ? line : line.first(eq)).toString();
     QString value = eq < 0 ? QString() : readValue(line.sliced(eq + 1));
-    current->lines.push_back(std::move(raw));
-    const QString folded = fold(key);
-    const auto first = current->index.constFind(folded);
-    const int keep = first == current->index.cend() ? -1 : *first;
-    addEntry(*current, std::move(key), std::move(value), lineIndex);
-    if (keep >= 0) {
-        current->index.insert(folded, keep);  // the first of duplicates wins
-    }
+    s.lines.push_back(std::move(raw));
+    addEntry(current, std::move(key), std::move(value), lineIndex);
 }
 
 QByteArray IniDocument::serialize() const {
@@ -180,18 +178,20 @@ QByteArray IniDocument::serialize() const {
     return out;
 }
 
-const IniDocument::Section* IniDocument::find(QStringView section) const {
+int IniDocument::find(QStringView section) const {
     const auto it = sectionIndex_.constFind(fold(section));
-    return it == sectionIndex_.cend() ? nullptr : &sections_[*it];
+    return it == sectionIndex_.cend() ? -1 : *it;
+}
+
+const IniDocument::Entry* IniDocument::entry(int section, QStringView key) const {
+    const auto it = keyIndex_.constFind({section, fold(key)});
+    return it == keyIndex_.cend() ? nullptr : &sections_[size_t(section)].entries[size_t(*it)];
 }
 
 const QString* IniDocument::value(QStringView section, QStringView key) const {
-    const Section* s = find(section);
-    if (!s) {
-        return nullptr;
-    }
-    const auto it = s->index.constFind(fold(key));
-    return it == s->index.cend() ? nullptr : &s->entries[*it].value;
+    const int s = find(section);
+    const Entry* e = s < 0 ? nullptr : entry(s, key);
+    return e ? &e->value : nullptr;
 }
 
 QString IniDocument::writtenValue(const QString& value) {
@@ -205,27 +205,26 @@ void IniDocument::set(const QString& sectionName, const QString& keyName, const 
     const QString section = readName(sectionName);
     const QString key = readName(keyName);
     const QString text = writtenValue(value);
-    Section* s = const_cast<Section*>(find(section));
-    if (!s) {
-        sections_.push_back({section, u'[' + section + u']', {}, {}, {}, -1});
-        sectionIndex_.insert(fold(section), int(sections_.size() - 1));
-        s = &sections_.back();
+    int index = find(section);
+    if (index < 0) {
+        index = int(sections_.size());
+        sections_.push_back({section, u'[' + section + u']', {}, {}, -1});
+        sectionIndex_.insert(fold(section), index);
     }
-    const auto it = s->index.constFind(fold(key));
-    if (it != s->index.cend()) {
-        Entry& e = s->entries[*it];  // keeps the key's spelling in the file
-        e.value = value;
-        s->lines[e.line] = e.key + u'=' + text;
+    Section& s = sections_[size_t(index)];
+    if (Entry* e = const_cast<Entry*>(entry(index, key))) {
+        e->value = value;  // keeps the key's spelling in the file
+        s.lines[size_t(e->line)] = e->key + u'=' + text;
         return;
     }
-    const int at = s->lastKeyLine + 1;
-    s->lines.insert(s->lines.begin() + at, key + u'=' + text);
-    for (Entry& e : s->entries) {
+    const int at = s.lastKeyLine + 1;
+    s.lines.insert(s.lines.begin() + at, key + u'=' + text);
+    for (Entry& e : s.entries) {
         if (e.line >= at) {
             ++e.line;
         }
     }
-    addEntry(*s, key, value, at);
+    addEntry(index, key, value, at);
 }
 
 QStringList IniDocument::sectionNames() const {
@@ -238,8 +237,8 @@ QStringList IniDocument::sectionNames() const {
 
 QStringList IniDocument::keyNames(QStringView section) const {
     QStringList names;
-    if (const Section* s = find(section)) {
-        for (const Entry& e : s->entries) {
+    if (const int s = find(section); s >= 0) {
+        for (const Entry& e : sections_[size_t(s)].entries) {
             names += e.key;
         }
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace tx::common {
@@ -56,18 +57,23 @@ private:
         QString header;              // the "[name]" line as written
         std::vector<QString> lines;  // body lines, keys and others
         std::vector<Entry> entries;
-        QHash<QString, int> index;  // folded key -> first entry
         int lastKeyLine = -1;
     };
+    // (section, folded key): one index for the whole document, built once
+    // per parse, so a file of many small sections costs no more per section
+    // than a key does.
+    using KeyRef = std::pair<int, QString>;
 
-    void addLine(QString raw, Section*& current);
+    void addLine(QString raw, int& current);
     static QString fold(QStringView name);
-    static void addEntry(Section& section, QString key, QString value, int line);
-    const Section* find(QStringView section) const;
+    void addEntry(int section, QString key, QString value, int line);
+    int find(QStringView section) const;  // -1 when absent
+    const Entry* entry(int section, QStringView key) const;
 
     std::vector<QString> preamble_;  // lines before the first section
     std::vector<Section> sections_;
-    QHash<QString, int> sectionIndex_;
+    QHash<QString, int> sectionIndex_;  // folded name -> first section
+    QHash<KeyRef, int> keyIndex_;       // -> first entry of the key
     xml::TextEncoding encoding_ = xml::TextEncoding::Utf8;
     QString newline_ = QStringLiteral("\r\n");
 };

@@ -71,6 +71,18 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 ProfileFile::~ProfileFile() = default;
 
+ProfileFile::Access ProfileFile::access(QString* reason) const {
+    switch (ProfileStore::check(path_, reason)) {
+        case ProfileStore::Access::Readable:
+            return Access::Readable;
+        case ProfileStore::Access::Missing:
+            return Access::Missing;
+        case ProfileStore::Access::Unreadable:
+            break;
+    }
+    return Access::Unreadable;
+}
+
 std::shared_ptr<const IniDocument> ProfileFile::document() const {
     if (!grouped_) {
         return ProfileStore::read(path_);

@@ -34,6 +34,12 @@ public:
 
     const QString& path() const { return path_; }
 
+    // Whether the file can be read: a file that cannot (no permission, not a
+    // regular file, larger than any real settings or profile file) reads as
+    // empty and is never replaced. *reason, when given, says why.
+    enum class Access { Readable, Missing, Unreadable };
+    Access access(QString* reason = nullptr) const;
+
     // GetPrivateProfileInt: the key's leading integer (decimal, or with a
     // 0x/0o/0b prefix; 32-bit wrap), 0 for text without digits, def when the
     // key is missing or empty.

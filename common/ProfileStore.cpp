@@ -12,6 +12,7 @@
 #include <QSet>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace tx::common {
@@ -36,9 +37,7 @@ const std::shared_ptr<const IniDocument>& emptyDocument() {
 
 using ReadResult = platform::RegularFile::Result;
 
-// Far beyond any settings, macro or skin file: a larger file is not read (and
-// so never replaced).
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr off_t kMaxFileSize = ProfileStore::kMaxFileSize;
 
 // Reads the whole file; *id is its identity when Ok.
 ReadResult readFile(const QByteArray& native, QByteArray* bytes, FileIdentity* id) {
@@ -92,6 +91,23 @@ void logRefusedLink(const QByteArray& link, const char* real) {
             << (real ? QFile::decodeName(real) : QStringLiteral("nothing"))
             << "which is not a regular file of this user";
     }
+}
+
+// Logs once per path and size why a file is read as empty.
+void logUnreadable(const QString& path, off_t size) {
+    static std::mutex mutex;
+    static QSet<QString> logged;
+    const QString key = path + u'\n' + QString::number(qint64(size));
+    {
+        std::lock_guard lock(mutex);
+        if (logged.contains(key)) {
+            return;
+        }
+        logged.insert(key);
+    }
+    QString reason;
+    ProfileStore::check(path, &reason);
+    qCWarning(lcPlatform).noquote() << "not reading" << path << "-" << reason;
 }
 
 // A symbolic link is followed (configuration files are often kept in a
@@ -155,12 +171,45 @@ std::shared_ptr<const IniDocument> ProfileStore::read(const QString& path) {
     }
     QByteArray bytes;
     FileIdentity id;
-    if (readFile(native, &bytes, &id) != ReadResult::Ok) {
+    const ReadResult result = readFile(native, &bytes, &id);
+    if (result != ReadResult::Ok) {
+        if (result == ReadResult::Failed) {
+            logUnreadable(path, st.st_size);
+        }
         return emptyDocument();
     }
     auto doc = std::make_shared<const IniDocument>(IniDocument::parse(bytes));
     remember(path, id, doc);
     return doc;
+}
+
+ProfileStore::Access ProfileStore::check(const QString& path, QString* reason) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    QString why;
+    Access access = Access::Unreadable;
+    if (::stat(native.constData(), &st) != 0) {
+        access = errno == ENOENT || errno == ENOTDIR ? Access::Missing : Access::Unreadable;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        why = QStringLiteral("it is not a regular file");
+    } else if (st.st_size > kMaxFileSize) {
+        why = QStringLiteral("it is %1 bytes, larger than any settings file can be (%2 bytes)")
+                  .arg(qint64(st.st_size))
+                  .arg(qint64(kMaxFileSize));
+    } else {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+            access = Access::Readable;
+        } else {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (reason) {
+        *reason = why;
+    }
+    return access;
 }
 
 bool ProfileStore::commit(const QString& path, const std::function<void(IniDocument&)>& change) {

@@ -12,6 +12,15 @@ namespace tx::common {
 // unchanged, and atomic replacement under an exclusive lock.
 class ProfileStore {
 public:
+    // Far beyond any settings, profile, macro or skin file (a full settings
+    // file is under 100 KB): a larger file is not read, and so never
+    // replaced, whatever it holds.
+    static constexpr long kMaxFileSize = 1024 * 1024;
+
+    enum class Access { Readable, Missing, Unreadable };
+    // Whether path can be read now; *reason says why not (the system's
+    // error, not a regular file, or too large).
+    static Access check(const QString& path, QString* reason = nullptr);
     // The file as it is now; an empty document when it is missing or
     // unreadable.
     static std::shared_ptr<const IniDocument> read(const QString& path);

@@ -237,6 +237,9 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
             record.code = uint8_t(item);
             break;
     }
+    if (window_.closing()) {
+        return;  // the window ended while a dialog was open
+    }
     RefreshButtonRows();
     s.save(window_.settingsPath());
     window_.sendToService(msg::kWriteButton, profile, r);

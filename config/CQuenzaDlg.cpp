@@ -1,5 +1,6 @@
 #include "config/CQuenzaDlg.h"
 
+#include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/ConfigPage.h"
@@ -9,6 +10,8 @@
 #include "config/MacroPage.h"
 #include "config/PerformancePage.h"
 #include "config/ProfileActions.h"
+#include "config/ReportedChange.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CStaticTrans.h"
@@ -27,6 +30,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QIcon>
 #include <QPainter>
@@ -60,45 +64,18 @@ bool isEditPage(int page) {
     return page >= kButtonPage && page <= kPerformancePage;
 }
 
-// Lighting mode and state reported by the mouse (0x505 kind 10); any other
-// value: mode 1, on.
-void applyLighting(common::MouseSettings& s, int64_t value) {
-    struct Reported {
-        int64_t value;
-        int mode, on;
-    };
-    static constexpr Reported kReported[] = {{1, 3, 1}, {2, 4, 1}, {4, 2, 1}, {16, 2, 0}};
-    s.ledMode = 1;
-    s.ledStateOn = 1;
-    for (const Reported& r : kReported) {
-        if (r.value == value) {
-            s.ledMode = r.mode;
-            s.ledStateOn = r.on;
-        }
-    }
-}
-
-// A stage or profile the record cannot hold would be saved and later
-// uploaded to the mouse as it is; such a report is dropped whole. (Every
-// lighting value maps onto a valid mode.)
-bool reportFitsRecord(int64_t kind, int64_t value) {
-    using common::MouseSettings;
-    if (kind == msg::kChangedDpiStage) {
-        return value >= 0 && value < MouseSettings::kDpiStages;
-    }
-    if (kind == msg::kChangedProfile) {
-        return value >= 0 && value < MouseSettings::kProfiles;
-    }
-    return true;
-}
-
 }  // namespace
 
 CQuenzaDlg::CQuenzaDlg(QWidget* parent)
     : CSkinDialog(parent),
       settings_(std::make_unique<common::MouseSettings>()),
       applied_(std::make_unique<common::MouseSettings>()),
-      profiles_(std::make_unique<ProfileActions>(*this)) {
+      profiles_(std::make_unique<ProfileActions>(*this)),
+      sender_(std::make_unique<ServiceSender>([this](bool answered) {
+          if (footer_) {
+              answered ? footer_->serviceAnswered() : footer_->serviceNotAnswering();
+          }
+      })) {
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     setDraggable(true);
     settings_->setDefaults();
@@ -223,6 +200,14 @@ void CQuenzaDlg::initDialog() {
     QDir().mkpath(userFolder);
     settingsPath_ = userFolder + QStringLiteral("Mouse.ini");
     macroFolder_ = userFolder + QStringLiteral("Macro/");
+    QString note;
+    const bool unreadable =
+        common::UserSettingsFile::prepare(
+            settingsPath_, skin::SkinGlobals::ProgramFolder() + QStringLiteral("Mouse.ini"),
+            &note) == common::UserSettingsFile::State::Unreadable;
+    if (!note.isEmpty()) {
+        qCWarning(lcConfig).noquote() << note;
+    }
     Reload();
     setWindowTitle(QString::fromLatin1(msg::kConfigTitle));
     currentPage_ = kStartPage;
@@ -237,6 +222,9 @@ void CQuenzaDlg::initDialog() {
     RefreshPages();
     footer_ = std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), settingsPath_,
                                            languageFilePath_);
+    if (unreadable) {
+        footer_->settingsUnreadable();
+    }
     endpoint_ =
         std::make_unique<platform::WindowEndpoint>(QString::fromLatin1(msg::kConfigTitle), this);
     if (!endpoint_->listen()) {
@@ -300,11 +288,11 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(platform::WM_CLOSE, [this](int64_t, int64_t) {
-        done(IDOK);
+        end();
         return int64_t{0};
     });
     map.bind(platform::WM_QUIT, [this](int64_t, int64_t) {
-        done(IDOK);
+        end();
         QCoreApplication::exit(0);
         return int64_t{0};
     });
@@ -419,20 +407,15 @@ void CQuenzaDlg::Reload() {
 }
 
 bool CQuenzaDlg::serviceRunning() {
-    return platform::WindowLink::find(QString::fromLatin1(msg::kServiceTitle));
+    return ServiceSender::serviceRunning();
 }
 
-int64_t CQuenzaDlg::sendToService(uint32_t message, int64_t wParam, int64_t lParam) {
-    if (!serviceRunning()) {
-        return 0;
-    }
-    return platform::WindowLink::send(QString::fromLatin1(msg::kServiceTitle), message, wParam,
-                                      lParam);
+void CQuenzaDlg::sendToService(uint32_t message, int64_t wParam, int64_t lParam) {
+    sender_->send(message, wParam, lParam);
 }
 
 bool CQuenzaDlg::postToService(uint32_t message, int64_t wParam, int64_t lParam) {
-    return serviceRunning() && platform::WindowLink::post(QString::fromLatin1(msg::kServiceTitle),
-                                                          message, wParam, lParam);
+    return sender_->post(message, wParam, lParam);
 }
 
 void CQuenzaDlg::SaveAndSendAll() {
@@ -442,30 +425,15 @@ void CQuenzaDlg::SaveAndSendAll() {
 }
 
 int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
-    if (!reportFitsRecord(kind, value)) {
+    if (!ReportedChange::fitsRecord(kind, value)) {
         qCDebug(lcConfig) << "ignoring a reported change of kind" << kind << "to" << value
                           << "(out of range)";
         return 0;
     }
     Reload();
-    common::MouseSettings& s = *settings_;
-    const int v = static_cast<int>(value);
-    bool changed = true;
-    if (kind == msg::kChangedDpiStage) {
-        s.dpi = v;
-        if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
-            s.groups[s.profile].dpi = v;
-        }
-    } else if (kind == msg::kChangedProfile) {
-        s.selectProfile(v);
-    } else if (kind == msg::kChangedLighting) {
-        applyLighting(s, value);
-    } else {
-        changed = false;
-    }
-    if (changed) {
+    if (ReportedChange::apply(*settings_, kind, value)) {
         // The mouse's own change: nothing for it to receive.
-        s.save(settingsPath_, common::PendingChanges::Marker::Keep);
+        settings_->save(settingsPath_, common::PendingChanges::Marker::Keep);
     }
     RefreshPages();
     if (ConfigPage* macro = page(kMacroPage)) {
@@ -538,7 +506,7 @@ int64_t CQuenzaDlg::routeNotification(uint32_t message, int64_t wParam, int64_t 
 bool CQuenzaDlg::OnCommand(QWidget* control) {
     if (!control) {
         // A command without control: how the window manager's close arrives.
-        done(IDOK);
+        end();
         return true;
     }
     destroyOpenMenu();
@@ -627,6 +595,20 @@ void CQuenzaDlg::onFacePressed() {
 void CQuenzaDlg::closeEvent(QCloseEvent* event) {
     // The window manager's close (Alt+F4) ends the dialog like WM_CLOSE.
     event->accept();
+    end();
+}
+
+void CQuenzaDlg::end() {
+    // Dialogs still open (a sub-dialog, a message box, a file dialog) end
+    // as cancelled, innermost first, so none is left on screen and none of
+    // their answers writes once the window is gone.
+    closing_ = true;
+    const QList<QDialog*> dialogs = findChildren<QDialog*>();
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        if ((*it)->isVisible()) {
+            (*it)->reject();
+        }
+    }
     done(IDOK);
 }
 

@@ -30,6 +30,7 @@ class KeyboardHook;
 class LinkFooter;
 class MacroPage;
 class ProfileActions;
+class ServiceSender;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
 // start page, the pages that edit the mouse and a blank page. It works on
@@ -59,12 +60,17 @@ public:
     const QString& settingsPath() const { return settingsPath_; }
     const QString& macroFolder() const { return macroFolder_; }
     const QString& LanguageFilePath() const { return languageFilePath_; }
-    // Sends a message to the service window when it exists; 0 otherwise.
-    int64_t sendToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
+    // Sends a message to the service window when it exists, without making
+    // the window wait for the answer (see ServiceSender).
+    void sendToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
     // Posts a message to the service window when it exists; false when it
     // does not.
     bool postToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
+    ServiceSender& serviceSender() const { return *sender_; }
     static bool serviceRunning();
+    // The window is ending (closed by the service, the tray or the window
+    // manager): the answer of a dialog that was open then changes nothing.
+    bool closing() const { return closing_; }
 
     // The open image menu (at most one) and the button row it belongs to;
     // the row ends with the menu.
@@ -135,6 +141,8 @@ private:
     // Hands a control notification to the page whose control sent it.
     int64_t routeNotification(uint32_t message, int64_t wParam, int64_t lParam);
     void restoreDirectory();
+    // Ends the window and every dialog still open over it.
+    void end();
     void reportFirstFrame();
 
     std::unique_ptr<common::MouseSettings> settings_;
@@ -149,6 +157,7 @@ private:
     std::unique_ptr<skin::CBmpMenu> menu_;
     int menuRow_ = -1;
     bool firstFrameReported_ = false;
+    bool closing_ = false;
 
     std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;
     std::unique_ptr<skin::CBitmapBtn> startWebLink_, pageWebLink_;
@@ -158,6 +167,7 @@ private:
     std::unique_ptr<KeyboardHook> hook_;
     std::unique_ptr<LinkFooter> footer_;
     std::unique_ptr<ProfileActions> profiles_;
+    std::unique_ptr<ServiceSender> sender_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
 };
 

@@ -51,6 +51,7 @@ void LinkFooter::setMouseProbe(std::function<bool()> probe) {
 
 void LinkFooter::mouseHeardFrom() {
     mouseOpen_ = true;
+    notAnswering_ = false;
     show(true);
 }
 
@@ -59,10 +60,30 @@ void LinkFooter::mouseUnplugged() {
     show(true);
 }
 
+void LinkFooter::serviceNotAnswering() {
+    notAnswering_ = true;
+    show(serviceUp_);
+}
+
+void LinkFooter::serviceAnswered() {
+    if (notAnswering_) {
+        notAnswering_ = false;
+        show(serviceUp_);
+    }
+}
+
+void LinkFooter::settingsUnreadable() {
+    settingsUnreadable_ = true;
+    label_.setText(text());
+}
+
 void LinkFooter::refresh() {
     const bool up = platform::WindowLink::find(QString::fromLatin1(msg::kServiceTitle));
     if (up && !serviceUp_) {
         settingsRead_ = false;  // a service that just started: take its word afresh
+    }
+    if (!up) {
+        notAnswering_ = false;  // a service that went away no longer keeps anyone waiting
     }
     if (up) {
         readDeviceKeyIfChanged();
@@ -88,7 +109,8 @@ void LinkFooter::show(bool serviceUp) {
     serviceUp_ = serviceUp;
     State state = State::ServiceStopped;
     if (serviceUp) {
-        state = !mouseOpen_      ? State::NoMouse
+        state = notAnswering_    ? State::NotAnswering
+                : !mouseOpen_    ? State::NoMouse
                 : mouseProbe()() ? State::MouseConnected
                                  : State::VirtualMouse;
     }
@@ -100,9 +122,15 @@ void LinkFooter::show(bool serviceUp) {
 
 QString LinkFooter::text() const {
     static constexpr const char* kKeys[] = {"LINKNOSERVICE", "LINKNOMOUSE", "LINKMOUSE",
-                                            "LINKVIRTUAL"};
-    return xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"),
-                                  QString::fromLatin1(kKeys[int(state_)]));
+                                            "LINKVIRTUAL", "LINKNOANSWER"};
+    QString line = xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"),
+                                          QString::fromLatin1(kKeys[int(state_)]));
+    if (settingsUnreadable_) {
+        line +=
+            QStringLiteral(" - ") + xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"),
+                                                           QStringLiteral("SETTINGSUNREADABLE"));
+    }
+    return line;
 }
 
 }  // namespace tx::config

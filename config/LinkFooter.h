@@ -17,16 +17,23 @@ namespace tx::config {
 // mouse in words. It follows what the service tells the window (the mouse
 // read back, click counts, unplugged), the "Device" key the service keeps in
 // Mouse.ini, and the service's window appearing and going away (looked for
-// once a second).
+// once a second), and whether the service answers and the settings file can
+// be read.
 class LinkFooter : public QObject {
 public:
-    enum class State { ServiceStopped, NoMouse, MouseConnected, VirtualMouse };
+    enum class State { ServiceStopped, NoMouse, MouseConnected, VirtualMouse, NotAnswering };
 
     LinkFooter(skin::CStaticTrans& label, QString settingsPath, QString languageFile);
 
     // What the service said.
     void mouseHeardFrom();  // read back, a change on the mouse, click counts
     void mouseUnplugged();
+    // A send to the service gave up waiting, or was answered again.
+    void serviceNotAnswering();
+    void serviceAnswered();
+    // The settings file cannot be read: said after the link's state until
+    // the window ends.
+    void settingsUnreadable();
     // Looks for the service window and the settings file's "Device" key.
     void refresh();
 
@@ -47,6 +54,8 @@ private:
     QTimer poll_;
     bool serviceUp_ = false;
     bool mouseOpen_ = false;
+    bool notAnswering_ = false;
+    bool settingsUnreadable_ = false;
     platform::FileIdentity settingsSeen_;
     bool settingsRead_ = false;
     State state_ = State::ServiceStopped;

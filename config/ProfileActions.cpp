@@ -90,6 +90,16 @@ QString ProfileActions::readImport(const QString& path, common::MouseSettings& s
 }
 
 void ProfileActions::importFile(const QString& path) {
+    // A file that cannot be read (too large to be a profile, no permission)
+    // would import as all defaults: refuse it and say why.
+    QString reason;
+    if (common::ProfileFile(path).access(&reason) == common::ProfileFile::Access::Unreadable) {
+        skin::Modal::messageBox(
+            &window_,
+            QStringLiteral("%1 cannot be imported: %2").arg(QFileInfo(path).fileName(), reason),
+            QStringLiteral("Import"));
+        return;
+    }
     auto scratch = std::make_unique<common::MouseSettings>();
     if (const QString reason = readImport(path, *scratch); !reason.isEmpty()) {
         skin::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1),

@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
     tx::config::KeyboardHook::setFactory(&tx::config::WindowKeyboardHook::create);
     tx::config::CQuenzaApp theApp;
     theApp.InitInstance();
-    return 0;
+    return theApp.exitCode();
 }

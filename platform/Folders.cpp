@@ -88,10 +88,30 @@ QString Folders::user() {
     return configHome() + QStringLiteral("/TX90R4/GamingMouse/");
 }
 
+QString Folders::cacheHome() {
+    QString home = env("XDG_CACHE_HOME");
+    if (home.isEmpty()) {
+        home = QDir::homePath() + QStringLiteral("/.cache");
+    }
+    while (home.size() > 1 && home.endsWith('/')) {
+        home.chop(1);
+    }
+    return home;
+}
+
 QString Folders::runtime(QString* error) {
     const QString base = env("XDG_RUNTIME_DIR");
-    const QString path = base.isEmpty() ? QStringLiteral("/tmp/tx90r4-%1").arg(::geteuid())
-                                        : withSlash(base) + QStringLiteral("tx90r4");
+    QString path;
+    if (base.isEmpty()) {
+        // Not a fixed name in /tmp, which any local user could create first
+        // and so keep the suite from starting: a folder in the user's own
+        // cache folder, which only the user can create.
+        const QString cache = cacheHome();
+        ::mkdir(QFile::encodeName(cache).constData(), 0700);
+        path = cache + QStringLiteral("/tx90r4-runtime");
+    } else {
+        path = withSlash(base) + QStringLiteral("tx90r4");
+    }
     if (!ensurePrivateDir(path, error)) {
         return {};
     }

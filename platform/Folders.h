@@ -15,9 +15,11 @@ public:
     static QString configHome();
     // <config home>/TX90R4/GamingMouse/ (trailing '/'); not created here.
     static QString user();
-    // $XDG_RUNTIME_DIR/tx90r4/, else /tmp/tx90r4-<uid>/, created with mode
-    // 0700. Empty, with *error set, when it cannot be made or is unsafe
-    // (owned by another user, or writable by others).
+    // $XDG_CACHE_HOME, else ~/.cache (no trailing '/').
+    static QString cacheHome();
+    // $XDG_RUNTIME_DIR/tx90r4/, else <cache home>/tx90r4-runtime/, created
+    // with mode 0700 (a link is refused too). Empty, with *error set, when it cannot be made or is
+    // unsafe (owned by another user, or writable by others).
     static QString runtime(QString* error = nullptr);
 };
 

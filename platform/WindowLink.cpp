@@ -148,6 +148,13 @@ bool WindowLink::find(const QString& title) {
 }
 
 int64_t WindowLink::send(const QString& title, uint32_t message, int64_t wParam, int64_t lParam) {
+    return sendWithin(std::chrono::milliseconds(timeoutMs.load()), title, message, wParam, lParam)
+        .value_or(0);
+}
+
+std::optional<int64_t> WindowLink::sendWithin(std::chrono::milliseconds timeout,
+                                              const QString& title, uint32_t message,
+                                              int64_t wParam, int64_t lParam) {
     if (WindowEndpoint* endpoint = WindowEndpoint::local(title)) {
         return sendLocal(endpoint, message, wParam, lParam);
     }
@@ -157,7 +164,7 @@ int64_t WindowLink::send(const QString& title, uint32_t message, int64_t wParam,
         return 0;
     }
     WindowReply reply{0};
-    switch (c.receive(&reply, timeoutMs.load())) {
+    switch (c.receive(&reply, timeout.count())) {
         case SocketIo::ReadResult::Ok:
             return reply.result;
         case SocketIo::ReadResult::TimedOut:
@@ -165,13 +172,14 @@ int64_t WindowLink::send(const QString& title, uint32_t message, int64_t wParam,
                 << QStringLiteral("\"%1\" did not answer message 0x%2 within %3 ms")
                        .arg(title)
                        .arg(message, 0, 16)
-                       .arg(timeoutMs.load());
-            break;
+                       .arg(timeout.count());
+            // A late answer must not be taken for the next one's.
+            c.reset();
+            return std::nullopt;
         case SocketIo::ReadResult::Closed:
             break;
     }
-    // A late answer must not be taken for the next one's.
-    c.reset();
+    c.reset();  // the receiver went away
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace tx::platform {
 
@@ -17,6 +18,11 @@ public:
     // receiver goes away meanwhile, or after the send timeout.
     static int64_t send(const QString& title, uint32_t message, int64_t wParam = 0,
                         int64_t lParam = 0);
+    // The same with its own limit on the wait for the answer; nothing (as
+    // opposed to 0) when the receiver is there but did not answer in time.
+    static std::optional<int64_t> sendWithin(std::chrono::milliseconds timeout,
+                                             const QString& title, uint32_t message,
+                                             int64_t wParam = 0, int64_t lParam = 0);
     // Queues the message for the receiver; false when it does not exist.
     static bool post(const QString& title, uint32_t message, int64_t wParam = 0,
                      int64_t lParam = 0);

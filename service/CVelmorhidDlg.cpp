@@ -3,6 +3,7 @@
 #include "common/ButtonFunction.h"
 #include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
+#include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
 #include "platform/DeadlineClock.h"
 #include "platform/Folders.h"
@@ -123,17 +124,24 @@ void CVelmorhidDlg::destroy() {
 void CVelmorhidDlg::prepareSettingsFile() {
     if (QFileInfo::exists(settingsPath_)) {
         debugf("file exit");
-        return;
+    } else {
+        // The folder of the application data exists on Windows; here the
+        // config home may not yet.
+        QDir().mkpath(env_.configHome);
+        const QString top = env_.configHome + QStringLiteral("/TX90R4");
+        if (!QFileInfo::exists(top) && !QDir().mkdir(top)) {
+            return;
+        }
+        QDir().mkdir(top + QStringLiteral("/GamingMouse"));
     }
-    // The folder of the application data exists on Windows; here the
-    // config home may not yet.
-    QDir().mkpath(env_.configHome);
-    const QString top = env_.configHome + QStringLiteral("/TX90R4");
-    if (!QFileInfo::exists(top) && !QDir().mkdir(top)) {
-        return;
+    // A missing file, or one left without any settings (empty, NUL-filled),
+    // starts again from the shipped defaults; an unreadable one is kept.
+    QString note;
+    common::UserSettingsFile::prepare(settingsPath_,
+                                      env_.programFolder + QStringLiteral("Mouse.ini"), &note);
+    if (!note.isEmpty()) {
+        qCWarning(lcService).noquote() << note;
     }
-    QDir().mkdir(top + QStringLiteral("/GamingMouse"));
-    QFile::copy(env_.programFolder + QStringLiteral("Mouse.ini"), settingsPath_);
 }
 
 bool CVelmorhidDlg::openLink() {

@@ -1,10 +1,12 @@
 #include "tray/CVelmortraApp.h"
 
 #include "common/WindowMessages.h"
+#include "config/skin/Modal.h"
 #include "platform/Folders.h"
 #include "tray/Clumet.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace tx::tray {
 
@@ -30,6 +32,13 @@ CVelmortraApp::~CVelmortraApp() {
 
 bool CVelmortraApp::initInstance() {
     return lock_.tryLock();
+}
+
+int CVelmortraApp::reportRefusal() const {
+    const QString text = QStringLiteral("lumet cannot start: %1").arg(lock_.error());
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    skin::Modal::messageBox(nullptr, text, QStringLiteral("TX90R4"));
+    return 1;
 }
 
 int CVelmortraApp::run() {

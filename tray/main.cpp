@@ -18,10 +18,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     tx::tray::CVelmortraApp theApp;
+    const bool locked = theApp.initInstance();
     // A second companion ends at once, before it touches the display.
-    if (!theApp.initInstance() || !tx::platform::DesktopSession::requireFor("lumet")) {
+    if (!locked && theApp.heldElsewhere()) {
         return 0;
     }
+    if (!tx::platform::DesktopSession::requireFor("lumet")) {
+        return locked ? 0 : 1;
+    }
     QApplication app(argc, argv);
-    return theApp.run();
+    return locked ? theApp.run() : theApp.reportRefusal();
 }

@@ -1,8 +1,9 @@
 // The settings file and the language strings on a full Mouse.ini (five groups
 // of eleven button records, about 75 KB): load, save (beside the floor of a
 // plain write, flush and rename of the same bytes), reload, and a language
-// string from an unchanged file. Medians of repeated Google Benchmark runs,
-// and of alternating rounds for the disk-bound save.
+// string from an unchanged file; and a load from hostile files of nothing
+// but sections, within and beyond the size limit. Medians of repeated Google
+// Benchmark runs, and of alternating rounds for the disk-bound save.
 #include "bench/BenchSupport.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
@@ -124,6 +125,38 @@ void BM_Reload(benchmark::State& state) {
     }
 }
 
+// A hostile profile file of nothing but small sections, of `bytes` bytes.
+QString hostilePath(qint64 bytes) {
+    const QString path = folder->path() + QStringLiteral("/Hostile%1.prof").arg(bytes);
+    if (!QFile::exists(path)) {
+        QByteArray text;
+        text.reserve(bytes + 32);
+        for (int i = 0; text.size() + 24 < bytes; ++i) {
+            text += "[S" + QByteArray::number(i) + "]\r\nk=v\r\n";
+        }
+        text += QByteArray(bytes - text.size(), ';');
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+    return path;
+}
+
+// Loading the record from a hostile file: one just within the size limit is
+// read in time linear in its sections; a larger one (a 12.7 MB file of
+// 800,000 sections) is refused before it is read.
+void BM_HostileLoad(benchmark::State& state) {
+    const QString path = hostilePath(state.range(0));
+    ProfileFile::setCacheEnabled(false);
+    auto s = std::make_unique<MouseSettings>();
+    for (auto _ : state) {
+        s->setDefaults();
+        s->load(path, 0);
+        benchmark::DoNotOptimize(s->groups[4].buttons[10].code);
+    }
+    ProfileFile::setCacheEnabled(true);
+}
+
 void BM_LanguageString(benchmark::State& state) {
     const QString file = languagePath();
     const QString section = QStringLiteral("BUTTONPAGE");
@@ -165,6 +198,13 @@ private:
 TX_BENCH(BM_Load)->Arg(0)->Arg(1);
 TX_BENCH(BM_Reload);
 TX_BENCH(BM_LanguageString);
+BENCHMARK(BM_HostileLoad)
+    ->Arg(256 * 1024)
+    ->Arg(1024 * 1024)
+    ->Arg(12700000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;
@@ -194,5 +234,14 @@ int main(int argc, char** argv) {
                 reporter.median("BM_Reload/") / ms);
     std::printf("BENCH language.string.median %.3f us target <= 2\n",
                 reporter.median("BM_LanguageString/"));
+    // Linear: four times the sections take about four times as long (the
+    // allocator's and the caches' share grows a little with the size); a
+    // quadratic reader would take sixteen times as long.
+    const double quarter = reporter.median("BM_HostileLoad/262144");
+    const double limit = reporter.median("BM_HostileLoad/1048576");
+    std::printf("BENCH settings.hostile.load.1MiB %.1f ms target <= 500\n", limit / ms);
+    std::printf("BENCH settings.hostile.growth %.2f x target <= 10\n", limit / quarter);
+    std::printf("BENCH settings.hostile.load.12MB %.3f ms target <= 1\n",
+                reporter.median("BM_HostileLoad/12700000") / ms);
     return 0;
 }

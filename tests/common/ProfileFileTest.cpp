@@ -336,6 +336,40 @@ TEST_F(ProfileFileTest, FailuresAreQuietAndLoseNothing) {
     }
 }
 
+// A file larger than any settings or profile file can be (a hostile one of
+// many sections) is not read and never replaced, and access() says why; one
+// just within the limit reads as usual.
+TEST_F(ProfileFileTest, FilesLargerThanAnyRealOneAreRefusedWithAReason) {
+    constexpr qsizetype kLimit = 1024 * 1024;
+    struct Case {
+        qsizetype size;
+        bool readable;
+    };
+    for (const Case& c : {Case{kLimit, true}, Case{kLimit + 1, false}}) {
+        SCOPED_TRACE(c.size);
+        QByteArray bytes("[S]\nk=7\n");
+        bytes += QByteArray(c.size - bytes.size() - 1, ';') + '\n';
+        ASSERT_EQ(bytes.size(), c.size);
+        put(path(), bytes);
+        ProfileFile file(path());
+        QString reason;
+        EXPECT_EQ(file.access(&reason),
+                  c.readable ? ProfileFile::Access::Readable : ProfileFile::Access::Unreadable);
+        EXPECT_EQ(file.GetInt("S", "k", -1), c.readable ? 7 : -1);
+        EXPECT_EQ(file.WriteInt("S", "j", 1), c.readable);
+        if (!c.readable) {
+            EXPECT_TRUE(reason.contains("larger than")) << reason.toStdString();
+            EXPECT_EQ(get(path()), bytes);
+        }
+    }
+
+    QString reason;
+    EXPECT_EQ(ProfileFile(path("missing.ini")).access(&reason), ProfileFile::Access::Missing);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
+    EXPECT_EQ(ProfileFile(path("fifo.ini")).access(&reason), ProfileFile::Access::Unreadable);
+    EXPECT_TRUE(reason.contains("not a regular file")) << reason.toStdString();
+}
+
 TEST_F(ProfileFileTest, LinksAreFollowedOnlyToRegularFilesOfThisUser) {
     const auto link = [&](const QString& target, const QString& name) {
         return ::symlink(QFile::encodeName(target).constData(),

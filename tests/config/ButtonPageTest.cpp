@@ -23,9 +23,12 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CKeyExDlg.h"
+#include "config/skin/CSubDialog.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
+#include "platform/MessageReceiver.h"
+#include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "xml/LanguageStrings.h"
 
@@ -36,6 +39,8 @@
 #include <QFile>
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace tx;
 using common::MouseSettings;
@@ -205,6 +210,63 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     EXPECT_EQ(record(2).code, common::kCodeKey);
     EXPECT_EQ(record(2).byte5(), 0x14);
     EXPECT_EQ(caption(2), QStringLiteral("Q"));
+}
+
+// Closing the window (the service's or the tray's WM_CLOSE, the window
+// manager's close) while a sub-dialog is open ends the dialog as cancelled:
+// it leaves the screen, and an OK given afterwards writes nothing to the
+// file and sends nothing to the service.
+TEST_F(ButtonPageTest, ClosingTheWindowCancelsAnOpenDialogAndItsOkWritesNothing) {
+    addMacros(1);
+    struct Pick {
+        const char* what;
+        int row, item, sub;  // sub -1: a plain item
+    } picks[] = {
+        {"single key", 2, 7, 9}, {"rapid fire", 3, 7, 10}, {"multi-shot", 4, 7, 8},
+        {"DPI shift", 5, 7, 5},  {"macro", 6, 6, -1},
+    };
+    struct Close {
+        const char* what;
+        std::function<void(CQuenzaDlg&)> close;
+    } closes[] = {
+        {"WM_CLOSE", [](CQuenzaDlg& w) { platform::sendMessage(&w, platform::WM_CLOSE, 0, 0); }},
+        {"window manager", [](CQuenzaDlg& w) { w.close(); }},
+    };
+    for (const Close& c : closes) {
+        for (const Pick& p : picks) {
+            SCOPED_TRACE(std::string(c.what) + " / " + p.what);
+            window = std::make_unique<CQuenzaDlg>();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            window->goToPage(config::kButtonPage);
+            const QByteArray before = fileBytes();
+            service.messages.clear();
+            bool ran = false;
+            bool leftOnScreen = true;
+            skin::Modal::setDialogRunner([&](QDialog& dialog) {
+                ran = true;
+                dialog.show();
+                c.close(*window);
+                QApplication::processEvents();
+                leftOnScreen = dialog.isVisible();
+                // The user answers OK afterwards, as far as the dialog lets.
+                QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(),
+                                  Qt::LeftButton);
+                return dialog.result();
+            });
+            if (p.sub < 0) {
+                pickItem(p.row, p.item);
+            } else {
+                pickSubItem(p.row, p.item, p.sub);
+            }
+            skin::Modal::setDialogRunner({});
+            EXPECT_TRUE(ran);
+            EXPECT_FALSE(leftOnScreen);
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(fileBytes(), before);
+            EXPECT_TRUE(service.messages.empty());
+        }
+    }
 }
 
 TEST_F(ButtonPageTest, CaptionsOfKeysAndMacros) {

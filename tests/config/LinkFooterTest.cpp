@@ -14,6 +14,7 @@
 #include "platform/WindowEndpoint.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTest>
 
 using namespace tx;
@@ -95,6 +96,44 @@ TEST_F(LinkFooterTest, StartsFromTheDeviceKeyAndSwallowedUnplugKeepsTheState) {
     common::MouseSettings::writeDevice(window->settingsPath(), 0);
     footer->refresh();
     EXPECT_EQ(footer->state(), State::NoMouse);
+}
+
+// At start a settings file without settings is replaced by the shipped
+// defaults (the window works on them, the damaged file is kept), and one that
+// cannot be read is left alone and said to be so in the footer.
+TEST_F(LinkFooterTest, SaysWhenTheSettingsFileCannotBeReadAndRepairsAnEmptyOne) {
+    const QString path = window->settingsPath();
+    window.reset();
+    QFile::remove(path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, '\0'));
+    }
+    window = std::make_unique<config::CQuenzaDlg>();
+    EXPECT_FALSE(window->linkFooter()->text().contains(QStringLiteral("cannot be read")));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
+    EXPECT_EQ(window->settings().dpiStages[0].level, 3);  // the shipped first stage
+    EXPECT_EQ(window->settings().ledMode, 3);
+    window.reset();
+
+    QByteArray huge("[Setting]\r\nPollingRate=5\r\n");
+    huge += QByteArray(1024 * 1024, ';');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(huge);
+    }
+    window = std::make_unique<config::CQuenzaDlg>();
+    EXPECT_TRUE(window->linkFooter()->text().startsWith(QStringLiteral("Service not running")));
+    EXPECT_TRUE(window->linkFooter()->text().contains(
+        QStringLiteral("Mouse.ini cannot be read: changes are not saved")))
+        << window->linkFooter()->text().toStdString();
+    window->SaveAndSendAll();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), huge);
+    footer = nullptr;
 }
 
 }  // namespace

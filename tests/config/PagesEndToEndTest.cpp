@@ -10,6 +10,7 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/COwnColorSelect.h"
@@ -42,6 +43,7 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     file->load(window->settingsPath());
     EXPECT_EQ(file->dpi, 3);
     EXPECT_EQ(file->dpiStages[3].level, 9);
+    window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     for (int p = 0; p < service::encoding::kProfiles; ++p) {
@@ -81,6 +83,7 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     test::clickControl(page->colourSelector()->stepArea(1));  // red down
     const uint32_t stepped = page->colourSelector()->currentColour();
     EXPECT_NE(stepped, colour);
+    window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(test::byteAt(memory, kLightingBit), 1 << 2);
@@ -91,6 +94,7 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
 
     // Off: the mode bit of the dark record.
     test::clickControl(page->offButton());
+    window->serviceSender().flush();
     EXPECT_EQ(test::byteAt(test::mouseMemory(), kLightingBit), 1 << 4);
 }
 

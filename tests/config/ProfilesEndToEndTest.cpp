@@ -8,6 +8,7 @@
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/Modal.h"
 #include "service/protocol/DeviceEncoding.h"
@@ -28,6 +29,7 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     test::clickControl(window->selector(config::kButtonPage));
 
     test::clickControl(window->buttonPage()->profileButton(3));
+    window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(test::byteAt(memory, address::kProfile), 3);
@@ -37,11 +39,13 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     s.pollingRate = 7;
     s.groups[2].buttons[7].code = common::kCodeMiddle;
     window->SaveAndSendAll();
+    window->serviceSender().flush();
     ASSERT_EQ(test::byteAt(test::mouseMemory(), address::kReportRate), 7);
 
     skin::Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
     test::clickControl(window->resetButton());
     skin::Modal::setBoxRunner({});
+    window->serviceSender().flush();
     memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
     EXPECT_EQ(test::byteAt(memory, address::kProfile), 0);

@@ -397,4 +397,32 @@ TEST_F(ProfilesTest, AnImportWithoutALeftClickIsRefused) {
     EXPECT_TRUE(service.messages.empty());
 }
 
+// A file far larger than any profile (a hostile one of many sections) is
+// refused with its reason before anything is read, changed or sent.
+TEST_F(ProfilesTest, AFileTooLargeToBeAProfileIsRefusedWithItsReason) {
+    auto source = std::make_unique<MouseSettings>();
+    source->setShippedDefaults();
+    makeDistinct(*source);
+    const QString path = folders.scratch() + QStringLiteral("/Huge.prof");
+    ASSERT_TRUE(source->save(path));
+    QByteArray bytes = bytesOf(path);
+    for (int i = 0; bytes.size() <= 1024 * 1024; ++i) {
+        bytes += QStringLiteral("[S%1]\r\nk=v\r\n").arg(i).toLatin1();
+    }
+    ASSERT_TRUE(writeBytes(path, bytes));
+    const QByteArray before = bytesOf(settingsPath());
+    const auto record = std::make_unique<MouseSettings>(settings());
+
+    chosenFile = path;
+    window->goToPage(config::kStartPage);
+    click(window->importButton());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Huge.prof"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("larger than"))) << boxes[0].toStdString();
+    EXPECT_EQ(std::memcmp(&settings(), record.get(), sizeof(MouseSettings)), 0);
+    EXPECT_EQ(bytesOf(settingsPath()), before);
+    EXPECT_EQ(bytesOf(path), bytes);
+    EXPECT_TRUE(service.messages.empty());
+}
+
 }  // namespace

@@ -5,10 +5,14 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "common/ButtonFunction.h"
 #include "common/MacroList.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
+#include "config/CQuenzaApp.h"
 #include "config/CQuenzaDlg.h"
+#include "config/LinkFooter.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
 #include "config/skin/CDPIShift.h"
@@ -16,13 +20,22 @@
 #include "config/skin/CXShoot.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
+#include "platform/Folders.h"
+#include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 using namespace tx;
@@ -48,6 +61,42 @@ TEST(ConfigProgram, SecondInstanceExitsWithoutAWindowAndWmCloseEndsTheFirst) {
     EXPECT_FALSE(platform::WindowLink::find(kTitle));
 }
 
+// A runtime folder the window must not use: it says why on stderr and in a
+// message box, and ends with status 1 instead of silently with 0.
+TEST(ConfigProgram, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"writable", "writable by others"}, Case{"link", "not a directory"}}) {
+        SCOPED_TRACE(c.name);
+        test::TestFolders folders;
+        const QString runtime = folders.runtimeHome() + QStringLiteral("/tx90r4");
+        if (QLatin1String(c.name) == QLatin1String("link")) {
+            ASSERT_TRUE(QFile::link(folders.scratch(), runtime));
+        } else {
+            ASSERT_FALSE(platform::Folders::runtime().isEmpty());
+            ::chmod(QFile::encodeName(runtime).constData(), 0777);
+        }
+        QStringList boxes;
+        skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+            boxes << text;
+            return 1;
+        });
+        testing::internal::CaptureStderr();
+        config::CQuenzaApp app;
+        EXPECT_FALSE(app.InitInstance());
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        skin::Modal::setBoxRunner({});
+
+        EXPECT_EQ(app.exitCode(), 1);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QLatin1String(c.reason))) << boxes[0].toStdString();
+        EXPECT_NE(stderrText.find(c.reason), std::string::npos) << stderrText;
+    }
+}
+
 // The virtual mouse and the service on it, with the settings file of a
 // user who turned the tray off; ready once the service's read-back ended.
 class DeviceSuite : public ::testing::Test {
@@ -67,6 +116,66 @@ protected:
     QString userFile;
     std::unique_ptr<test::MouseAndService> suite;
 };
+
+// A service that does not answer (stopped by SIGSTOP) never freezes the
+// window: the first click that saves and sends holds it only until the send
+// gives up, later ones not at all; meanwhile it keeps handling events (its
+// footer says the service is not answering, it moves) and closes at once;
+// every change is in the file.
+TEST_F(DeviceSuite, AStoppedServiceNeverFreezesTheWindow) {
+    using namespace std::chrono;
+    const qint64 pid = suite->servicePid();
+    ASSERT_GT(pid, 0);
+    // Bounded for the test: a window that waits for the answer waits 5 s.
+    platform::WindowLink::setSendTimeout(5s);
+    config::ServiceSender::setAnswerTimeout(300ms);
+    auto window = std::make_unique<config::CQuenzaDlg>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->goToPage(config::kButtonPage);
+    const int profile = window->settings().profile;
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+
+    // "BUTTON4", then "BUTTON5" on the next row: each saved, then sent.
+    milliseconds held[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto start = steady_clock::now();
+        ASSERT_TRUE(test::pickItem(*window, 4 + i, 4 + i));
+        held[i] = duration_cast<milliseconds>(steady_clock::now() - start);
+        std::printf("click %d held the window %lld ms while the service was stopped\n", i + 1,
+                    static_cast<long long>(held[i].count()));
+        if (i == 0) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return window->linkFooter()->state() == config::LinkFooter::State::NotAnswering;
+                },
+                5000));
+            EXPECT_EQ(window->linkFooter()->text(),
+                      QStringLiteral("Service not answering (changes are saved)"));
+        }
+    }
+    EXPECT_LT(held[0], 2s);
+    EXPECT_LT(held[1], 250ms);
+    auto file = std::make_unique<common::MouseSettings>();
+    file->setDefaults();
+    file->load(userFile);
+    EXPECT_EQ(file->groups[profile].buttons[4].code, common::kCodeButton4);
+    EXPECT_EQ(file->groups[profile].buttons[5].code, common::kCodeButton5);
+
+    const QPoint at = window->pos();
+    window->move(at + QPoint(40, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(window->pos(), at + QPoint(40, 30));
+    const auto closeStart = steady_clock::now();
+    platform::sendMessage(window.get(), platform::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_LT(steady_clock::now() - closeStart, 250ms);
+
+    ::kill(pid_t(pid), SIGCONT);
+    window.reset();
+    platform::WindowLink::setSendTimeout(120s);
+    config::ServiceSender::setAnswerTimeout(5s);
+}
 
 TEST_F(DeviceSuite, SaveAndSendAllReachesTheVirtualMouse) {
     {
@@ -163,6 +272,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
         } else {
             ASSERT_TRUE(test::pickSubItem(window, p.row, p.item, p.sub));
         }
+        window.serviceSender().flush();  // a send may outlast the window's wait
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
         const int at =

@@ -76,6 +76,10 @@ MouseAndService::MouseAndService(const TestFolders& folders) {
 
 MouseAndService::~MouseAndService() = default;
 
+qint64 MouseAndService::servicePid() const {
+    return service_ ? service_->pid() : 0;
+}
+
 PageWindow::PageWindow() {
     skin::SkinGlobals::setProgramFolder(binDir());
     window_ = std::make_unique<config::CQuenzaDlg>();

@@ -47,6 +47,8 @@ public:
     explicit MouseAndService(const TestFolders& folders);
     ~MouseAndService();
     bool ready() const { return ready_; }
+    // The service's process id (to stop and continue it).
+    qint64 servicePid() const;
 
 private:
     std::unique_ptr<ProgramRunner> mouse_;

@@ -8,6 +8,7 @@
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -145,6 +146,41 @@ TEST_F(CtlTest, MissingFilesAndBadArgumentsFailClearly) {
     const Result r = run({"settings", "show"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("Mouse.ini"));
+}
+
+// A Mouse.ini that holds no settings or cannot be read is said to be so; its
+// placeholder values are never shown as the user's settings, and the file
+// is left as it is.
+TEST_F(CtlTest, ShowRefusesADamagedOrUnreadableSettingsFile) {
+    const QString folder = folders_.configHome() + QStringLiteral("/TX90R4/GamingMouse");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/Mouse.ini");
+    QByteArray huge("[Setting]\r\nPollingRate=2\r\n");
+    huge += QByteArray(1024 * 1024, ';');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"empty", QByteArray(), "holds no settings"},
+        {"NUL-filled", QByteArray(4096, '\0'), "holds no settings"},
+        {"too large", huge, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        for (const QStringList& args :
+             {QStringList{"show"}, QStringList{"show", "--json"}, QStringList{"rate", "500"}}) {
+            const Result r = run(args);
+            EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+            EXPECT_TRUE(r.err.contains(c.said)) << r.err.constData();
+        }
+        EXPECT_EQ(contents(file), c.bytes);
+    }
 }
 
 TEST_F(CtlTest, WindowMessages) {

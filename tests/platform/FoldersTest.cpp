@@ -38,6 +38,39 @@ TEST(Folders, UnsafeRuntimeFolderIsRefused) {
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
 }
 
+// Without XDG_RUNTIME_DIR the folder is one only this user can create: in
+// the user's cache folder (made when missing), never a fixed name in /tmp.
+TEST(Folders, WithoutXdgRuntimeDirTheFolderIsInTheUsersCacheFolder) {
+    tx::test::TestFolders folders;
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    const bool hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    const QString cache = folders.scratch() + "/cache";
+    qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+    qunsetenv("XDG_RUNTIME_DIR");
+
+    const QString runtime = Folders::runtime();
+    EXPECT_EQ(runtime, cache + "/tx90r4-runtime/");
+    EXPECT_FALSE(runtime.startsWith("/tmp/tx90r4-"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(runtime).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::lstat(QFile::encodeName(cache).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+
+    // A link put in its place is refused, not followed.
+    QDir(runtime).removeRecursively();
+    ASSERT_TRUE(QFile::link(folders.scratch(), cache + "/tx90r4-runtime"));
+    QString error;
+    EXPECT_TRUE(Folders::runtime(&error).isEmpty());
+    EXPECT_TRUE(error.contains("not a directory")) << error.toStdString();
+
+    if (hadCache) {
+        qputenv("XDG_CACHE_HOME", oldCache);
+    } else {
+        qunsetenv("XDG_CACHE_HOME");
+    }
+}
+
 TEST(Folders, RuntimeFolderOfAnotherUserIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to create a folder owned by another user";

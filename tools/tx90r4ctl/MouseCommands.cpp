@@ -6,10 +6,10 @@
 #include "common/ButtonFunction.h"
 #include "common/DeviceRanges.h"
 #include "common/MouseSettings.h"
+#include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
 #include "platform/WindowLink.h"
 
-#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -52,12 +52,29 @@ std::optional<int> whole(const QString& text) {
 
 // The user's settings as the window holds them: defaults, the file, then
 // out-of-range values corrected. Null when there is no file to read.
+// Null, said why, when the file is missing, cannot be read or holds no
+// settings: its values would be mere placeholders, not the user's settings.
 std::unique_ptr<MouseSettings> loadSettings(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        complain(
-            MouseCommands::kFailed,
-            QStringLiteral("%1: no settings file yet (start calvane or TX90R4 once)").arg(path));
-        return nullptr;
+    using common::UserSettingsFile;
+    QString reason;
+    switch (UserSettingsFile::inspect(path, &reason)) {
+        case UserSettingsFile::State::Settings:
+            break;
+        case UserSettingsFile::State::Missing:
+            complain(MouseCommands::kFailed,
+                     QStringLiteral("%1: no settings file yet (start calvane or TX90R4 once)")
+                         .arg(path));
+            return nullptr;
+        case UserSettingsFile::State::NoSettings:
+            complain(MouseCommands::kFailed,
+                     QStringLiteral("%1 holds no settings (damaged?); start calvane or TX90R4 "
+                                    "to replace it with the defaults")
+                         .arg(path));
+            return nullptr;
+        case UserSettingsFile::State::Unreadable:
+            complain(MouseCommands::kFailed,
+                     QStringLiteral("%1 cannot be read: %2").arg(path, reason));
+            return nullptr;
     }
     auto s = std::make_unique<MouseSettings>();
     s->setDefaults();

@@ -12,6 +12,7 @@
 
 #include "common/MacroFile.h"
 #include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
 #include "platform/CommandLine.h"
 #include "platform/WindowLink.h"
 
@@ -85,6 +86,12 @@ bool readable(const QString& path, QString* error) {
     }
     if (!info.isReadable()) {
         *error = QStringLiteral("%1: permission denied").arg(path);
+        return false;
+    }
+    QString reason;  // e.g. far larger than any settings file
+    if (tx::common::ProfileFile(path).access(&reason) ==
+        tx::common::ProfileFile::Access::Unreadable) {
+        *error = QStringLiteral("%1: %2").arg(path, reason);
         return false;
     }
     return true;

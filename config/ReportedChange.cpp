@@ -1,0 +1,60 @@
+#include "config/ReportedChange.h"
+
+#include "common/WindowMessages.h"
+
+namespace tx::config {
+
+namespace {
+
+// Lighting mode and state reported by the mouse (0x505 kind 10); any other
+// value: mode 1, on.
+void applyLighting(common::MouseSettings& s, int64_t value) {
+    struct Reported {
+        int64_t value;
+        int mode, on;
+    };
+    static constexpr Reported kReported[] = {{1, 3, 1}, {2, 4, 1}, {4, 2, 1}, {16, 2, 0}};
+    s.ledMode = 1;
+    s.ledStateOn = 1;
+    for (const Reported& r : kReported) {
+        if (r.value == value) {
+            s.ledMode = r.mode;
+            s.ledStateOn = r.on;
+        }
+    }
+}
+
+}  // namespace
+
+bool ReportedChange::fitsRecord(int64_t kind, int64_t value) {
+    using common::MouseSettings;
+    if (kind == msg::kChangedDpiStage) {
+        return value >= 0 && value < MouseSettings::kDpiStages;
+    }
+    if (kind == msg::kChangedProfile) {
+        return value >= 0 && value < MouseSettings::kProfiles;
+    }
+    return true;
+}
+
+bool ReportedChange::apply(common::MouseSettings& s, int64_t kind, int64_t value) {
+    const int v = static_cast<int>(value);
+    if (kind == msg::kChangedDpiStage) {
+        s.dpi = v;
+        if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
+            s.groups[s.profile].dpi = v;
+        }
+        return true;
+    }
+    if (kind == msg::kChangedProfile) {
+        s.selectProfile(v);
+        return true;
+    }
+    if (kind == msg::kChangedLighting) {
+        applyLighting(s, value);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tx::config

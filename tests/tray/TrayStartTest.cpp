@@ -1,0 +1,59 @@
+// The companion's start when the runtime folder is refused: it says why on
+// stderr and in a message box and ends with status 1; a second companion
+// still ends quietly.
+#include "config/skin/Modal.h"
+#include "platform/Folders.h"
+#include "tray/CVelmortraApp.h"
+
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QFile>
+#include <QStringList>
+
+using namespace tx;
+
+TEST(TrayStart, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"writable", "writable by others"}, Case{"link", "not a directory"}}) {
+        SCOPED_TRACE(c.name);
+        test::TestFolders folders;
+        const QString runtime = folders.runtimeHome() + QStringLiteral("/tx90r4");
+        if (QLatin1String(c.name) == QLatin1String("link")) {
+            ASSERT_TRUE(QFile::link(folders.scratch(), runtime));
+        } else {
+            ASSERT_FALSE(platform::Folders::runtime().isEmpty());
+            ::chmod(QFile::encodeName(runtime).constData(), 0777);
+        }
+        QStringList boxes;
+        skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+            boxes << text;
+            return 1;
+        });
+        tray::CVelmortraApp app;
+        ASSERT_FALSE(app.initInstance());
+        EXPECT_FALSE(app.heldElsewhere());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.reportRefusal(), 1);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        skin::Modal::setBoxRunner({});
+
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QLatin1String(c.reason))) << boxes[0].toStdString();
+        EXPECT_NE(stderrText.find(c.reason), std::string::npos) << stderrText;
+    }
+}
+
+TEST(TrayStart, ASecondCompanionIsToldApartFromARefusedFolder) {
+    test::TestFolders folders;
+    tray::CVelmortraApp first;
+    ASSERT_TRUE(first.initInstance());
+    tray::CVelmortraApp second;
+    EXPECT_FALSE(second.initInstance());
+    EXPECT_TRUE(second.heldElsewhere());
+}
