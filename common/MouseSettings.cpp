@@ -26,10 +26,31 @@ void readInts(MouseSettings& s, const ProfileFile& file, const SettingKey* begin
     }
 }
 
-void writeInts(const MouseSettings& s, ProfileFile& file, const SettingKey* begin,
+// Writes a record's keys: all of them, or (completing) only those the file
+// lacks or cannot read, so that a completion never undoes a value another
+// program wrote after this record was read.
+struct KeyWriter {
+    ProfileFile& file;
+    bool completing = false;
+
+    void integer(const QString& section, const QString& key, int value) {
+        if (!completing || file.GetString(section, key).isEmpty()) {
+            file.WriteInt(section, key, value);
+        }
+    }
+    template <typename Record>
+    void record(const QString& section, const QString& key, const Record& value) {
+        Record scratch;
+        if (!completing || !file.GetStruct(section, key, &scratch, sizeof scratch)) {
+            file.WriteStruct(section, key, &value, sizeof value);
+        }
+    }
+};
+
+void writeInts(const MouseSettings& s, KeyWriter& out, const SettingKey* begin,
                const SettingKey* end) {
     for (const SettingKey* k = begin; k != end; ++k) {
-        file.WriteInt(kSetting, QLatin1String(k->key), s.*(k->field));
+        out.integer(kSetting, QLatin1String(k->key), s.*(k->field));
     }
 }
 
@@ -47,11 +68,25 @@ void readDpiRecords(MouseSettings& s, const ProfileFile& file) {
     }
 }
 
-void writeGroup(ProfileFile& file, const ProfileGroup& group, int index) {
+void writeGroup(KeyWriter& out, const ProfileGroup& group, int index) {
     const QString section = MouseSettings::groupSection(index);
-    file.WriteInt(section, QStringLiteral("DPI"), group.dpi);
+    out.integer(section, QStringLiteral("DPI"), group.dpi);
     for (int b = 0; b < ProfileGroup::kButtons; ++b) {
-        file.WriteStruct(section, buttonKey(b), &group.buttons[b], sizeof(ButtonAssignment));
+        out.record(section, buttonKey(b), group.buttons[b]);
+    }
+}
+
+void writeRecord(const MouseSettings& s, KeyWriter& out) {
+    writeInts(s, out, std::begin(kLeadingSettingKeys), std::end(kLeadingSettingKeys));
+    for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
+        out.record(kSetting, dpiStageKey(i), s.dpiStages[i]);
+    }
+    for (int i = 0; i < MouseSettings::kLedModes; ++i) {
+        out.record(kSetting, ledModeKey(i), s.ledModes[i]);
+    }
+    writeInts(s, out, std::begin(kTrailingSettingKeys), std::end(kTrailingSettingKeys));
+    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+        writeGroup(out, s.groups[p], p);
     }
 }
 
@@ -142,17 +177,16 @@ bool MouseSettings::save(const QString& path, PendingChanges::Marker marker) con
     if (marker == PendingChanges::Marker::Set) {
         PendingChanges::mark(file);
     }
-    writeInts(*this, file, std::begin(kLeadingSettingKeys), std::end(kLeadingSettingKeys));
-    for (int i = 0; i < kDpiStages; ++i) {
-        file.WriteStruct(kSetting, dpiStageKey(i), &dpiStages[i], sizeof(DpiStageInfo));
-    }
-    for (int i = 0; i < kLedModes; ++i) {
-        file.WriteStruct(kSetting, ledModeKey(i), &ledModes[i], sizeof(LedModeInfo));
-    }
-    writeInts(*this, file, std::begin(kTrailingSettingKeys), std::end(kTrailingSettingKeys));
-    for (int p = 0; p < kProfiles; ++p) {
-        writeGroup(file, groups[p], p);
-    }
+    KeyWriter out{file};
+    writeRecord(*this, out);
+    return file.endGroup();
+}
+
+bool MouseSettings::complete(const QString& path) const {
+    ProfileFile file(path);
+    file.beginGroup();
+    KeyWriter out{file, true};
+    writeRecord(*this, out);
     return file.endGroup();
 }
 
@@ -163,7 +197,8 @@ bool MouseSettings::saveProfileGroup(const ProfileGroup& group, int index, const
     ProfileFile file(path);
     file.beginGroup();
     PendingChanges::mark(file);
-    writeGroup(file, group, index);
+    KeyWriter out{file};
+    writeGroup(out, group, index);
     return file.endGroup();
 }
 
@@ -185,7 +220,7 @@ void MouseSettings::selectProfile(int p) {
 bool MouseSettings::reload(const QString& path, int profileArgument, QString* pendingStamp) {
     setDefaults();
     load(path, profileArgument, pendingStamp);
-    const bool saved = save(path, PendingChanges::Marker::Keep);
+    const bool saved = complete(path);
     validate();
     return saved;
 }

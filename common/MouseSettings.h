@@ -66,8 +66,13 @@ struct MouseSettings {
     // Makes p (0-4) the current profile; the current DPI stage follows the
     // profile's own, so the pages show and edit that profile's stage.
     void selectProfile(int p);
-    // Defaults, load, save (so every key is in the file; the marker kept),
-    // validate. Returns the result of the save.
+    // Writes the keys the file lacks or cannot read, with this record's
+    // values, as one replacement; every readable key stays as it stands, so
+    // a value another program saved after this record was read is never
+    // undone. The pending-changes marker is not touched.
+    bool complete(const QString& path) const;
+    // Defaults, load, complete (so every key is in the file), validate.
+    // Returns the result of the completion.
     bool reload(const QString& path, int profile = -1, QString* pendingStamp = nullptr);
     // The factory values of the shared settings and of profile p.
     void resetProfileDefaults(int p);

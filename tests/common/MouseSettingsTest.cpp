@@ -273,6 +273,49 @@ TEST_F(MouseSettingsTest, SaveAndLoadRoundTripEveryField) {
               QStringLiteral("01000000020000000300000004000000") + QStringLiteral("0A"));
 }
 
+// Every program reloads the record before it acts on a request; its
+// completion of the file must never put back a value it read before another
+// program saved a newer one (the window saves and asks the service, which
+// reloads, while the window already saves the next change).
+TEST_F(MouseSettingsTest, ReloadCompletesTheFileWithoutUndoingANewerSave) {
+    ASSERT_TRUE(ProfileFile(path()).WriteInt("Setting", "PollingRate", 3));
+    auto stale = record();
+    ASSERT_TRUE(stale->reload(path()));
+    ProfileFile file(path());
+    EXPECT_EQ(file.GetInt("Setting", "PollingRate", 0), 3);
+    EXPECT_EQ(file.keyNames("GROUP4").size(), 12) << "every missing key written";
+
+    // Another program saves while the stale record is in memory.
+    auto other = record();
+    other->reload(path());
+    other->pollingRate = 1;
+    other->dpiStages[1].level = 9;
+    other->groups[3].buttons[4].code = kCodeMiddle;
+    ASSERT_TRUE(other->save(path()));
+    // A key gone and a record damaged meanwhile are completed again.
+    QString text = file.GetString("GROUP2", "ButtonAssigned6");
+    text[0] = text[0] == u'0' ? u'1' : u'0';
+    ASSERT_TRUE(file.WriteString("GROUP2", "ButtonAssigned6", text));
+    ASSERT_TRUE(file.WriteString("Setting", "WheelScrollLines", QString()));
+
+    ASSERT_TRUE(stale->complete(path()));
+    auto now = record();
+    now->setDefaults();
+    now->load(path());
+    EXPECT_EQ(now->pollingRate, 1);
+    EXPECT_EQ(now->dpiStages[1].level, 9);
+    EXPECT_EQ(now->groups[3].buttons[4].code, kCodeMiddle);
+    ButtonAssignment repaired{};
+    EXPECT_TRUE(file.GetStruct("GROUP2", "ButtonAssigned6", &repaired, sizeof repaired));
+    EXPECT_EQ(repaired.code, stale->groups[2].buttons[5].code);
+    EXPECT_EQ(file.GetInt("Setting", "WheelScrollLines", 0), stale->wheelScrollLines);
+
+    // Nothing to complete: the file is left as it is.
+    const QByteArray before = fileText();
+    ASSERT_TRUE(stale->complete(path()));
+    EXPECT_EQ(fileText(), before);
+}
+
 TEST_F(MouseSettingsTest, SaveWritesTheKeysInTheFileOrder) {
     auto s = record();
     s->reload(path());
