@@ -131,10 +131,20 @@ void ConfigTransfer::sendAll(MouseSettings& s) {
     }
     writeDoubleClick(s, true);
     writeProfile(s.profile, true);
+    // One rebuild places every macro button and every macro; doing it once
+    // per macro button wrote the same slots again for each of them.
+    bool macros = false;
     for (int p = 0; p < encoding::kProfiles; ++p) {
         for (int b = 0; b < kWrittenButtons; ++b) {
-            writeButton(s, p, b);
+            if (s.groups[p].buttons[b].code == common::kCodeMacro) {
+                macros = true;
+            } else {
+                writeButton(s, p, b);
+            }
         }
+    }
+    if (macros) {
+        macros_.rebuild(s);
     }
     writeEndMarkers(kAllProfiles);
     protocol_.commit(2, 1);

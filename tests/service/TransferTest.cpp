@@ -421,16 +421,17 @@ TEST_F(TransferFixture, MacroButtonsGoThroughTheMacroRebuild) {
     EXPECT_EQ(sends[0], "02F34A01040000009100030000000000");  // 256+66+8: slot 0, 3 loops
     EXPECT_EQ(sends[1].substr(0, 28), "04F37804C8000000840400840500");
 
-    // The full upload meets it in its button loop, in place of the button.
+    // The full upload writes the other buttons, then one rebuild places the
+    // macro buttons and the macro, however many buttons play it.
+    assignMacro(2, 4, "Hello");
+    assignMacro(4, 8, "Hello");
     link_.calls.clear();
     transfer_.sendAll(settings_);
     const auto all = signatures(link_.calls);
     const auto at = std::find(all.begin(), all.end(), "F3:014A");
     ASSERT_NE(at, all.end());
-    ASSERT_LT(at + 2, all.end());
-    EXPECT_EQ(*(at - 1), "F3:0146");  // button 1 of profile 1 before it
-    EXPECT_EQ(*(at + 1), "M:0478");
-    EXPECT_EQ(*(at + 2), "F3:014E");  // then button 3
+    EXPECT_EQ(std::count(all.begin(), all.end(), "F3:014A"), 1);
+    EXPECT_LT(std::find(all.begin(), all.end(), "F3:014E"), at) << "the other buttons first";
     EXPECT_EQ(std::count(all.begin(), all.end(), "M:0478"), 1);
     EXPECT_EQ(link_.sentHex()[size_t(at - all.begin())], sends[0]);
 }
