@@ -448,7 +448,12 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
     }
     const uint8_t code = data[2];
     if (code == 0x17 || code == 0x18) {
-        stepProfile(code == 0x17 ? 1 : -1);
+        // On the service's own thread, after the transfer it may be in the
+        // middle of: a write of this thread would land inside that transfer
+        // and could hide its failure.
+        QMetaObject::invokeMethod(
+            this, [this, delta = code == 0x17 ? 1 : -1] { stepProfile(delta); },
+            Qt::QueuedConnection);
     } else if (isHostAction(code) && env_.host) {
         env_.host->perform(code);
     }

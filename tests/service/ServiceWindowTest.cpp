@@ -16,6 +16,7 @@
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -432,6 +433,9 @@ TEST_P(InputReports, ReachTheirReceivers) {
     config_.received.clear();
 
     link_.input(c.report);
+    // A profile step waits for the service's own thread.
+    EXPECT_TRUE(link_.calls.empty());
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(config_.messages(), c.posted);
     EXPECT_EQ(host_.performed, c.hostCodes);
