@@ -323,15 +323,23 @@ TEST_F(MouseSettingsTest, SaveChangesWritesOnlyWhatDiffersFromTheBaseline) {
         const QByteArray before = fileText();
 
         ASSERT_TRUE(mine->saveChanges(path(), *base));
-        QSet<QByteArray> added = lines(fileText()) - lines(before);
-        EXPECT_EQ(added.size(), 2) << "the changed key and the marker only";
+        QStringList written;  // the keys of the new lines, without section heads
+        for (const QByteArray& line : lines(fileText()) - lines(before)) {
+            if (!line.startsWith('[')) {
+                written << QString::fromLatin1(line.left(line.indexOf('=')));
+            }
+        }
+        QStringList expected{QString::fromLatin1(c.key), PendingChanges::key()};
+        written.sort();
+        expected.sort();
+        EXPECT_EQ(written, expected) << "the changed key and the marker only";
         EXPECT_FALSE(PendingChanges::stamp(path()).isEmpty());
         auto now = record();
         now->setDefaults();
         now->load(path());
-        auto expected = std::make_unique<MouseSettings>(*mine);
-        expected->ledColor = 0x00FF00;
-        EXPECT_EQ(std::memcmp(now.get(), expected.get(), sizeof(MouseSettings)), 0);
+        auto both = std::make_unique<MouseSettings>(*mine);
+        both->ledColor = 0x00FF00;  // the other program's change stays
+        EXPECT_EQ(std::memcmp(now.get(), both.get(), sizeof(MouseSettings)), 0);
         EXPECT_FALSE(ProfileFile(path()).GetString(c.section, c.key).isEmpty());
     }
 }
