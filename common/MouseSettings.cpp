@@ -26,23 +26,31 @@ void readInts(MouseSettings& s, const ProfileFile& file, const SettingKey* begin
     }
 }
 
-// Writes a record's keys: all of them, or (completing) only those the file
-// lacks or cannot read, so that a completion never undoes a value another
-// program wrote after this record was read.
+// Writes a record's keys: all of them; (completing) only those the file
+// lacks or cannot read; or (with a baseline) only those whose values differ
+// from it. Neither of the last two undoes a value another program wrote
+// after this record was read.
 struct KeyWriter {
     ProfileFile& file;
     bool completing = false;
+    const MouseSettings* base = nullptr;
+    int written = 0;
 
-    void integer(const QString& section, const QString& key, int value) {
-        if (!completing || file.GetString(section, key).isEmpty()) {
+    void integer(const QString& section, const QString& key, int value, const int32_t* before) {
+        if (base ? *before != value : !completing || file.GetString(section, key).isEmpty()) {
             file.WriteInt(section, key, value);
+            ++written;
         }
     }
     template <typename Record>
-    void record(const QString& section, const QString& key, const Record& value) {
+    void record(const QString& section, const QString& key, const Record& value,
+                const Record* before) {
         Record scratch;
-        if (!completing || !file.GetStruct(section, key, &scratch, sizeof scratch)) {
+        // Compared as the bytes the file holds.
+        if (base ? std::memcmp(before, &value, sizeof value) != 0
+                 : !completing || !file.GetStruct(section, key, &scratch, sizeof scratch)) {
             file.WriteStruct(section, key, &value, sizeof value);
+            ++written;
         }
     }
 };
@@ -50,7 +58,8 @@ struct KeyWriter {
 void writeInts(const MouseSettings& s, KeyWriter& out, const SettingKey* begin,
                const SettingKey* end) {
     for (const SettingKey* k = begin; k != end; ++k) {
-        out.integer(kSetting, QLatin1String(k->key), s.*(k->field));
+        out.integer(kSetting, QLatin1String(k->key), s.*(k->field),
+                    out.base ? &(out.base->*(k->field)) : nullptr);
     }
 }
 
@@ -68,25 +77,28 @@ void readDpiRecords(MouseSettings& s, const ProfileFile& file) {
     }
 }
 
-void writeGroup(KeyWriter& out, const ProfileGroup& group, int index) {
+void writeGroup(KeyWriter& out, const ProfileGroup& group, int index,
+                const ProfileGroup* before = nullptr) {
     const QString section = MouseSettings::groupSection(index);
-    out.integer(section, QStringLiteral("DPI"), group.dpi);
+    out.integer(section, QStringLiteral("DPI"), group.dpi, before ? &before->dpi : nullptr);
     for (int b = 0; b < ProfileGroup::kButtons; ++b) {
-        out.record(section, buttonKey(b), group.buttons[b]);
+        out.record(section, buttonKey(b), group.buttons[b], before ? &before->buttons[b] : nullptr);
     }
 }
 
 void writeRecord(const MouseSettings& s, KeyWriter& out) {
     writeInts(s, out, std::begin(kLeadingSettingKeys), std::end(kLeadingSettingKeys));
     for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
-        out.record(kSetting, dpiStageKey(i), s.dpiStages[i]);
+        out.record(kSetting, dpiStageKey(i), s.dpiStages[i],
+                   out.base ? &out.base->dpiStages[i] : nullptr);
     }
     for (int i = 0; i < MouseSettings::kLedModes; ++i) {
-        out.record(kSetting, ledModeKey(i), s.ledModes[i]);
+        out.record(kSetting, ledModeKey(i), s.ledModes[i],
+                   out.base ? &out.base->ledModes[i] : nullptr);
     }
     writeInts(s, out, std::begin(kTrailingSettingKeys), std::end(kTrailingSettingKeys));
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
-        writeGroup(out, s.groups[p], p);
+        writeGroup(out, s.groups[p], p, out.base ? &out.base->groups[p] : nullptr);
     }
 }
 
@@ -179,6 +191,19 @@ bool MouseSettings::save(const QString& path, PendingChanges::Marker marker) con
     }
     KeyWriter out{file};
     writeRecord(*this, out);
+    return file.endGroup();
+}
+
+bool MouseSettings::saveChanges(const QString& path, const MouseSettings& base,
+                                PendingChanges::Marker marker) const {
+    ProfileFile file(path);
+    file.beginGroup();
+    KeyWriter out{file, false, &base};
+    writeRecord(*this, out);
+    // Nothing differs: no replacement of the file and no marker.
+    if (out.written > 0 && marker == PendingChanges::Marker::Set) {
+        PendingChanges::mark(file);
+    }
     return file.endGroup();
 }
 

@@ -58,6 +58,13 @@ struct MouseSettings {
     // with the pending-changes marker set unless told to keep it.
     bool save(const QString& path,
               PendingChanges::Marker marker = PendingChanges::Marker::Set) const;
+    // Writes only the values that differ from base (the record as this
+    // program last loaded or saved it), as one replacement, with the marker
+    // set unless told to keep it; when nothing differs the file is left as
+    // it is. A value another program saved meanwhile thus stays unless this
+    // record changed the same key.
+    bool saveChanges(const QString& path, const MouseSettings& base,
+                     PendingChanges::Marker marker = PendingChanges::Marker::Set) const;
     // Writes one group's "DPI" and its eleven button records (a change).
     static bool saveProfileGroup(const ProfileGroup& group, int index, const QString& path);
     // Brings every value into what the mouse takes, in memory (not written

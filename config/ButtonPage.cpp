@@ -102,7 +102,7 @@ void ButtonPage::SelectProfile(int profile) {
     }
     s.selectProfile(profile);
     window_.RefreshPages();
-    s.save(window_.settingsPath());
+    window_.saveSettings();
     window_.sendToService(msg::kWriteProfile, 0, 0);
 }
 
@@ -241,7 +241,7 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
         return;  // the window ended while a dialog was open
     }
     RefreshButtonRows();
-    s.save(window_.settingsPath());
+    window_.saveSettings();
     window_.sendToService(msg::kWriteButton, profile, r);
 }
 

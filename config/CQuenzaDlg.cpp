@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #ifndef TX90R4_MAKER_WEB_ADDRESS
 #define TX90R4_MAKER_WEB_ADDRESS "tx90r4.example.org"
@@ -253,6 +254,8 @@ void CQuenzaDlg::bindMessages() {
     });
     map.bind(msg::kReloadDpiStages, [this](int64_t, int64_t) {
         settings_->readDpiStages(settingsPath_);
+        // The saved copy holds the stages as the file does now.
+        std::memcpy(applied_->dpiStages, settings_->dpiStages, sizeof applied_->dpiStages);
         return int64_t{0};
     });
     map.bind(msg::kConfigAction, [this](int64_t, int64_t l) { return onAction(l); });
@@ -424,6 +427,23 @@ void CQuenzaDlg::SaveAndSendAll() {
     sendToService(msg::kSendAll, 0, 0);
 }
 
+bool CQuenzaDlg::saveSettings(common::PendingChanges::Marker marker) {
+    if (!settings_->saveChanges(settingsPath_, *applied_, marker)) {
+        return false;  // the baseline stays, so the next save tries again
+    }
+    *applied_ = *settings_;
+    return true;
+}
+
+bool CQuenzaDlg::savePollingRate(int rate) {
+    settings_->pollingRate = rate;
+    if (!common::MouseSettings::writePollingRate(settingsPath_, rate)) {
+        return false;
+    }
+    applied_->pollingRate = rate;
+    return true;
+}
+
 int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
     if (!ReportedChange::fitsRecord(kind, value)) {
         qCDebug(lcConfig) << "ignoring a reported change of kind" << kind << "to" << value
@@ -433,7 +453,7 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
     Reload();
     if (ReportedChange::apply(*settings_, kind, value)) {
         // The mouse's own change: nothing for it to receive.
-        settings_->save(settingsPath_, common::PendingChanges::Marker::Keep);
+        saveSettings(common::PendingChanges::Marker::Keep);
     }
     RefreshPages();
     if (ConfigPage* macro = page(kMacroPage)) {

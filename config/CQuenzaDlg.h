@@ -49,13 +49,23 @@ public:
     void setCurrentPage(int page) { currentPage_ = page; }
 
     void RefreshPages();
+    // Saves every value (the whole configuration was replaced: import,
+    // reset of all profiles) and has the service send it all.
     void SaveAndSendAll();
-    // Defaults, read, write back, validate; the applied copy follows.
+    // Saves what the pages changed since the settings were last loaded or
+    // saved, and only that, so a change another program saved meanwhile is
+    // not undone; the saved copy then follows. Every page save goes here.
+    bool saveSettings(common::PendingChanges::Marker marker = common::PendingChanges::Marker::Set);
+    // Writes the report rate alone (other edits stay unsaved); the saved
+    // copy's rate follows.
+    bool savePollingRate(int rate);
+    // Defaults, read, write back, validate; the saved copy follows.
     void Reload();
     void OpenWebAddress();
     void OpenHelp();
 
     common::MouseSettings& settings() { return *settings_; }
+    // The settings as last loaded or saved: what the file held of them.
     const common::MouseSettings& appliedSettings() const { return *applied_; }
     const QString& settingsPath() const { return settingsPath_; }
     const QString& macroFolder() const { return macroFolder_; }

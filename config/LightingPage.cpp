@@ -126,7 +126,7 @@ void LightingPage::show(bool shown) {
 }
 
 void LightingPage::store() {
-    window_.settings().save(window_.settingsPath());
+    window_.saveSettings();
     window_.sendToService(msg::kWriteLighting, 0, 0);
 }
 

@@ -45,7 +45,7 @@ void MacroCommands::buttonsChanged(int changed) {
     if (changed == 0) {
         return;
     }
-    window_.settings().save(window_.settingsPath());
+    window_.saveSettings();
     window_.sendToService(msg::kSendAll, 0, 0);
     window_.RefreshPages();
 }

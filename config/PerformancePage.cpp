@@ -164,14 +164,13 @@ void PerformancePage::stageClicked(int stage) {
     }
     s.dpi = stage;
     ShowDpiStage(stage);
-    s.save(window_.settingsPath());
+    window_.saveSettings();
     window_.sendToService(msg::kWriteDpiOrAcceleration, 0, 0);
 }
 
 void PerformancePage::rateClicked(int index) {
     const int code = kRateCodes[index];
-    window_.settings().pollingRate = code;
-    common::MouseSettings::writePollingRate(window_.settingsPath(), code);
+    window_.savePollingRate(code);
     markRate(index);
     // The mouse reconnects at its new rate; the service's removal message
     // that follows must not disturb the window. Posted, so the window is
@@ -188,7 +187,7 @@ void PerformancePage::levelChanged(int value) {
     s.dpiStages[stage].level = std::clamp(value, kMinLevel, kMaxLevel);
     dpi_->SetPos(value);
     asButton(stageButton(stage))->SetText(stageCaption(stage), 0, 1);
-    s.save(window_.settingsPath());
+    window_.saveSettings();
     window_.sendToService(msg::kWriteDpiStageEntry, stage, 0);
 }
 
@@ -204,7 +203,7 @@ bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
     if (lParam == ids::kAccelerationSlider) {
         common::MouseSettings& s = window_.settings();
         s.acceleration = value;
-        s.save(window_.settingsPath());
+        window_.saveSettings();
         window_.sendToService(msg::kWriteDpiOrAcceleration, msg::kAccelerationPreset,
                               msg::kAccelerationPreset);
         return true;

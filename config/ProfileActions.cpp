@@ -91,9 +91,11 @@ QString ProfileActions::readImport(const QString& path, common::MouseSettings& s
 
 void ProfileActions::importFile(const QString& path) {
     // A file that cannot be read (too large to be a profile, no permission)
-    // would import as all defaults: refuse it and say why.
+    // would import as all defaults: refuse it and say why. Whatever is not a
+    // regular file (a FIFO, a device) is no profile file at all, said below.
     QString reason;
-    if (common::ProfileFile(path).access(&reason) == common::ProfileFile::Access::Unreadable) {
+    if (QFileInfo(path).isFile() &&
+        common::ProfileFile(path).access(&reason) == common::ProfileFile::Access::Unreadable) {
         skin::Modal::messageBox(
             &window_,
             QStringLiteral("%1 cannot be imported: %2").arg(QFileInfo(path).fileName(), reason),
@@ -101,8 +103,8 @@ void ProfileActions::importFile(const QString& path) {
         return;
     }
     auto scratch = std::make_unique<common::MouseSettings>();
-    if (const QString reason = readImport(path, *scratch); !reason.isEmpty()) {
-        skin::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1),
+    if (const QString refusal = readImport(path, *scratch); !refusal.isEmpty()) {
+        skin::Modal::messageBox(&window_, refusal.front().toUpper() + refusal.sliced(1),
                                 QStringLiteral("Warning"));
         return;
     }

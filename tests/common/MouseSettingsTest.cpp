@@ -2,6 +2,7 @@
 // save order and the byte layout of the records in the file.
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 
 #include "TestFolders.h"
@@ -9,8 +10,12 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstring>
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace tx::common;
 
@@ -271,6 +276,90 @@ TEST_F(MouseSettingsTest, SaveAndLoadRoundTripEveryField) {
     // The records are little-endian int32 in the file.
     EXPECT_EQ(ProfileFile(path()).GetString("Setting", "DPI_INFO2"),
               QStringLiteral("01000000020000000300000004000000") + QStringLiteral("0A"));
+}
+
+// A replacement of the file makes a new one.
+ino_t inodeOf(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Lines of a file text, for telling which keys a write touched.
+QSet<QByteArray> lines(const QByteArray& text) {
+    const QList<QByteArray> all = text.split('\n');
+    return QSet<QByteArray>(all.begin(), all.end());
+}
+
+// A program saves its record against the record it loaded: only the keys it
+// changed reach the file, so another program's newer value of any other key
+// stays.
+TEST_F(MouseSettingsTest, SaveChangesWritesOnlyWhatDiffersFromTheBaseline) {
+    struct Case {
+        const char* name;
+        std::function<void(MouseSettings&)> change;
+        const char* section;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"setting", [](MouseSettings& s) { s.pollingRate = 7; }, "Setting", "PollingRate"},
+        {"profile", [](MouseSettings& s) { s.profile = 2; }, "Setting", "Profile"},
+        {"DPI stage", [](MouseSettings& s) { s.dpiStages[2].level = 9; }, "Setting", "DPI_INFO3"},
+        {"LED mode", [](MouseSettings& s) { s.ledModes[4].speed = 1; }, "Setting",
+         "LED_MODE_INFO5"},
+        {"group stage", [](MouseSettings& s) { s.groups[3].dpi = 5; }, "GROUP3", "DPI"},
+        {"button", [](MouseSettings& s) { s.groups[1].buttons[6].code = kCodeMiddle; }, "GROUP1",
+         "ButtonAssigned7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        auto base = record();
+        base->setShippedDefaults();
+        ASSERT_TRUE(base->save(path(), PendingChanges::Marker::Keep));
+        auto mine = std::make_unique<MouseSettings>(*base);
+        c.change(*mine);
+        // Another program changes the colour after this one loaded.
+        ASSERT_TRUE(ProfileFile(path()).WriteInt("Setting", "LedColor", 0x00FF00));
+        const QByteArray before = fileText();
+
+        ASSERT_TRUE(mine->saveChanges(path(), *base));
+        QStringList written;  // the keys of the new lines, without section heads
+        for (const QByteArray& line : lines(fileText()) - lines(before)) {
+            if (!line.startsWith('[')) {
+                written << QString::fromLatin1(line.left(line.indexOf('=')));
+            }
+        }
+        QStringList expected{QString::fromLatin1(c.key), PendingChanges::key()};
+        written.sort();
+        expected.sort();
+        EXPECT_EQ(written, expected) << "the changed key and the marker only";
+        EXPECT_FALSE(PendingChanges::stamp(path()).isEmpty());
+        auto now = record();
+        now->setDefaults();
+        now->load(path());
+        auto both = std::make_unique<MouseSettings>(*mine);
+        both->ledColor = 0x00FF00;  // the other program's change stays
+        EXPECT_EQ(std::memcmp(now.get(), both.get(), sizeof(MouseSettings)), 0);
+        EXPECT_FALSE(ProfileFile(path()).GetString(c.section, c.key).isEmpty());
+    }
+}
+
+TEST_F(MouseSettingsTest, SaveChangesOfNothingLeavesTheFileAndKeepCanSpareTheMarker) {
+    auto base = record();
+    base->setShippedDefaults();
+    ASSERT_TRUE(base->save(path(), PendingChanges::Marker::Keep));
+    const QByteArray before = fileText();
+    const ino_t inode = inodeOf(path());
+    ASSERT_TRUE(base->saveChanges(path(), *base));
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(inodeOf(path()), inode) << "not even replaced";
+
+    // A change of the mouse's own is written without marking it pending.
+    auto mine = std::make_unique<MouseSettings>(*base);
+    mine->ledColor = 0x123456;
+    ASSERT_TRUE(mine->saveChanges(path(), *base, PendingChanges::Marker::Keep));
+    EXPECT_EQ(ProfileFile(path()).GetInt("Setting", "LedColor", 0), 0x123456);
+    EXPECT_TRUE(PendingChanges::stamp(path()).isEmpty());
 }
 
 // Every program reloads the record before it acts on a request; its

@@ -2,10 +2,12 @@
 // on their real controls, against a stand-in service window that records
 // what the pages send.
 
+#include "MenuDriver.h"
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 using namespace tx;
 using common::MouseSettings;
@@ -228,6 +231,58 @@ TEST_F(PagesTest, ReportRateWritesOnlyItsKeyPostsAndSwallowsTheNextUnplug) {
     EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteReportRate, 0, 0}}));
     platform::sendMessage(window.get(), msg::kMouseUnplugged);
     EXPECT_FALSE(window->ignoreNextUnplug());
+}
+
+// The window saves what the user changed, not its whole copy of the
+// settings: a change another program (tx90r4ctl, say) saved while the window
+// was open survives every later save of the window.
+TEST_F(PagesTest, ThePagesKeepAnotherProgramsChangeWhileSavingTheirOwn) {
+    struct Case {
+        const char* name;
+        int page;
+        std::function<void()> act;
+        std::function<bool(const MouseSettings&)> saved;
+    };
+    const Case cases[] = {
+        {"DPI slider", config::kPerformancePage,
+         [&] {
+             skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+             click(&dpi, test::columnOf(dpi, 9));
+         },
+         [&](const MouseSettings& f) { return f.dpiStages[window->settings().dpi].level == 9; }},
+        {"acceleration slider", config::kPerformancePage,
+         [&] {
+             skin::CPngHSliderBar& slider = *performance->accelerationSlider();
+             click(&slider, test::columnOf(slider, 13));
+         },
+         [](const MouseSettings& f) { return f.acceleration == 13; }},
+        {"button function", config::kButtonPage,
+         [&] { ASSERT_TRUE(test::pickItem(*window, 4, 4)); },  // "BUTTON4"
+         [](const MouseSettings& f) {
+             return f.groups[f.profile].buttons[4].code == common::kCodeButton4;
+         }},
+        {"stage button", config::kPerformancePage, [&] { click(performance->stageButton(4)); },
+         [](const MouseSettings& f) { return f.dpi == 4 && f.groups[f.profile].dpi == 4; }},
+    };
+    int colour = 0x00FF00;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.saved(file())) << "the user's change must be a change";
+        // Another program reads the file, changes two keys and saves.
+        auto other = std::make_unique<MouseSettings>();
+        other->reload(window->settingsPath());
+        other->ledColor = ++colour;
+        other->groups[4].buttons[8].code =
+            uint8_t(colour % 2 ? common::kCodeMiddle : common::kCodeOff);
+        ASSERT_TRUE(other->save(window->settingsPath()));
+
+        window->goToPage(c.page);
+        c.act();
+        const MouseSettings now = file();
+        EXPECT_TRUE(c.saved(now));
+        EXPECT_EQ(now.ledColor, other->ledColor);
+        EXPECT_EQ(now.groups[4].buttons[8].code, other->groups[4].buttons[8].code);
+    }
 }
 
 TEST_F(PagesTest, AccelerationSliderSendsThePresetMessage) {

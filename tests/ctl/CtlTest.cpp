@@ -2,6 +2,7 @@
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
 
 #include "ProgramRunner.h"
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstring>
 
 using namespace tx::common;
@@ -180,6 +183,59 @@ TEST_F(CtlTest, ShowRefusesADamagedOrUnreadableSettingsFile) {
             EXPECT_TRUE(r.err.contains(c.said)) << r.err.constData();
         }
         EXPECT_EQ(contents(file), c.bytes);
+    }
+}
+
+// A change writes the keys it changes and nothing else: the rest of the file
+// stays as it stands, even where it differs from what the command read (here
+// a profile whose keys are missing), so a value another program saved after
+// the command read the file is never undone.
+TEST_F(CtlTest, AChangeWritesOnlyItsOwnKeys) {
+    const struct {
+        QStringList args;
+        QStringList keys;  // the lines that may change, besides the marker
+    } changes[] = {
+        {{"led", "color", "#00ff00"}, {"LedColor="}},
+        {{"dpi", "3"}, {"DPI="}},
+        {{"dpi", "2", "2500"}, {"DPI_INFO2="}},
+        {{"button", "4", "middle"}, {"ButtonAssigned4="}},
+        {{"profile", "2"}, {"Profile="}},
+    };
+    const QString file = MouseSettings::userFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.args.join(u' ').toStdString());
+        auto shipped = std::make_unique<MouseSettings>();
+        shipped->setShippedDefaults();
+        QFile::remove(file);
+        ASSERT_TRUE(shipped->save(file, PendingChanges::Marker::Keep));
+        QByteArray text = contents(file);
+        ASSERT_GT(text.indexOf("[GROUP4]"), 0);
+        text.truncate(text.indexOf("[GROUP4]"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(text);
+        }
+
+        const Result r = run(change.args);
+        ASSERT_EQ(r.status, 0) << r.err.constData();
+        const QList<QByteArray> before = text.split('\n');
+        const QList<QByteArray> after = contents(file).split('\n');
+        int changed = 0;
+        for (const QByteArray& line : after) {
+            if (before.contains(line)) {
+                continue;
+            }
+            ++changed;
+            const bool expected =
+                line.startsWith("Pending=") || line.startsWith("[TX90R4Linux]") ||
+                std::any_of(change.keys.begin(), change.keys.end(),
+                            [&](const QString& k) { return line.startsWith(k.toLatin1()); });
+            EXPECT_TRUE(expected) << "written: " << line.left(40).constData();
+        }
+        EXPECT_GE(changed, 2) << "the change and the marker";
+        EXPECT_FALSE(contents(file).contains("[GROUP4]")) << "the rest stays as it stands";
     }
 }
 

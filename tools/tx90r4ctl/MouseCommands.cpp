@@ -186,19 +186,22 @@ int tellService(const QString& path, uint32_t message, int64_t wParam = 0, int64
     return MouseCommands::kDone;
 }
 
-int saveAndTell(const QString& path, const MouseSettings& s, uint32_t message, int64_t wParam = 0,
-                int64_t lParam = 0) {
-    if (!s.save(path)) {
-        return complain(MouseCommands::kFailed, QStringLiteral("%1: cannot be written").arg(path));
-    }
-    return tellService(path, message, wParam, lParam);
-}
-
 struct Context {
     QString path;
     MouseSettings& s;
+    const MouseSettings& loaded;  // as read, to save only the command's change
     bool json;
 };
+
+// Saves only what the command changed, so a change another program saved
+// since this one read the file stays.
+int saveAndTell(const Context& c, uint32_t message, int64_t wParam = 0, int64_t lParam = 0) {
+    if (!c.s.saveChanges(c.path, c.loaded)) {
+        return complain(MouseCommands::kFailed,
+                        QStringLiteral("%1: cannot be written").arg(c.path));
+    }
+    return tellService(c.path, message, wParam, lParam);
+}
 
 int show(Context& c, const std::function<QString(const MouseSettings&)>& text) {
     if (c.json) {
@@ -221,7 +224,7 @@ int profile(Context& c, const QStringList& args) {
         return MouseCommands::kDone;  // already current: nothing to write
     }
     c.s.selectProfile(*n - 1);
-    return saveAndTell(c.path, c.s, msg::kWriteProfile);
+    return saveAndTell(c, msg::kWriteProfile);
 }
 
 int dpi(Context& c, const QStringList& args) {
@@ -237,7 +240,7 @@ int dpi(Context& c, const QStringList& args) {
         // Selecting a stage, as the stage buttons do.
         c.s.groups[currentProfile(c.s)].dpi = i;
         c.s.dpi = i;
-        return saveAndTell(c.path, c.s, msg::kWriteDpiOrAcceleration, 0, 0);
+        return saveAndTell(c, msg::kWriteDpiOrAcceleration, 0, 0);
     }
     const auto value = whole(args[1]);
     const auto level = value ? values::levelOfDpi(*value) : std::nullopt;
@@ -246,7 +249,7 @@ int dpi(Context& c, const QStringList& args) {
                           .arg(args[1], values::dpiChoices()));
     }
     c.s.dpiStages[i].level = *level;
-    return saveAndTell(c.path, c.s, msg::kWriteDpiStageEntry, i, 0);
+    return saveAndTell(c, msg::kWriteDpiStageEntry, i, 0);
 }
 
 int rate(Context& c, const QStringList& args) {
@@ -324,7 +327,7 @@ int led(Context& c, const QStringList& args) {
     if (const auto error = changeLed(c.s, args)) {
         return refuse(*error);
     }
-    return saveAndTell(c.path, c.s, msg::kWriteLighting);
+    return saveAndTell(c, msg::kWriteLighting);
 }
 
 int button(Context& c, const QStringList& args) {
@@ -356,7 +359,7 @@ int button(Context& c, const QStringList& args) {
                           .arg(p + 1));
     }
     group.buttons[b].code = *code;
-    return saveAndTell(c.path, c.s, msg::kWriteButton, p, b);
+    return saveAndTell(c, msg::kWriteButton, p, b);
 }
 
 }  // namespace
@@ -381,7 +384,8 @@ int MouseCommands::run(const QString& command, const QStringList& args, bool jso
     if (!settings) {
         return kFailed;
     }
-    Context c{path, *settings, json};
+    const auto loaded = std::make_unique<MouseSettings>(*settings);
+    Context c{path, *settings, *loaded, json};
     if (command == QLatin1String("show")) {
         if (!args.isEmpty()) {
             return refuse(QStringLiteral("show takes no values"));
