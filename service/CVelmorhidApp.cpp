@@ -9,6 +9,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "service/CVelmorhidDlg.h"
+#include "service/host/FocusWatcher.h"
 #include "service/host/HostActions.h"
 #include "service/link/HidBackend.h"
 #include "service/link/HidLink.h"
@@ -90,6 +91,8 @@ int CVelmorhidApp::run(int argc, char** argv) {
     CVelmorhidDlg::Environment environment;
     environment.link = link.get();
     environment.host = host.get();
+    const std::unique_ptr<FocusWatcher> focus = createFocusWatcher();
+    environment.focus = focus.get();
     CVelmorhidDlg window(std::move(environment));
     if (window.create() != 0) {
         return 1;

@@ -8,7 +8,9 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
+#include "service/ProfileFollower.h"
 #include "service/ServiceLog.h"
+#include "service/host/FocusWatcher.h"
 #include "service/host/HostActions.h"
 #include "service/link/HidLink.h"
 #include "xml/LanguageStrings.h"
@@ -75,6 +77,11 @@ CVelmorhidDlg::CVelmorhidDlg(Environment environment)
     endMarkerTimer_.setInterval(kEndMarkerDelayMs);
     QObject::connect(&endMarkerTimer_, &QTimer::timeout, this,
                      [this] { windowProc(platform::WM_TIMER, kEndMarkerTimer, 0); });
+    follower_ = std::make_unique<ProfileFollower>(
+        clock_, settingsPath_,
+        ProfileFollower::Hooks{[this] { return profile_.load(); },
+                               [this](int profile) { switchProfile(profile); }},
+        0);
     bindMessages();
 }
 
@@ -87,6 +94,7 @@ int CVelmorhidDlg::create() {
     deviceOpen_ = 0;
     prepareSettingsFile();
     reloadSettings();
+    follower_->chosenByHand(settings_.profile);
     const bool registered = openLink();
     startTray();
     writeDevice(registered ? 1 : 0);
@@ -99,7 +107,30 @@ int CVelmorhidDlg::create() {
         }
     }
     endMarkerTimer_.start();
+    startFollowingFocus();
     return 0;
+}
+
+void CVelmorhidDlg::startFollowingFocus() {
+    if (!env_.focus || !env_.focus->start([this](const common::FocusedProgram& p) {
+            follower_->focusChanged(p);
+        })) {
+        qCInfo(lcService) << "profiles cannot follow programs: this desktop does not tell which "
+                             "program has the focus";
+        return;
+    }
+    qCDebug(lcService).noquote() << "following the focus through" << env_.focus->name();
+}
+
+void CVelmorhidDlg::switchProfile(int profile) {
+    common::MouseSettings::writeProfile(settingsPath_, profile);
+    reloadSettings();
+    bracketed([&] {
+        transfer_.writeProfile(profile, true);
+        transfer_.writeEndMarkers(profile);
+    });
+    platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile,
+                               profile);
 }
 
 void CVelmorhidDlg::destroy() {
@@ -232,9 +263,14 @@ void CVelmorhidDlg::bindMessages() {
     bindRequest(msg::kWriteWheel, [this](int64_t, int64_t) { transfer_.writeWheel(settings_); });
     bindRequest(msg::kWriteDoubleClick,
                 [this](int64_t, int64_t) { transfer_.writeDoubleClick(settings_, true); });
-    bindRequest(msg::kWriteProfile, [this](int64_t, int64_t) {
-        transfer_.writeProfile(settings_.profile, true);
-        transfer_.writeEndMarkers(settings_.profile);
+    map.bind(msg::kWriteProfile, [this](int64_t, int64_t) -> int64_t {
+        reloadSettings();
+        follower_->chosenByHand(settings_.profile);
+        bracketed([this] {
+            transfer_.writeProfile(settings_.profile, true);
+            transfer_.writeEndMarkers(settings_.profile);
+        });
+        return 0;
     });
     map.bind(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) -> int64_t {
         reloadSettings();
@@ -374,6 +410,12 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
         const int64_t kind = data[1] == 2   ? msg::kChangedDpiStage
                              : data[1] == 1 ? msg::kChangedProfile
                                             : msg::kChangedLighting;
+        if (kind == msg::kChangedProfile && data[2] < kProfiles) {
+            // Chosen on the mouse: the service's idea of the current profile
+            // and the one programs without a link return to.
+            profile_ = data[2];
+            follower_->chosenByHand(data[2]);
+        }
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, kind, data[2]);
         return;
     }
@@ -394,6 +436,7 @@ void CVelmorhidDlg::stepProfile(int delta) {
     do {
         next = std::clamp(profile + delta, 0, kProfiles - 1);
     } while (!profile_.compare_exchange_weak(profile, next));
+    follower_->chosenByHand(next);
     protocol_.beginTransfer();
     transfer_.writeProfile(next, true);
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);

@@ -23,8 +23,10 @@ class WindowEndpoint;
 
 namespace tx::service {
 
+class FocusWatcher;
 class HidLink;
 class HostActions;
+class ProfileFollower;
 
 // The service's hidden main window: start-up, the messages of the other
 // programs and of the HID link, the input reports, and shutdown.
@@ -33,6 +35,7 @@ public:
     struct Environment {
         HidLink* link = nullptr;                   // not owned; closed by the window's end
         HostActions* host = nullptr;               // not owned
+        FocusWatcher* focus = nullptr;             // not owned; null: focus not followed
         platform::DeadlineClock* clock = nullptr;  // nullptr: the real clock
         QString programFolder;                     // with trailing '/'; empty: this executable's
         QString configHome;                        // empty: the user's config home
@@ -77,6 +80,8 @@ public:
         return endMarkerTimer_.intervalAsDuration();
     }
     bool endMarkerTimerSingleShot() const { return endMarkerTimer_.isSingleShot(); }
+    // Switches profiles with the focused program.
+    ProfileFollower& follower() const { return *follower_; }
 
 private:
     void bindMessages();
@@ -100,6 +105,10 @@ private:
     int64_t onMouseData(int64_t wParam);
     int64_t onTimer(int64_t id);
     void stepProfile(int delta);
+    void startFollowingFocus();
+    // A profile made current by the service itself, as a profile pick does:
+    // the file, the mouse, then the window told.
+    void switchProfile(int profile);
 
     Environment env_;
     platform::DeadlineClock& clock_;
@@ -118,6 +127,7 @@ private:
     ConfigTransfer transfer_;
 
     QTimer endMarkerTimer_;
+    std::unique_ptr<ProfileFollower> follower_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
     bool destroyed_ = false;
 };

@@ -5,11 +5,15 @@
 #include "ServiceFakes.h"
 #include "TestFolders.h"
 #include "TransferFixture.h"
+#include "common/DesktopOptions.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
+#include "common/ProfileLinks.h"
 #include "common/WindowMessages.h"
 #include "platform/StandardMessages.h"
 #include "service/CVelmorhidDlg.h"
+#include "service/ProfileFollower.h"
+#include "service/host/FocusWatcher.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -46,6 +50,7 @@ protected:
         env.startTray = [this] { ++trayStarts_; };
         env.newMacroBase = [] { return QStringLiteral("Macro"); };
         env.listen = false;
+        env.focus = focus_;
         if (journal_) {
             env.postToCompanion = [this](const char* title, uint32_t message) {
                 journal_->emplace_back(title, message);
@@ -86,6 +91,8 @@ protected:
     // When set before createWindow(): the companion posts in their order
     // across both windows, instead of posting them.
     std::vector<std::pair<std::string, uint32_t>>* journal_ = nullptr;
+    // When set before createWindow(): the desktop's focus.
+    service::FocusWatcher* focus_ = nullptr;
     std::unique_ptr<CVelmorhidDlg> window_;
 };
 
@@ -443,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report({0x08, 0x01, 0x03}),
                   {{msg::kMouseChanged, 9, 3}},
                   {},
-                  1,
+                  3,
                   {}},
         InputCase{
             "DpiStatus", 0, report({0x08, 0x02, 0x04}), {{msg::kMouseChanged, 8, 4}}, {}, 0, {}},
@@ -483,6 +490,125 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"ShortHostAction", 0, report({0x00, 0xFF, 0x40}, 3), {}, {}, 0, {}},
         InputCase{"OtherReport", 0, report({0x01, 0x02, 0x03}), {}, {}, 0, {}}),
     tx::test::CaseName());
+
+// Profiles that follow the focused program.
+class StandInFocus : public service::FocusWatcher {
+public:
+    bool start(Callback callback) override {
+        callback_ = std::move(callback);
+        return true;
+    }
+    QString name() const override { return QStringLiteral("stand-in"); }
+    void focus(const common::FocusedProgram& p) { callback_(p); }
+
+private:
+    Callback callback_;
+};
+
+class FollowFocus : public ServiceWindowTest {
+protected:
+    const common::FocusedProgram gimp_{"/usr/bin/gimp", "Gimp", "gimp", ""};
+    const common::FocusedProgram gimpDialog_{"/usr/bin/gimp", "Gimp-dialog", "gimp", ""};
+    const common::FocusedProgram shell_{"/usr/bin/bash", "XTerm", "xterm", ""};
+
+    void SetUp() override {
+        focus_ = &focus;
+        createPlugged();
+        ASSERT_TRUE(common::ProfileLinks::write(userFile(), 2, "/usr/bin/gimp"));
+        ASSERT_TRUE(common::ProfileLinks::write(userFile(), 3, "org.mozilla.firefox"));
+    }
+    // The focus moves to p and stays for ms.
+    void hold(const common::FocusedProgram& p, int ms) {
+        focus.focus(p);
+        clock_.advance(ms);
+        window_->follower().settle();
+    }
+    // What reached the mouse and the window since the last look.
+    std::vector<std::string> profileWrites() {
+        std::vector<std::string> writes;
+        for (const std::string& hex : link_.sentHex()) {
+            if (hex.rfind("02F32C0002", 0) == 0) {
+                writes.push_back(hex.substr(16, 2));
+            }
+        }
+        link_.calls.clear();
+        return writes;
+    }
+    std::vector<Message> posted() {
+        auto m = config_.messages();
+        config_.received.clear();
+        return m;
+    }
+
+    StandInFocus focus;
+};
+
+TEST_F(FollowFocus, LinkedProgramSwitchesAsAPickAndOthersReturnToTheHandChosenProfile) {
+    hold(gimp_, 150);
+    EXPECT_EQ(window_->currentProfile(), 2);
+    EXPECT_EQ(fileInt("Profile"), 2);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+    EXPECT_EQ(posted(), (std::vector<Message>{{msg::kMouseChanged, 9, 2}}));
+
+    hold(shell_, 150);
+    EXPECT_EQ(fileInt("Profile"), 0);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"00"});
+    EXPECT_EQ(posted(), (std::vector<Message>{{msg::kMouseChanged, 9, 0}}));
+
+    // Chosen by hand in the window (or the command line): that profile is
+    // where unlinked programs return to.
+    setFileInt("Profile", 4);
+    send(msg::kWriteProfile);
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 4);
+    profileWrites();
+    hold(gimp_, 200);
+    hold(shell_, 200);
+    EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "04"}));
+
+    // Chosen on the mouse: the same.
+    link_.input(report({0x08, 0x01, 0x01}));
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 1);
+    EXPECT_EQ(window_->currentProfile(), 1);
+    hold(gimp_, 150);
+    hold(shell_, 150);
+    EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "01"}));
+}
+
+TEST_F(FollowFocus, ShortFocusAndUnchangedProfilesSendNothing) {
+    struct Step {
+        const char* why;
+        const common::FocusedProgram* program;
+        int holdMs;
+        std::vector<std::string> writes;
+    } const steps[] = {
+        {"a focus of 50 ms switches nothing", &gimp_, 50, {}},
+        {"the next focus settles alone", &shell_, 150, {}},
+        {"149 ms is not yet enough", &gimp_, 149, {}},
+        {"after 150 ms it switches", nullptr, 1, {"02"}},
+        {"another window of the same program", &gimpDialog_, 150, {}},
+        {"the same program again", &gimp_, 150, {}},
+        {"quick Alt+Tab away and back", &shell_, 40, {}},
+        {"... back", &gimp_, 150, {}},
+    };
+    for (const Step& step : steps) {
+        if (step.program) {
+            focus.focus(*step.program);
+        }
+        clock_.advance(step.holdMs);
+        window_->follower().settle();
+        EXPECT_EQ(profileWrites(), step.writes) << step.why;
+    }
+}
+
+TEST_F(FollowFocus, SwitchedOffInTheSettingsFileFollowsNothing) {
+    ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), false));
+    hold(gimp_, 500);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{});
+    EXPECT_EQ(fileInt("Profile"), 0);
+    ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), true));
+    hold(gimp_, 150);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+}
 
 }  // namespace
 }  // namespace tx::test
