@@ -85,6 +85,13 @@ void ProfileLinks::read(const QString& path, MouseSettings& settings) {
     file.endGroup();
 }
 
+QString ProfileLinks::program(const QString& path, int profile) {
+    if (profile < 0 || profile >= MouseSettings::kProfiles) {
+        return {};
+    }
+    return ProfileFile(path).GetString(MouseSettings::groupSection(profile), kExe);
+}
+
 QString ProfileLinks::displayName(const QString& program) {
     return fileNameOf(program);
 }

@@ -35,6 +35,8 @@ public:
     static bool write(const QString& path, int profile, const QString& program);
     // The links as stored now, read straight from the file.
     static void read(const QString& path, MouseSettings& settings);
+    // One profile's link as stored now (empty: none).
+    static QString program(const QString& path, int profile);
     // The short name shown for a link: the file name of a path, else the text.
     static QString displayName(const QString& program);
     // The profile whose link names the focused program, or -1. A link by

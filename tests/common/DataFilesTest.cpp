@@ -122,7 +122,8 @@ TEST(DataFilesTest, LanguageFileHasEveryText) {
                         "WARN2",        "WARN3",           "MACROFILENAME", "MACRO",
                         "INSERTNEWACT", "COPYACT",         "CUTACT",        "PASTEACT",
                         "MOVELEFT",     "MOVERIGHT",       "MOVEUP",        "MOVEDOWN",
-                        "NEWMACRO"};
+                        "NEWMACRO",     "LINKOPEN",        "LINKFILE",      "UNLINK",
+                        "LINKEDTO"};
     for (int m = 1; m <= 6; ++m) {
         keys += QStringLiteral("LEDMODE%1").arg(m);
     }
