@@ -8,6 +8,7 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
+#include "service/ChangeNotices.h"
 #include "service/ProfileFollower.h"
 #include "service/ServiceLog.h"
 #include "service/host/FocusWatcher.h"
@@ -78,10 +79,11 @@ CVelmorhidDlg::CVelmorhidDlg(Environment environment)
     QObject::connect(&endMarkerTimer_, &QTimer::timeout, this,
                      [this] { windowProc(platform::WM_TIMER, kEndMarkerTimer, 0); });
     follower_ = std::make_unique<ProfileFollower>(
-        clock_, settingsPath_,
-        ProfileFollower::Hooks{[this] { return profile_.load(); },
-                               [this](int profile) { switchProfile(profile); }},
+        clock_, settingsPath_, ProfileFollower::Hooks{[this](int profile, const QString& program) {
+            switchProfile(profile, program);
+        }},
         0);
+    notices_ = std::make_unique<ChangeNotices>(settingsPath_, env_.notifier);
     bindMessages();
 }
 
@@ -122,7 +124,7 @@ void CVelmorhidDlg::startFollowingFocus() {
     qCDebug(lcService).noquote() << "following the focus through" << env_.focus->name();
 }
 
-void CVelmorhidDlg::switchProfile(int profile) {
+void CVelmorhidDlg::switchProfile(int profile, const QString& program) {
     common::MouseSettings::writeProfile(settingsPath_, profile);
     reloadSettings();
     bracketed([&] {
@@ -131,6 +133,17 @@ void CVelmorhidDlg::switchProfile(int profile) {
     });
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile,
                                profile);
+    notices_->profileChanged(profile, program);
+}
+
+void CVelmorhidDlg::noticeProfile(int profile) {
+    QMetaObject::invokeMethod(
+        this, [this, profile] { notices_->profileChanged(profile); }, Qt::QueuedConnection);
+}
+
+void CVelmorhidDlg::noticeDpiStage(int stage) {
+    QMetaObject::invokeMethod(
+        this, [this, stage] { notices_->dpiStageChanged(stage); }, Qt::QueuedConnection);
 }
 
 void CVelmorhidDlg::destroy() {
@@ -411,10 +424,11 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
                              : data[1] == 1 ? msg::kChangedProfile
                                             : msg::kChangedLighting;
         if (kind == msg::kChangedProfile && data[2] < kProfiles) {
-            // Chosen on the mouse: the service's idea of the current profile
-            // and the one programs without a link return to.
-            profile_ = data[2];
+            // Chosen on the mouse: the one programs without a link return to.
             follower_->chosenByHand(data[2]);
+            noticeProfile(data[2]);
+        } else if (kind == msg::kChangedDpiStage) {
+            noticeDpiStage(data[2]);
         }
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, kind, data[2]);
         return;
@@ -440,6 +454,9 @@ void CVelmorhidDlg::stepProfile(int delta) {
     protocol_.beginTransfer();
     transfer_.writeProfile(next, true);
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
+    if (next != profile) {
+        noticeProfile(next);
+    }
 }
 
 }  // namespace tx::service

@@ -24,8 +24,10 @@ class WindowEndpoint;
 namespace tx::service {
 
 class FocusWatcher;
+class ChangeNotices;
 class HidLink;
 class HostActions;
+class Notifier;
 class ProfileFollower;
 
 // The service's hidden main window: start-up, the messages of the other
@@ -36,6 +38,7 @@ public:
         HidLink* link = nullptr;                   // not owned; closed by the window's end
         HostActions* host = nullptr;               // not owned
         FocusWatcher* focus = nullptr;             // not owned; null: focus not followed
+        Notifier* notifier = nullptr;              // not owned; null: no notices
         platform::DeadlineClock* clock = nullptr;  // nullptr: the real clock
         QString programFolder;                     // with trailing '/'; empty: this executable's
         QString configHome;                        // empty: the user's config home
@@ -108,7 +111,10 @@ private:
     void startFollowingFocus();
     // A profile made current by the service itself, as a profile pick does:
     // the file, the mouse, then the window told.
-    void switchProfile(int profile);
+    void switchProfile(int profile, const QString& program);
+    // Notices of changes made on the mouse, shown on the window's thread.
+    void noticeProfile(int profile);
+    void noticeDpiStage(int stage);
 
     Environment env_;
     platform::DeadlineClock& clock_;
@@ -128,6 +134,7 @@ private:
 
     QTimer endMarkerTimer_;
     std::unique_ptr<ProfileFollower> follower_;
+    std::unique_ptr<ChangeNotices> notices_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
     bool destroyed_ = false;
 };

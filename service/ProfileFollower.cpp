@@ -13,7 +13,8 @@ ProfileFollower::ProfileFollower(platform::DeadlineClock& clock, QString setting
     : clock_(clock),
       settingsPath_(std::move(settingsPath)),
       hooks_(std::move(hooks)),
-      byHand_(chosenByHand) {
+      byHand_(chosenByHand),
+      current_(chosenByHand) {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { settle(); });
 }
@@ -27,6 +28,7 @@ void ProfileFollower::focusChanged(const common::FocusedProgram& program) {
 void ProfileFollower::chosenByHand(int profile) {
     if (profile >= 0 && profile < common::MouseSettings::kProfiles) {
         byHand_ = profile;
+        current_ = profile;
     }
 }
 
@@ -48,12 +50,15 @@ void ProfileFollower::settle() {
     common::ProfileLinks::read(settingsPath_, *links);
     const int linked = common::ProfileLinks::match(*links, focused_);
     const int target = linked >= 0 ? linked : byHand_.load();
-    if (target != hooks_.current()) {
+    if (target != current_) {
         qCDebug(lcService).noquote()
             << QStringLiteral("profile %1 for %2")
                    .arg(target + 1)
                    .arg(focused_.executable.isEmpty() ? focused_.windowClass : focused_.executable);
-        hooks_.switchTo(target);
+        current_ = target;
+        hooks_.switchTo(target, linked >= 0 ? common::ProfileLinks::displayName(
+                                                  links->groups[linked].exeText().trimmed())
+                                            : QString());
     }
 }
 

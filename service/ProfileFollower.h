@@ -23,10 +23,10 @@ public:
     static constexpr std::chrono::milliseconds kSettle{150};
 
     struct Hooks {
-        // The profile current now.
-        std::function<int()> current;
-        // Makes the profile current, as a profile pick does.
-        std::function<void(int)> switchTo;
+        // Makes the profile current, as a profile pick does; program is the
+        // linked program's short name (empty when returning to the profile
+        // chosen by hand).
+        std::function<void(int profile, const QString& program)> switchTo;
     };
 
     ProfileFollower(platform::DeadlineClock& clock, QString settingsPath, Hooks hooks,
@@ -35,12 +35,14 @@ public:
     // A new focus; it settles kSettle later (the timer calls settle()).
     void focusChanged(const common::FocusedProgram& program);
     // The user chose a profile (window, command line or the mouse's
-    // button); may be called from any thread.
+    // button), which is now the mouse's; may be called from any thread.
     void chosenByHand(int profile);
     // Acts on the focus when it has stayed long enough; nothing otherwise.
     void settle();
 
     int lastChosenByHand() const { return byHand_; }
+    // The profile in the mouse as far as choices and switches tell.
+    int current() const { return current_; }
     bool pending() const { return deadline_.has_value(); }
 
 private:
@@ -48,6 +50,7 @@ private:
     QString settingsPath_;
     Hooks hooks_;
     std::atomic<int> byHand_;
+    std::atomic<int> current_;
     std::optional<platform::DeadlineClock::TimePoint> deadline_;
     common::FocusedProgram focused_;
     QTimer timer_;

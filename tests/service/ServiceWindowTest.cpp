@@ -14,6 +14,7 @@
 #include "service/CVelmorhidDlg.h"
 #include "service/ProfileFollower.h"
 #include "service/host/FocusWatcher.h"
+#include "service/host/Notifier.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -51,6 +52,7 @@ protected:
         env.newMacroBase = [] { return QStringLiteral("Macro"); };
         env.listen = false;
         env.focus = focus_;
+        env.notifier = notifier_;
         if (journal_) {
             env.postToCompanion = [this](const char* title, uint32_t message) {
                 journal_->emplace_back(title, message);
@@ -93,6 +95,8 @@ protected:
     std::vector<std::pair<std::string, uint32_t>>* journal_ = nullptr;
     // When set before createWindow(): the desktop's focus.
     service::FocusWatcher* focus_ = nullptr;
+    // When set before createWindow(): the desktop's notices.
+    service::Notifier* notifier_ = nullptr;
     std::unique_ptr<CVelmorhidDlg> window_;
 };
 
@@ -450,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                   report({0x08, 0x01, 0x03}),
                   {{msg::kMouseChanged, 9, 3}},
                   {},
-                  3,
+                  1,
                   {}},
         InputCase{
             "DpiStatus", 0, report({0x08, 0x02, 0x04}), {{msg::kMouseChanged, 8, 4}}, {}, 0, {}},
@@ -543,6 +547,12 @@ protected:
     StandInFocus focus;
 };
 
+class RecordingNotifier : public service::Notifier {
+public:
+    void show(const QString& summary) override { shown.push_back(summary); }
+    std::vector<QString> shown;
+};
+
 TEST_F(FollowFocus, LinkedProgramSwitchesAsAPickAndOthersReturnToTheHandChosenProfile) {
     hold(gimp_, 150);
     EXPECT_EQ(window_->currentProfile(), 2);
@@ -568,7 +578,7 @@ TEST_F(FollowFocus, LinkedProgramSwitchesAsAPickAndOthersReturnToTheHandChosenPr
     // Chosen on the mouse: the same.
     link_.input(report({0x08, 0x01, 0x01}));
     EXPECT_EQ(window_->follower().lastChosenByHand(), 1);
-    EXPECT_EQ(window_->currentProfile(), 1);
+    EXPECT_EQ(window_->follower().current(), 1);
     hold(gimp_, 150);
     hold(shell_, 150);
     EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "01"}));
@@ -608,6 +618,62 @@ TEST_F(FollowFocus, SwitchedOffInTheSettingsFileFollowsNothing) {
     ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), true));
     hold(gimp_, 150);
     EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+}
+
+// Notices of changes made on the mouse and by the focus, one per change.
+class ChangeNotices : public FollowFocus {
+protected:
+    void SetUp() override {
+        notifier_ = &notices;
+        FollowFocus::SetUp();
+    }
+    // The notices shown once the reports' notices reached this thread.
+    std::vector<QString> shown() {
+        QCoreApplication::processEvents();
+        return std::exchange(notices.shown, {});
+    }
+
+    RecordingNotifier notices;
+};
+
+TEST_F(ChangeNotices, OnePerChangeWithTheProfilesNameOrProgram) {
+    common::ProfileFile(userFile()).WriteString("GROUP3", "Name", "Work");
+    setFileInt("Profile", 4);
+    send(msg::kWriteProfile);  // chosen in the window: no notice
+    struct Step {
+        const char* why;
+        std::vector<uint8_t> report;
+        std::vector<QString> shown;
+    } const steps[] = {
+        {"profile chosen on the mouse", report({0x08, 0x01, 0x02}), {"Profile 3"}},
+        {"one with a name", report({0x08, 0x01, 0x03}), {"Profile 4 \u00b7 Work"}},
+        // The shipped stage 5 is level 10.
+        {"DPI stage chosen on the mouse", report({0x08, 0x02, 0x04}), {"3000 DPI"}},
+        {"a stage outside the table", report({0x08, 0x02, 0x09}), {}},
+        {"lighting", report({0x08, 0x09, 0x01}), {}},
+        {"profile up at the top changes nothing", report({0x00, 0xFF, 0x17}), {}},
+        {"profile down", report({0x00, 0xFF, 0x18}), {"Profile 4 \u00b7 Work"}},
+        {"profile down again", report({0x00, 0xFF, 0x18}), {"Profile 3"}},
+        {"and again", report({0x00, 0xFF, 0x18}), {"Profile 2"}},
+    };
+    EXPECT_EQ(shown(), std::vector<QString>{});
+    for (const Step& step : steps) {
+        link_.input(step.report);
+        EXPECT_EQ(shown(), step.shown) << step.why;
+    }
+    hold(gimp_, 150);
+    EXPECT_EQ(shown(), std::vector<QString>{"Profile 3 \u00b7 gimp"});
+    hold(shell_, 150);
+    EXPECT_EQ(shown(), std::vector<QString>{"Profile 2"}) << "back to the one chosen by hand";
+}
+
+TEST_F(ChangeNotices, SwitchedOffInTheSettingsFileShowsNothing) {
+    ASSERT_TRUE(common::DesktopOptions::writeChangeNotices(userFile(), false));
+    link_.input(report({0x08, 0x01, 0x01}));
+    link_.input(report({0x08, 0x02, 0x01}));
+    hold(gimp_, 150);
+    EXPECT_EQ(shown(), std::vector<QString>{});
+    EXPECT_EQ(fileInt("Profile"), 2) << "the switch itself still happens";
 }
 
 }  // namespace
