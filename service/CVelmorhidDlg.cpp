@@ -349,6 +349,8 @@ int64_t CVelmorhidDlg::onDeviceState(int64_t wParam, int64_t lParam) {
             writeDevice(1);
             if (transfer_.queryAll(settings_, settingsPath_)) {
                 profile_ = settings_.profile;
+                // The mouse's own profile is where unlinked programs return.
+                follower_->chosenByHand(settings_.profile);
                 platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged,
                                            msg::kChangedReadBack, 0);
             } else {

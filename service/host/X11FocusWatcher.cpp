@@ -2,9 +2,10 @@
 
 #include "service/host/XDisplayConnection.h"
 
-// Qt before Xlib, whose macros (Status, Bool) clash with Qt's names.
 #include <QFileInfo>
 #include <QSocketNotifier>
+
+// After Qt: Xlib's macros (Status, Bool) clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -72,19 +73,24 @@ bool X11FocusWatcher::start(Callback callback) {
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(d), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { dispatch(); });
     report();
+    dispatch();
     return true;
 }
 
 void X11FocusWatcher::dispatch() {
     Display* d = connection_->get();
-    bool changed = false;
-    // Xlib may already hold events read along with a reply: drain them all.
-    while (XPending(d) > 0) {
-        XEvent event;
-        XNextEvent(d, &event);
-        changed |= event.type == PropertyNotify && event.xproperty.atom == activeAtom_;
-    }
-    if (changed) {
+    // Xlib may hold events it read along with a reply (also those of the
+    // questions report() asks): drain them all, and again after reporting.
+    for (;;) {
+        bool changed = false;
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            changed |= event.type == PropertyNotify && event.xproperty.atom == activeAtom_;
+        }
+        if (!changed) {
+            return;
+        }
         report();
     }
 }

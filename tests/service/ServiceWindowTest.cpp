@@ -15,6 +15,7 @@
 #include "service/ProfileFollower.h"
 #include "service/host/FocusWatcher.h"
 #include "service/host/Notifier.h"
+#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -582,6 +583,24 @@ TEST_F(FollowFocus, LinkedProgramSwitchesAsAPickAndOthersReturnToTheHandChosenPr
     hold(gimp_, 150);
     hold(shell_, 150);
     EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "01"}));
+}
+
+// The mouse arrives on its own profile: that is where unlinked programs
+// return, and a focus on an unlinked program sends nothing.
+TEST_F(ServiceWindowTest, ProfileReadBackFromTheMouseIsTheOneToReturnTo) {
+    StandInFocus focus;
+    focus_ = &focus;
+    auto memory = link_.mouse.memory();
+    memory[service::address::kProfile] = 3;
+    link_.mouse.setMemory(memory);
+    createPlugged();
+    ASSERT_EQ(fileInt("Profile"), 3);
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 3);
+    EXPECT_EQ(window_->follower().current(), 3);
+    focus.focus({"/usr/bin/bash", "XTerm", "xterm", ""});
+    clock_.advance(150);
+    window_->follower().settle();
+    EXPECT_TRUE(link_.sentHex().empty());
 }
 
 TEST_F(FollowFocus, ShortFocusAndUnchangedProfilesSendNothing) {
