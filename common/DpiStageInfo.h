@@ -13,4 +13,9 @@ struct DpiStageInfo {
 };
 static_assert(sizeof(DpiStageInfo) == 16);
 
+// DPI of a stage level 1-12 (250 steps up to 2000, then 500 steps to 4000).
+constexpr int dpiOfLevel(int level) {
+    return uint32_t(level) <= 8 ? level * 250 : level * 500 - 2000;
+}
+
 }  // namespace tx::common

@@ -3,6 +3,7 @@
 #include "common/IniDocument.h"
 #include "common/ProfileFile.h"
 #include "common/ProfileStore.h"
+#include "common/SettingsKeys.h"
 
 #include <QUuid>
 
@@ -15,8 +16,7 @@ const QString kNone = QStringLiteral("0");
 }  // namespace
 
 const QString& PendingChanges::section() {
-    static const QString name = QStringLiteral("TX90R4Linux");
-    return name;
+    return ownSection();
 }
 
 const QString& PendingChanges::key() {

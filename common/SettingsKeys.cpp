@@ -2,6 +2,11 @@
 
 namespace tx::common {
 
+const QString& ownSection() {
+    static const QString name = QStringLiteral("TX90R4Linux");
+    return name;
+}
+
 QString dpiStageKey(int stage) {
     return QString::asprintf("DPI_INFO%d", stage + 1);
 }

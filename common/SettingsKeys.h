@@ -41,6 +41,10 @@ inline constexpr SettingKey kTrailingSettingKeys[] = {
 // The record keys, counted from 0: "DPI_INFO1" .. "DPI_INFO6" and
 // "LED_MODE_INFO1" .. "LED_MODE_INFO6" of "Setting", "ButtonAssigned1" ..
 // "ButtonAssigned11" of each profile's section.
+// The suite's own section of Mouse.ini and of macro files, "TX90R4Linux":
+// the Windows programs never read it, so keys only this suite knows live
+// there.
+const QString& ownSection();
 QString dpiStageKey(int stage);
 QString ledModeKey(int mode);
 QString buttonKey(int button);

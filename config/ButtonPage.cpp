@@ -9,6 +9,7 @@
 #include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
+#include "config/ProfileLinkMenu.h"
 #include "config/macro/CMacroSelDlg.h"
 #include "config/macro/KeyTables.h"
 #include "config/skin/CBitmapBtn.h"
@@ -109,6 +110,12 @@ void ButtonPage::SelectProfile(int profile) {
 void ButtonPage::refresh() {
     ShowProfile(window_.settings().profile);
     RefreshButtonRows();
+    if (!links_ && profileButton(0)) {
+        links_ = new ProfileLinkMenu(window_, *this);
+    }
+    if (links_) {
+        links_->refresh();
+    }
 }
 
 QString ButtonPage::languageText(const char* key) const {

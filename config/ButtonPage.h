@@ -12,6 +12,8 @@ struct ProfileGroup;
 
 namespace tx::config {
 
+class ProfileLinkMenu;
+
 // The button assignment page: the label, five profile buttons, nine button
 // rows, the shortcut to the macro page and the back button. A click on a
 // row opens the assignment menu; a pick stores the function in the row's
@@ -50,6 +52,8 @@ public:
     QWidget* profileButton(int index) const;
     QWidget* label() const;
     QWidget* macroShortcut() const;
+    // The profile buttons' links to programs (null until the buttons exist).
+    ProfileLinkMenu* links() const { return links_; }
 
 protected:
     std::span<const skin::layout::Control> table() const override;
@@ -64,6 +68,7 @@ private:
     void assignSub(int sub, common::ButtonAssignment& record, int row);
 
     QStringList assignedMacros_;
+    ProfileLinkMenu* links_ = nullptr;  // a child of the window
 };
 
 }  // namespace tx::config

@@ -9,7 +9,9 @@
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "service/CVelmorhidDlg.h"
+#include "service/host/FocusWatcher.h"
 #include "service/host/HostActions.h"
+#include "service/host/Notifier.h"
 #include "service/link/HidBackend.h"
 #include "service/link/HidLink.h"
 
@@ -90,6 +92,10 @@ int CVelmorhidApp::run(int argc, char** argv) {
     CVelmorhidDlg::Environment environment;
     environment.link = link.get();
     environment.host = host.get();
+    const std::unique_ptr<FocusWatcher> focus = createFocusWatcher();
+    environment.focus = focus.get();
+    const std::unique_ptr<Notifier> notifier = createNotifier();
+    environment.notifier = notifier.get();
     CVelmorhidDlg window(std::move(environment));
     if (window.create() != 0) {
         return 1;

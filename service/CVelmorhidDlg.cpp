@@ -12,7 +12,10 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
+#include "service/ChangeNotices.h"
+#include "service/ProfileFollower.h"
 #include "service/ServiceLog.h"
+#include "service/host/FocusWatcher.h"
 #include "service/host/HostActions.h"
 #include "service/link/HidLink.h"
 #include "xml/LanguageStrings.h"
@@ -79,6 +82,12 @@ CVelmorhidDlg::CVelmorhidDlg(Environment environment)
     endMarkerTimer_.setInterval(kEndMarkerDelayMs);
     QObject::connect(&endMarkerTimer_, &QTimer::timeout, this,
                      [this] { windowProc(platform::WM_TIMER, kEndMarkerTimer, 0); });
+    follower_ = std::make_unique<ProfileFollower>(
+        clock_, settingsPath_, ProfileFollower::Hooks{[this](int profile, const QString& program) {
+            switchProfile(profile, program);
+        }},
+        0);
+    notices_ = std::make_unique<ChangeNotices>(settingsPath_, env_.notifier);
     bindMessages();
 }
 
@@ -91,6 +100,7 @@ int CVelmorhidDlg::create() {
     deviceOpen_ = 0;
     prepareSettingsFile();
     reloadSettings();
+    follower_->chosenByHand(settings_.profile);
     const bool registered = openLink();
     startTray();
     writeDevice(registered ? 1 : 0);
@@ -103,7 +113,41 @@ int CVelmorhidDlg::create() {
         }
     }
     endMarkerTimer_.start();
+    startFollowingFocus();
     return 0;
+}
+
+void CVelmorhidDlg::startFollowingFocus() {
+    if (!env_.focus || !env_.focus->start([this](const common::FocusedProgram& p) {
+            follower_->focusChanged(p);
+        })) {
+        qCInfo(lcService) << "profiles cannot follow programs: this desktop does not tell which "
+                             "program has the focus";
+        return;
+    }
+    qCDebug(lcService).noquote() << "following the focus through" << env_.focus->name();
+}
+
+void CVelmorhidDlg::switchProfile(int profile, const QString& program) {
+    common::MouseSettings::writeProfile(settingsPath_, profile);
+    reloadSettings();
+    bracketed([&] {
+        transfer_.writeProfile(profile, true);
+        transfer_.writeEndMarkers(profile);
+    });
+    platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile,
+                               profile);
+    notices_->profileChanged(profile, program);
+}
+
+void CVelmorhidDlg::noticeProfile(int profile) {
+    QMetaObject::invokeMethod(
+        this, [this, profile] { notices_->profileChanged(profile); }, Qt::QueuedConnection);
+}
+
+void CVelmorhidDlg::noticeDpiStage(int stage) {
+    QMetaObject::invokeMethod(
+        this, [this, stage] { notices_->dpiStageChanged(stage); }, Qt::QueuedConnection);
 }
 
 void CVelmorhidDlg::destroy() {
@@ -196,10 +240,14 @@ void CVelmorhidDlg::bringInStep() {
     if (changesPending()) {
         qCInfo(lcService) << "the settings hold changes the mouse has not received: sending them";
         uploadAll();
+        // The file's profile is where unlinked programs return.
+        follower_->chosenByHand(settings_.profile);
         return;
     }
     if (transfer_.queryAll(settings_, settingsPath_)) {
         profile_ = settings_.profile;
+        // The mouse's own profile is where unlinked programs return.
+        follower_->chosenByHand(settings_.profile);
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack, 0);
     } else {
         // What was read is not the mouse's: go on from the file.
@@ -293,9 +341,14 @@ void CVelmorhidDlg::bindMessages() {
     bindRequest(msg::kWriteWheel, [this](int64_t, int64_t) { transfer_.writeWheel(settings_); });
     bindRequest(msg::kWriteDoubleClick,
                 [this](int64_t, int64_t) { transfer_.writeDoubleClick(settings_, true); });
-    bindRequest(msg::kWriteProfile, [this](int64_t, int64_t) {
-        transfer_.writeProfile(settings_.profile, true);
-        transfer_.writeEndMarkers(settings_.profile);
+    map.bind(msg::kWriteProfile, [this](int64_t, int64_t) -> int64_t {
+        reloadSettings();
+        follower_->chosenByHand(settings_.profile);
+        bracketed([this] {
+            transfer_.writeProfile(settings_.profile, true);
+            transfer_.writeEndMarkers(settings_.profile);
+        });
+        return 0;
     });
     map.bind(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) -> int64_t {
         reloadSettings();
@@ -440,6 +493,13 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
         const int64_t kind = data[1] == 2   ? msg::kChangedDpiStage
                              : data[1] == 1 ? msg::kChangedProfile
                                             : msg::kChangedLighting;
+        if (kind == msg::kChangedProfile && data[2] < kProfiles) {
+            // Chosen on the mouse: the one programs without a link return to.
+            follower_->chosenByHand(data[2]);
+            noticeProfile(data[2]);
+        } else if (kind == msg::kChangedDpiStage) {
+            noticeDpiStage(data[2]);
+        }
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, kind, data[2]);
         return;
     }
@@ -465,9 +525,13 @@ void CVelmorhidDlg::stepProfile(int delta) {
     do {
         next = std::clamp(profile + delta, 0, kProfiles - 1);
     } while (!profile_.compare_exchange_weak(profile, next));
+    follower_->chosenByHand(next);
     protocol_.beginTransfer();
     transfer_.writeProfile(next, true);
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
+    if (next != profile) {
+        noticeProfile(next);
+    }
 }
 
 }  // namespace tx::service

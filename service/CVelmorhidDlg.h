@@ -23,8 +23,12 @@ class WindowEndpoint;
 
 namespace tx::service {
 
+class FocusWatcher;
+class ChangeNotices;
 class HidLink;
 class HostActions;
+class Notifier;
+class ProfileFollower;
 
 // The service's hidden main window: start-up, the messages of the other
 // programs and of the HID link, the input reports, and shutdown.
@@ -33,6 +37,8 @@ public:
     struct Environment {
         HidLink* link = nullptr;                   // not owned; closed by the window's end
         HostActions* host = nullptr;               // not owned
+        FocusWatcher* focus = nullptr;             // not owned; null: focus not followed
+        Notifier* notifier = nullptr;              // not owned; null: no notices
         platform::DeadlineClock* clock = nullptr;  // nullptr: the real clock
         QString programFolder;                     // with trailing '/'; empty: this executable's
         QString configHome;                        // empty: the user's config home
@@ -77,6 +83,8 @@ public:
         return endMarkerTimer_.intervalAsDuration();
     }
     bool endMarkerTimerSingleShot() const { return endMarkerTimer_.isSingleShot(); }
+    // Switches profiles with the focused program.
+    ProfileFollower& follower() const { return *follower_; }
 
 private:
     void bindMessages();
@@ -110,6 +118,13 @@ private:
     int64_t onMouseData(int64_t wParam);
     int64_t onTimer(int64_t id);
     void stepProfile(int delta);
+    void startFollowingFocus();
+    // A profile made current by the service itself, as a profile pick does:
+    // the file, the mouse, then the window told.
+    void switchProfile(int profile, const QString& program);
+    // Notices of changes made on the mouse, shown on the window's thread.
+    void noticeProfile(int profile);
+    void noticeDpiStage(int stage);
 
     Environment env_;
     platform::DeadlineClock& clock_;
@@ -129,6 +144,8 @@ private:
     ConfigTransfer transfer_;
 
     QTimer endMarkerTimer_;
+    std::unique_ptr<ProfileFollower> follower_;
+    std::unique_ptr<ChangeNotices> notices_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
     bool destroyed_ = false;
 };

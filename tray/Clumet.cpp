@@ -1,5 +1,7 @@
 #include "tray/Clumet.h"
 
+#include "common/DesktopOptions.h"
+#include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 
 namespace tx::tray {
@@ -89,6 +92,8 @@ void Clumet::buildMenu() {
     menu_ = std::make_unique<QMenu>();
     configAction_ = menu_->addAction(QString());
     menu_->addSeparator();
+    addOptionItems();
+    menu_->addSeparator();
     closeAction_ = menu_->addAction(QString());
     menu_->setDefaultAction(configAction_);
     // Posted, so the menu has closed before the command runs (6006 ends us).
@@ -101,11 +106,38 @@ void Clumet::buildMenu() {
     connect(menu_.get(), &QMenu::aboutToShow, this, &Clumet::refreshMenuTexts);
 }
 
+// The desktop switches of Mouse.ini as two check items; the service reads
+// them when it next needs them, so nothing is sent.
+void Clumet::addOptionItems() {
+    followAction_ = menu_->addAction(QString());
+    noticesAction_ = menu_->addAction(QString());
+    for (QAction* a : {followAction_, noticesAction_}) {
+        a->setCheckable(true);
+    }
+    connect(followAction_, &QAction::toggled, this, [](bool on) {
+        common::DesktopOptions::writeFollowPrograms(common::MouseSettings::userFilePath(), on);
+    });
+    connect(noticesAction_, &QAction::toggled, this, [](bool on) {
+        common::DesktopOptions::writeChangeNotices(common::MouseSettings::userFilePath(), on);
+    });
+}
+
 void Clumet::refreshMenuTexts() {
-    configAction_->setText(
-        xml::GetLanguageString(languageFile_, QStringLiteral("TRAY"), QStringLiteral("CONFIG")));
-    closeAction_->setText(
-        xml::GetLanguageString(languageFile_, QStringLiteral("TRAY"), QStringLiteral("CLOSE")));
+    const auto text = [this](const char* key) {
+        return xml::GetLanguageString(languageFile_, QStringLiteral("TRAY"),
+                                      QString::fromLatin1(key));
+    };
+    configAction_->setText(text("CONFIG"));
+    followAction_->setText(text("FOLLOW"));
+    noticesAction_->setText(text("NOTICES"));
+    closeAction_->setText(text("CLOSE"));
+    // Checked as the file says now (the command line may have changed it).
+    const auto options = common::DesktopOptions::read(common::MouseSettings::userFilePath());
+    for (auto [action, on] : {std::pair{followAction_, options.followPrograms},
+                              std::pair{noticesAction_, options.changeNotices}}) {
+        const QSignalBlocker quiet(action);
+        action->setChecked(on);
+    }
 }
 
 void Clumet::onIconCallback(int64_t mouseMessage) {

@@ -48,6 +48,7 @@ private:
     void bindMessages();
     void buildMenu();
     void refreshMenuTexts();
+    void addOptionItems();
     void onIconCallback(int64_t mouseMessage);
     void toggleConfig();
     bool addIcon();
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<QMenu> menu_;
     QAction* configAction_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QAction* followAction_ = nullptr;
+    QAction* noticesAction_ = nullptr;
     // Declared after the menu: the icon refers to it and must go first.
     std::unique_ptr<QSystemTrayIcon> icon_;
     RetrySchedule iconRetry_;

@@ -117,14 +117,16 @@ TEST(DataFilesTest, DefaultSettingsFileHoldsEveryFactoryValue) {
 TEST(DataFilesTest, LanguageFileHasEveryText) {
     const QString file = tx::test::binDir() + "/Strings.xml";
     EXPECT_EQ(tx::xml::GetLanguageString(file, "MAIN", "FONT"), QStringLiteral("DejaVu Sans"));
-    EXPECT_FALSE(tx::xml::GetLanguageString(file, "TRAY", "CONFIG").isEmpty());
-    EXPECT_FALSE(tx::xml::GetLanguageString(file, "TRAY", "CLOSE").isEmpty());
+    for (const char* key : {"CONFIG", "FOLLOW", "NOTICES", "CLOSE"}) {
+        EXPECT_FALSE(tx::xml::GetLanguageString(file, "TRAY", key).isEmpty()) << key;
+    }
     QStringList keys = {"DPISTAGE",     "ADVANCEDCOMMAND", "BASICCOMMAND",  "ADDITIONALCOMMAND",
                         "MEDIACOMMAND", "SHIFT",           "ASSIGNKEY",     "WARN1",
                         "WARN2",        "WARN3",           "MACROFILENAME", "MACRO",
                         "INSERTNEWACT", "COPYACT",         "CUTACT",        "PASTEACT",
                         "MOVELEFT",     "MOVERIGHT",       "MOVEUP",        "MOVEDOWN",
-                        "NEWMACRO"};
+                        "NEWMACRO",     "LINKOPEN",        "LINKFILE",      "UNLINK",
+                        "LINKEDTO"};
     for (int m = 1; m <= 6; ++m) {
         keys += QStringLiteral("LEDMODE%1").arg(m);
     }

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace tx::common;
 using tx::test::ProgramRunner;
@@ -269,6 +270,62 @@ TEST_F(CtlTest, WindowMessages) {
     EXPECT_FALSE(r.err.isEmpty());
     r = run({"post", "No Such Window", "0x400"});
     EXPECT_EQ(r.status, 1);
+}
+
+// profile N link / unlink write only that profile's "Exe"; show lists the
+// links; a refused link writes nothing.
+TEST(CtlLinkTest, LinkUnlinkAndShow) {
+    tx::test::TestFolders folders;
+    const QString file = MouseSettings::userFilePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    auto s = std::make_unique<MouseSettings>();
+    s->setShippedDefaults();
+    s->profile = 1;
+    ASSERT_TRUE(s->save(file));
+    const auto run = [](const QStringList& args) {
+        ProgramRunner ctl(tx::test::binDir() + QStringLiteral("/tx90r4ctl"), args);
+        EXPECT_TRUE(ctl.start());
+        const int status = ctl.waitForExit();
+        return Result{status, ctl.readStdout(), ctl.readStderr()};
+    };
+
+    ASSERT_EQ(run({"profile", "3", "link", "/usr/bin/gimp"}).status, 0);
+    ASSERT_EQ(run({"profile", "5", "link", "org.mozilla.firefox"}).status, 0);
+    {
+        const ProfileFile ini(file);
+        EXPECT_EQ(ini.GetString("GROUP2", "Exe"), "/usr/bin/gimp");
+        EXPECT_EQ(ini.GetString("GROUP4", "Exe"), "org.mozilla.firefox");
+        EXPECT_EQ(ini.GetInt("Setting", "Profile", -1), 1) << "linking changes no profile";
+    }
+    const Result shown = run({"show"});
+    EXPECT_TRUE(shown.out.contains("link 3      /usr/bin/gimp\n")) << shown.out.constData();
+    EXPECT_TRUE(shown.out.contains("link 5      org.mozilla.firefox\n"));
+    EXPECT_FALSE(shown.out.contains("link 1"));
+    const QJsonArray links =
+        QJsonDocument::fromJson(run({"show", "--json"}).out)["links"].toArray();
+    EXPECT_EQ(links, (QJsonArray{"", "", "/usr/bin/gimp", "", "org.mozilla.firefox"}));
+
+    ASSERT_EQ(run({"profile", "3", "unlink"}).status, 0);
+    EXPECT_EQ(ProfileFile(file).GetString("GROUP2", "Exe"), "");
+    EXPECT_FALSE(run({"show"}).out.contains("link 3"));
+
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QStringList refusals[] = {
+        {"profile", "6", "link", "gimp"},   {"profile", "2", "link"},
+        {"profile", "2", "link", "a", "b"}, {"profile", "2", "link", "gimp\nProfile=4"},
+        {"profile", "2", "unlink", "gimp"},
+    };
+    for (const QStringList& args : refusals) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before) << "a refused link writes nothing";
 }
 
 }  // namespace

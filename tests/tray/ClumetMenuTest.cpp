@@ -1,12 +1,18 @@
 // The tray menu in this process: its shape and its texts from Strings.xml.
 #include "tray/Clumet.h"
 
+#include "common/DesktopOptions.h"
+#include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
+
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 using tx::tray::Clumet;
@@ -15,6 +21,11 @@ namespace {
 
 class ClumetMenuTest : public ::testing::Test {
 protected:
+    // Open, separator, the two desktop switches, separator, Close.
+    static constexpr int kFollow = 2;
+    static constexpr int kNotices = 3;
+    static constexpr int kClose = 5;
+
     QString folder() const { return folders_.scratch() + '/'; }
 
     void writeStrings(const QByteArray& xml) {
@@ -27,7 +38,7 @@ protected:
     static std::pair<QString, QString> openedTexts(Clumet& tray) {
         emit tray.menu()->aboutToShow();
         const auto actions = tray.menu()->actions();
-        return {actions.at(0)->text(), actions.at(2)->text()};
+        return {actions.at(0)->text(), actions.at(kClose)->text()};
     }
 
     tx::test::TestFolders folders_;
@@ -38,10 +49,10 @@ protected:
 TEST_F(ClumetMenuTest, ConfigBoldDefaultSeparatorClose) {
     Clumet tray(folder(), {});
     const auto actions = tray.menu()->actions();
-    ASSERT_EQ(actions.size(), 3);
-    EXPECT_FALSE(actions.at(0)->isSeparator());
-    EXPECT_TRUE(actions.at(1)->isSeparator());
-    EXPECT_FALSE(actions.at(2)->isSeparator());
+    ASSERT_EQ(actions.size(), 6);
+    for (int i = 0; i < actions.size(); ++i) {
+        EXPECT_EQ(actions.at(i)->isSeparator(), i == 1 || i == 4) << i;
+    }
     EXPECT_EQ(tray.menu()->defaultAction(), actions.at(0)) << "CONFIG is drawn bold";
     EXPECT_EQ(tray.languageFile(), folder() + "Strings.xml");
 }
@@ -73,8 +84,38 @@ TEST_F(ClumetMenuTest, CloseItemDestroysTheWindowOnceTheMenuHasClosed) {
     Clumet tray(folder(), {});
     int destroyed = 0;
     QObject::connect(&tray, &Clumet::windowDestroyed, [&] { ++destroyed; });
-    tray.menu()->actions().at(2)->trigger();
+    tray.menu()->actions().at(kClose)->trigger();
     EXPECT_EQ(destroyed, 0) << "the command is posted, not run inside the menu";
     QCoreApplication::processEvents();
     EXPECT_EQ(destroyed, 1);
+}
+
+// The two switches show what Mouse.ini says each time the menu opens, and
+// write only their own key when toggled.
+TEST_F(ClumetMenuTest, DesktopSwitchesFollowAndWriteMouseIni) {
+    const QString ini = tx::common::MouseSettings::userFilePath();
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    ASSERT_TRUE(tx::common::ProfileFile(ini).WriteInt("Setting", "Profile", 3));
+    writeStrings("<TRAY><FOLLOW>Follow</FOLLOW><NOTICES>Notices</NOTICES></TRAY>");
+    Clumet tray(folder(), {});
+    emit tray.menu()->aboutToShow();
+    QAction* follow = tray.menu()->actions().at(kFollow);
+    QAction* notices = tray.menu()->actions().at(kNotices);
+    EXPECT_EQ(follow->text(), "Follow");
+    EXPECT_EQ(notices->text(), "Notices");
+    EXPECT_TRUE(follow->isCheckable() && follow->isChecked()) << "on by default";
+    EXPECT_TRUE(notices->isChecked());
+
+    follow->trigger();
+    EXPECT_FALSE(tx::common::DesktopOptions::read(ini).followPrograms);
+    EXPECT_TRUE(tx::common::DesktopOptions::read(ini).changeNotices);
+    EXPECT_EQ(tx::common::ProfileFile(ini).GetInt("Setting", "Profile", -1), 3);
+
+    ASSERT_TRUE(tx::common::DesktopOptions::writeChangeNotices(ini, false));
+    ASSERT_TRUE(tx::common::DesktopOptions::writeFollowPrograms(ini, true));
+    emit tray.menu()->aboutToShow();
+    EXPECT_TRUE(follow->isChecked());
+    EXPECT_FALSE(notices->isChecked());
+    EXPECT_FALSE(tx::common::DesktopOptions::read(ini).changeNotices)
+        << "showing the file's state writes nothing back";
 }

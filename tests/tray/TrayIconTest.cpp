@@ -129,18 +129,20 @@ TEST_F(TrayIconTest, MenuFollowsStringsXmlAndItsItemsWork) {
     const auto item = waitForItem();
     ASSERT_TRUE(item);
 
-    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Open", "--", "Close"}));
+    // The desktop switches between them have no text in these files.
+    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Open", "--", "", "", "--", "Close"}));
     writeStrings(strings("Einstellungen", "Beenden"));
-    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Einstellungen", "--", "Beenden"}));
+    EXPECT_EQ(labels(item->openMenu()),
+              (QStringList{"Einstellungen", "--", "", "", "--", "Beenden"}));
     removeStrings();
     const MenuNode menu = item->openMenu();
-    EXPECT_EQ(labels(menu), (QStringList{"", "--", ""}));
-    ASSERT_EQ(menu.children.size(), 3);
+    EXPECT_EQ(labels(menu), (QStringList{"", "--", "", "", "--", ""}));
+    ASSERT_EQ(menu.children.size(), 6);
 
     ASSERT_TRUE(item->clickMenuItem(menu.children.at(0).id));
     EXPECT_TRUE(waitForLogLine("started"));
 
-    ASSERT_TRUE(item->clickMenuItem(menu.children.at(2).id));
+    ASSERT_TRUE(item->clickMenuItem(menu.children.at(5).id));
     EXPECT_EQ(tray->waitForExit(), 0);
     EXPECT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
 }

@@ -6,6 +6,7 @@
 #include "common/ButtonFunction.h"
 #include "common/DeviceRanges.h"
 #include "common/MouseSettings.h"
+#include "common/ProfileLinks.h"
 #include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
 #include "platform/WindowLink.h"
@@ -24,6 +25,8 @@ using common::MouseSettings;
 constexpr char kUsage[] =
     "       tx90r4ctl show [--json]\n"
     "       tx90r4ctl profile [1-5]\n"
+    "       tx90r4ctl profile 1-5 link PROGRAM   (a path, a file name or an application id)\n"
+    "       tx90r4ctl profile 1-5 unlink\n"
     "       tx90r4ctl dpi [STAGE [DPI]]          (STAGE 1-6; STAGE alone selects it)\n"
     "       tx90r4ctl rate [125|250|500|1000]\n"
     "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off]\n"
@@ -100,6 +103,11 @@ void showJson(const MouseSettings& s) {
         json.value(values::dpiOfLevel(stage.level));
     }
     json.endArray();
+    json.beginArray("links");
+    for (const auto& group : s.groups) {
+        json.value(group.exeText());
+    }
+    json.endArray();
     json.value("rate", values::hertzOfRate(s.pollingRate));
     json.beginObject("led");
     json.flag("on", s.ledStateOn != 0);
@@ -119,6 +127,17 @@ void showJson(const MouseSettings& s) {
 
 QString profileText(const MouseSettings& s) {
     return QStringLiteral("profile     %1\n").arg(currentProfile(s) + 1);
+}
+
+QString linksText(const MouseSettings& s) {
+    QString out;
+    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+        const QString program = s.groups[p].exeText();
+        if (!program.isEmpty()) {
+            out += QStringLiteral("link %1      %2\n").arg(p + 1).arg(program);
+        }
+    }
+    return out;
 }
 
 QString dpiText(const MouseSettings& s) {
@@ -212,11 +231,39 @@ int show(Context& c, const std::function<QString(const MouseSettings&)>& text) {
     return MouseCommands::kDone;
 }
 
+// profile N link PROGRAM, profile N unlink: only that profile's "Exe".
+int link(Context& c, int profile, const QStringList& args) {
+    const bool unlink = args[0] == QLatin1String("unlink");
+    if (unlink ? args.size() != 1 : args.size() != 2) {
+        return refuse(unlink ? QStringLiteral("profile N unlink takes no program")
+                             : QStringLiteral("profile N link takes one program"));
+    }
+    QString program = unlink ? QString() : args[1];
+    if (!unlink) {
+        if (const auto error = common::ProfileLinks::checkProgram(program)) {
+            return refuse(QStringLiteral("profile %1 link: %2").arg(profile + 1).arg(*error));
+        }
+        // A path is kept whole, so it names the same program from anywhere.
+        if (program.contains(u'/')) {
+            program = QFileInfo(program).absoluteFilePath();
+        }
+    }
+    if (!common::ProfileLinks::write(c.path, profile, program)) {
+        return complain(MouseCommands::kFailed,
+                        QStringLiteral("%1: cannot be written").arg(c.path));
+    }
+    return MouseCommands::kDone;
+}
+
 int profile(Context& c, const QStringList& args) {
     if (args.isEmpty()) {
         return show(c, profileText);
     }
     const auto n = whole(args[0]);
+    if (args.size() > 1 && n && *n >= 1 && *n <= MouseSettings::kProfiles &&
+        (args[1] == QLatin1String("link") || args[1] == QLatin1String("unlink"))) {
+        return link(c, *n - 1, args.mid(1));
+    }
     if (args.size() != 1 || !n || *n < 1 || *n > MouseSettings::kProfiles) {
         return refuse(QStringLiteral("profile: %1 is not a profile (1-5)").arg(args.join(u' ')));
     }
@@ -391,7 +438,8 @@ int MouseCommands::run(const QString& command, const QStringList& args, bool jso
             return refuse(QStringLiteral("show takes no values"));
         }
         return show(c, [](const MouseSettings& s) {
-            return profileText(s) + dpiText(s) + rateText(s) + ledText(s) + buttonsText(s);
+            return profileText(s) + linksText(s) + dpiText(s) + rateText(s) + ledText(s) +
+                   buttonsText(s);
         });
     }
     if (command == QLatin1String("profile")) {

@@ -1,6 +1,7 @@
 #include "MouseValues.h"
 
 #include "common/ButtonFunction.h"
+#include "common/DpiStageInfo.h"
 
 #include <vector>
 
@@ -71,7 +72,7 @@ const std::vector<Alias>& settableFunctions() {
 }  // namespace
 
 int dpiOfLevel(int level) {
-    return uint32_t(level) <= 8 ? level * 250 : level * 500 - 2000;
+    return common::dpiOfLevel(level);
 }
 
 std::optional<int> levelOfDpi(int dpi) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace tx::service {
+
+class Notifier;
+
+// The notices of changes made on the mouse or by the program focus:
+// "Profile 2 · Gimp" (the linked program, else the profile's name, else the
+// number alone) and "1600 DPI". Nothing is shown while the settings file's
+// "ChangeNotices" is off or without a notifier.
+class ChangeNotices {
+public:
+    ChangeNotices(QString settingsPath, Notifier* notifier);
+
+    void profileChanged(int profile, const QString& program = QString());
+    // The stage's DPI as the settings file holds it.
+    void dpiStageChanged(int stage);
+
+    static QString profileText(int profile, const QString& name);
+    static QString dpiText(int dpi);
+
+private:
+    bool enabled() const;
+
+    QString settingsPath_;
+    Notifier* notifier_;
+};
+
+}  // namespace tx::service
