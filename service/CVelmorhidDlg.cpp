@@ -530,7 +530,7 @@ void CVelmorhidDlg::stepProfile(int delta) {
     transfer_.writeProfile(next, true);
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
     if (next != profile) {
-        noticeProfile(next);
+        notices_->profileChanged(next);  // already on the service's own thread
     }
 }
 
