@@ -1,11 +1,12 @@
 #include "common/ProfileStore.h"
 
+#include "common/FolderLock.h"
+
 #include "platform/FileCache.h"
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
@@ -130,31 +131,6 @@ QByteArray resolvedTarget(const QString& path) {
     ::free(real);
     return resolved;
 }
-
-// An exclusive lock on the file's folder: the file itself is replaced on
-// every write, so it cannot carry the lock.
-class FolderLock {
-public:
-    explicit FolderLock(const QByteArray& target) {
-        const qsizetype slash = target.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
-        fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 }  // namespace
 

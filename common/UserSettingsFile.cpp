@@ -1,13 +1,10 @@
 #include "common/UserSettingsFile.h"
 
+#include "common/FolderLock.h"
 #include "common/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 namespace tx::common {
 
@@ -23,30 +20,6 @@ bool holdsSettings(const ProfileFile& file) {
     }
     return false;
 }
-
-// The settings writers' lock on the file's folder (see ProfileStore), so a
-// writer never sees the file between the two renames below.
-class FolderLock {
-public:
-    explicit FolderLock(const QString& file)
-        : fd_(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_;
-};
 
 // The defaults copied in under a temporary name and renamed into place, so
 // no reader ever sees half a file.
@@ -86,7 +59,9 @@ UserSettingsFile::State UserSettingsFile::prepare(const QString& path, const QSt
     State state = inspect(path, &reason);
     QString text;
     if (state == State::Missing || state == State::NoSettings) {
-        FolderLock lock(path);
+        // The settings writers' lock, so a writer never sees the file between
+        // the two renames below.
+        FolderLock lock(QFile::encodeName(path));
         state = inspect(path, &reason);  // another program may have been first
         if (state == State::NoSettings) {
             const QString kept = damagedPath(path);
