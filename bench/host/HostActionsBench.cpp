@@ -4,6 +4,7 @@
 // XTest into a private Xvfb that this benchmark starts, so the figure includes
 // the real injection; without Xvfb they go to the recording backend.
 #include "RecordingKeyInjector.h"
+#include "bench/BenchSupport.h"
 #include "common/ButtonFunction.h"
 #include "platform/DeadlineClock.h"
 #include "service/CVelmorhidDlg.h"
@@ -50,36 +51,6 @@ private:
     std::vector<Clock::time_point>& stamps_;
 };
 
-// A private Xvfb for the XTest backend; pid 0 when none could be started.
-pid_t startXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return 0;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
-               "0", "640x480x24", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes the number and the newline separately; closing the pipe
-    // before the newline makes it give up.
-    std::string number;
-    char c = 0;
-    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        return 0;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return pid;
-}
-
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -94,7 +65,7 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     unsetenv("DISPLAY");
     QCoreApplication app(argc, argv);
-    const pid_t xvfb = startXvfb();
+    const pid_t xvfb = tx::bench::startXvfb();
     std::unique_ptr<KeyInjector> real = xvfb ? XTestKeyInjector::create() : nullptr;
     SteadyClock recordingClock;
     RecordingKeyInjector recording(recordingClock);

@@ -30,6 +30,7 @@
 
 using tx::bench::Clock;
 using tx::bench::median;
+using tx::bench::startXvfb;
 using tx::bench::waitFor;
 using namespace std::chrono_literals;
 
@@ -38,33 +39,6 @@ namespace {
 constexpr int kRounds = 20;
 constexpr double kSettleMs = 150.0;
 constexpr auto kIdleWindow = 3s;
-
-pid_t startXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return 0;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
-               "0", "640x480x24", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        return 0;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return pid;
-}
 
 Window makeWindow(Display* d, const char* klass) {
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
