@@ -20,7 +20,6 @@
 #include "config/skin/CXShoot.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
-#include "platform/Folders.h"
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
@@ -28,11 +27,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFile>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -64,21 +61,10 @@ TEST(ConfigProgram, SecondInstanceExitsWithoutAWindowAndWmCloseEndsTheFirst) {
 // A runtime folder the window must not use: it says why on stderr and in a
 // message box, and ends with status 1 instead of silently with 0.
 TEST(ConfigProgram, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
-    struct Case {
-        const char* name;
-        const char* reason;
-    };
-    for (const Case& c :
-         {Case{"writable", "writable by others"}, Case{"link", "not a directory"}}) {
+    for (const auto& c : test::TestFolders::kRefusedRuntimes) {
         SCOPED_TRACE(c.name);
         test::TestFolders folders;
-        const QString runtime = folders.runtimeHome() + QStringLiteral("/tx90r4");
-        if (QLatin1String(c.name) == QLatin1String("link")) {
-            ASSERT_TRUE(QFile::link(folders.scratch(), runtime));
-        } else {
-            ASSERT_FALSE(platform::Folders::runtime().isEmpty());
-            ::chmod(QFile::encodeName(runtime).constData(), 0777);
-        }
+        ASSERT_TRUE(folders.refuseRuntime(c));
         QStringList boxes;
         skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
             boxes << text;

@@ -1,6 +1,10 @@
 #include "TestFolders.h"
 
+#include "platform/Folders.h"
 #include "platform/WindowLink.h"
+
+#include <sys/stat.h>
+#include <QFile>
 
 #include <cstdlib>
 
@@ -40,6 +44,15 @@ TestFolders::~TestFolders() {
     } else {
         qunsetenv("XDG_RUNTIME_DIR");
     }
+}
+
+bool TestFolders::refuseRuntime(const RefusedRuntime& how) const {
+    const QString runtime = runtimeHome() + QStringLiteral("/tx90r4");
+    if (QLatin1String(how.name) == QLatin1String("link")) {
+        return QFile::link(scratch(), runtime);
+    }
+    return !platform::Folders::runtime().isEmpty() &&
+           ::chmod(QFile::encodeName(runtime).constData(), 0777) == 0;
 }
 
 }  // namespace tx::test

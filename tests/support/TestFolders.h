@@ -21,6 +21,17 @@ public:
     // Scratch space that lives as long as this object.
     QString scratch() const { return scratch_.path(); }
 
+    // The ways the suite's runtime folder is refused, each with the words
+    // of the reason the programs give.
+    struct RefusedRuntime {
+        const char* name;
+        const char* reason;
+    };
+    static constexpr RefusedRuntime kRefusedRuntimes[] = {{"writable", "writable by others"},
+                                                          {"link", "not a directory"}};
+    // Makes the runtime folder one the programs must refuse, that way.
+    bool refuseRuntime(const RefusedRuntime& how) const;
+
 private:
     QTemporaryDir config_;
     QTemporaryDir runtime_;

@@ -2,34 +2,20 @@
 // stderr and in a message box and ends with status 1; a second companion
 // still ends quietly.
 #include "config/skin/Modal.h"
-#include "platform/Folders.h"
 #include "tray/CVelmortraApp.h"
 
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <QFile>
 #include <QStringList>
 
 using namespace tx;
 
 TEST(TrayStart, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
-    struct Case {
-        const char* name;
-        const char* reason;
-    };
-    for (const Case& c :
-         {Case{"writable", "writable by others"}, Case{"link", "not a directory"}}) {
+    for (const auto& c : test::TestFolders::kRefusedRuntimes) {
         SCOPED_TRACE(c.name);
         test::TestFolders folders;
-        const QString runtime = folders.runtimeHome() + QStringLiteral("/tx90r4");
-        if (QLatin1String(c.name) == QLatin1String("link")) {
-            ASSERT_TRUE(QFile::link(folders.scratch(), runtime));
-        } else {
-            ASSERT_FALSE(platform::Folders::runtime().isEmpty());
-            ::chmod(QFile::encodeName(runtime).constData(), 0777);
-        }
+        ASSERT_TRUE(folders.refuseRuntime(c));
         QStringList boxes;
         skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
             boxes << text;
