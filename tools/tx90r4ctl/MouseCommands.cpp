@@ -11,6 +11,7 @@
 #include "common/WindowMessages.h"
 #include "platform/WindowLink.h"
 
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <memory>
