@@ -645,204 +645,206 @@ TEST_F(PendingAtOpen, OnlyAWholeUploadClearsTheMarker) {
     EXPECT_FALSE(settingsStamp().isEmpty());
     send(msg::kSendAll);
     EXPECT_TRUE(settingsStamp().isEmpty());
-    // Profiles that follow the focused program.
-    class StandInFocus : public service::FocusWatcher {
-    public:
-        bool start(Callback callback) override {
-            callback_ = std::move(callback);
-            return true;
-        }
-        QString name() const override { return QStringLiteral("stand-in"); }
-        void focus(const common::FocusedProgram& p) { callback_(p); }
+}
 
-    private:
-        Callback callback_;
-    };
-
-    class FollowFocus : public ServiceWindowTest {
-    protected:
-        const common::FocusedProgram gimp_{"/usr/bin/gimp", "Gimp", "gimp", ""};
-        const common::FocusedProgram gimpDialog_{"/usr/bin/gimp", "Gimp-dialog", "gimp", ""};
-        const common::FocusedProgram shell_{"/usr/bin/bash", "XTerm", "xterm", ""};
-
-        void SetUp() override {
-            focus_ = &focus;
-            createPlugged();
-            ASSERT_TRUE(common::ProfileLinks::write(userFile(), 2, "/usr/bin/gimp"));
-            ASSERT_TRUE(common::ProfileLinks::write(userFile(), 3, "org.mozilla.firefox"));
-        }
-        // The focus moves to p and stays for ms.
-        void hold(const common::FocusedProgram& p, int ms) {
-            focus.focus(p);
-            clock_.advance(ms);
-            window_->follower().settle();
-        }
-        // What reached the mouse and the window since the last look.
-        std::vector<std::string> profileWrites() {
-            std::vector<std::string> writes;
-            for (const std::string& hex : link_.sentHex()) {
-                if (hex.rfind("02F32C0002", 0) == 0) {
-                    writes.push_back(hex.substr(16, 2));
-                }
-            }
-            link_.calls.clear();
-            return writes;
-        }
-        std::vector<Message> posted() {
-            auto m = config_.messages();
-            config_.received.clear();
-            return m;
-        }
-
-        StandInFocus focus;
-    };
-
-    class RecordingNotifier : public service::Notifier {
-    public:
-        void show(const QString& summary) override { shown.push_back(summary); }
-        std::vector<QString> shown;
-    };
-
-    TEST_F(FollowFocus, LinkedProgramSwitchesAsAPickAndOthersReturnToTheHandChosenProfile) {
-        hold(gimp_, 150);
-        EXPECT_EQ(window_->currentProfile(), 2);
-        EXPECT_EQ(fileInt("Profile"), 2);
-        EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
-        EXPECT_EQ(posted(), (std::vector<Message>{{msg::kMouseChanged, 9, 2}}));
-
-        hold(shell_, 150);
-        EXPECT_EQ(fileInt("Profile"), 0);
-        EXPECT_EQ(profileWrites(), std::vector<std::string>{"00"});
-        EXPECT_EQ(posted(), (std::vector<Message>{{msg::kMouseChanged, 9, 0}}));
-
-        // Chosen by hand in the window (or the command line): that profile is
-        // where unlinked programs return to.
-        setFileInt("Profile", 4);
-        send(msg::kWriteProfile);
-        EXPECT_EQ(window_->follower().lastChosenByHand(), 4);
-        profileWrites();
-        hold(gimp_, 200);
-        hold(shell_, 200);
-        EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "04"}));
-
-        // Chosen on the mouse: the same.
-        link_.input(report({0x08, 0x01, 0x01}));
-        EXPECT_EQ(window_->follower().lastChosenByHand(), 1);
-        EXPECT_EQ(window_->follower().current(), 1);
-        hold(gimp_, 150);
-        hold(shell_, 150);
-        EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "01"}));
+// Profiles that follow the focused program.
+class StandInFocus : public service::FocusWatcher {
+public:
+    bool start(Callback callback) override {
+        callback_ = std::move(callback);
+        return true;
     }
+    QString name() const override { return QStringLiteral("stand-in"); }
+    void focus(const common::FocusedProgram& p) { callback_(p); }
 
-    // The mouse arrives on its own profile: that is where unlinked programs
-    // return, and a focus on an unlinked program sends nothing.
-    TEST_F(ServiceWindowTest, ProfileReadBackFromTheMouseIsTheOneToReturnTo) {
-        StandInFocus focus;
+private:
+    Callback callback_;
+};
+
+class FollowFocus : public ServiceWindowTest {
+protected:
+    const common::FocusedProgram gimp_{"/usr/bin/gimp", "Gimp", "gimp", ""};
+    const common::FocusedProgram gimpDialog_{"/usr/bin/gimp", "Gimp-dialog", "gimp", ""};
+    const common::FocusedProgram shell_{"/usr/bin/bash", "XTerm", "xterm", ""};
+
+    void SetUp() override {
         focus_ = &focus;
-        auto memory = link_.mouse.memory();
-        memory[service::address::kProfile] = 3;
-        link_.mouse.setMemory(memory);
         createPlugged();
-        ASSERT_EQ(fileInt("Profile"), 3);
-        EXPECT_EQ(window_->follower().lastChosenByHand(), 3);
-        EXPECT_EQ(window_->follower().current(), 3);
-        focus.focus({"/usr/bin/bash", "XTerm", "xterm", ""});
-        clock_.advance(150);
+        ASSERT_TRUE(common::ProfileLinks::write(userFile(), 2, "/usr/bin/gimp"));
+        ASSERT_TRUE(common::ProfileLinks::write(userFile(), 3, "org.mozilla.firefox"));
+    }
+    // The focus moves to p and stays for ms.
+    void hold(const common::FocusedProgram& p, int ms) {
+        focus.focus(p);
+        clock_.advance(ms);
         window_->follower().settle();
-        EXPECT_TRUE(link_.sentHex().empty());
     }
-
-    TEST_F(FollowFocus, ShortFocusAndUnchangedProfilesSendNothing) {
-        struct Step {
-            const char* why;
-            const common::FocusedProgram* program;
-            int holdMs;
-            std::vector<std::string> writes;
-        } const steps[] = {
-            {"a focus of 50 ms switches nothing", &gimp_, 50, {}},
-            {"the next focus settles alone", &shell_, 150, {}},
-            {"149 ms is not yet enough", &gimp_, 149, {}},
-            {"after 150 ms it switches", nullptr, 1, {"02"}},
-            {"another window of the same program", &gimpDialog_, 150, {}},
-            {"the same program again", &gimp_, 150, {}},
-            {"quick Alt+Tab away and back", &shell_, 40, {}},
-            {"... back", &gimp_, 150, {}},
-        };
-        for (const Step& step : steps) {
-            if (step.program) {
-                focus.focus(*step.program);
+    // What reached the mouse and the window since the last look.
+    std::vector<std::string> profileWrites() {
+        std::vector<std::string> writes;
+        for (const std::string& hex : link_.sentHex()) {
+            if (hex.rfind("02F32C0002", 0) == 0) {
+                writes.push_back(hex.substr(16, 2));
             }
-            clock_.advance(step.holdMs);
-            window_->follower().settle();
-            EXPECT_EQ(profileWrites(), step.writes) << step.why;
         }
+        link_.calls.clear();
+        return writes;
+    }
+    std::vector<Message> posted() {
+        auto m = config_.messages();
+        config_.received.clear();
+        return m;
     }
 
-    TEST_F(FollowFocus, SwitchedOffInTheSettingsFileFollowsNothing) {
-        ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), false));
-        hold(gimp_, 500);
-        EXPECT_EQ(profileWrites(), std::vector<std::string>{});
-        EXPECT_EQ(fileInt("Profile"), 0);
-        ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), true));
-        hold(gimp_, 150);
-        EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
-    }
+    StandInFocus focus;
+};
 
-    // Notices of changes made on the mouse and by the focus, one per change.
-    class ChangeNotices : public FollowFocus {
-    protected:
-        void SetUp() override {
-            notifier_ = &notices;
-            FollowFocus::SetUp();
-        }
-        // The notices shown once the reports' notices reached this thread.
-        std::vector<QString> shown() {
-            QCoreApplication::processEvents();
-            return std::exchange(notices.shown, {});
-        }
+class RecordingNotifier : public service::Notifier {
+public:
+    void show(const QString& summary) override { shown.push_back(summary); }
+    std::vector<QString> shown;
+};
 
-        RecordingNotifier notices;
+TEST_F(FollowFocus, LinkedProgramSwitchesAsAPickAndOthersReturnToTheHandChosenProfile) {
+    hold(gimp_, 150);
+    EXPECT_EQ(window_->currentProfile(), 2);
+    EXPECT_EQ(fileInt("Profile"), 2);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+    EXPECT_EQ(posted(), (std::vector<Message>{{msg::kMouseChanged, 9, 2}}));
+
+    hold(shell_, 150);
+    EXPECT_EQ(fileInt("Profile"), 0);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"00"});
+    EXPECT_EQ(posted(), (std::vector<Message>{{msg::kMouseChanged, 9, 0}}));
+
+    // Chosen by hand in the window (or the command line): that profile is
+    // where unlinked programs return to.
+    setFileInt("Profile", 4);
+    send(msg::kWriteProfile);
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 4);
+    profileWrites();
+    hold(gimp_, 200);
+    hold(shell_, 200);
+    EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "04"}));
+
+    // Chosen on the mouse: the same.
+    link_.input(report({0x08, 0x01, 0x01}));
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 1);
+    EXPECT_EQ(window_->follower().current(), 1);
+    hold(gimp_, 150);
+    hold(shell_, 150);
+    EXPECT_EQ(profileWrites(), (std::vector<std::string>{"02", "01"}));
+}
+
+// The mouse arrives on its own profile: that is where unlinked programs
+// return, and a focus on an unlinked program sends nothing.
+TEST_F(ServiceWindowTest, ProfileReadBackFromTheMouseIsTheOneToReturnTo) {
+    StandInFocus focus;
+    focus_ = &focus;
+    auto memory = link_.mouse.memory();
+    memory[service::address::kProfile] = 3;
+    link_.mouse.setMemory(memory);
+    createPlugged();
+    ASSERT_EQ(fileInt("Profile"), 3);
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 3);
+    EXPECT_EQ(window_->follower().current(), 3);
+    focus.focus({"/usr/bin/bash", "XTerm", "xterm", ""});
+    clock_.advance(150);
+    window_->follower().settle();
+    EXPECT_TRUE(link_.sentHex().empty());
+}
+
+TEST_F(FollowFocus, ShortFocusAndUnchangedProfilesSendNothing) {
+    struct Step {
+        const char* why;
+        const common::FocusedProgram* program;
+        int holdMs;
+        std::vector<std::string> writes;
+    } const steps[] = {
+        {"a focus of 50 ms switches nothing", &gimp_, 50, {}},
+        {"the next focus settles alone", &shell_, 150, {}},
+        {"149 ms is not yet enough", &gimp_, 149, {}},
+        {"after 150 ms it switches", nullptr, 1, {"02"}},
+        {"another window of the same program", &gimpDialog_, 150, {}},
+        {"the same program again", &gimp_, 150, {}},
+        {"quick Alt+Tab away and back", &shell_, 40, {}},
+        {"... back", &gimp_, 150, {}},
     };
-
-    TEST_F(ChangeNotices, OnePerChangeWithTheProfilesNameOrProgram) {
-        common::ProfileFile(userFile()).WriteString("GROUP3", "Name", "Work");
-        setFileInt("Profile", 4);
-        send(msg::kWriteProfile);  // chosen in the window: no notice
-        struct Step {
-            const char* why;
-            std::vector<uint8_t> report;
-            std::vector<QString> shown;
-        } const steps[] = {
-            {"profile chosen on the mouse", report({0x08, 0x01, 0x02}), {"Profile 3"}},
-            {"one with a name", report({0x08, 0x01, 0x03}), {"Profile 4 \u00b7 Work"}},
-            // The shipped stage 5 is level 10.
-            {"DPI stage chosen on the mouse", report({0x08, 0x02, 0x04}), {"3000 DPI"}},
-            {"a stage outside the table", report({0x08, 0x02, 0x09}), {}},
-            {"lighting", report({0x08, 0x09, 0x01}), {}},
-            {"profile up at the top changes nothing", report({0x00, 0xFF, 0x17}), {}},
-            {"profile down", report({0x00, 0xFF, 0x18}), {"Profile 4 \u00b7 Work"}},
-            {"profile down again", report({0x00, 0xFF, 0x18}), {"Profile 3"}},
-            {"and again", report({0x00, 0xFF, 0x18}), {"Profile 2"}},
-        };
-        EXPECT_EQ(shown(), std::vector<QString>{});
-        for (const Step& step : steps) {
-            link_.input(step.report);
-            EXPECT_EQ(shown(), step.shown) << step.why;
+    for (const Step& step : steps) {
+        if (step.program) {
+            focus.focus(*step.program);
         }
-        hold(gimp_, 150);
-        EXPECT_EQ(shown(), std::vector<QString>{"Profile 3 \u00b7 gimp"});
-        hold(shell_, 150);
-        EXPECT_EQ(shown(), std::vector<QString>{"Profile 2"}) << "back to the one chosen by hand";
+        clock_.advance(step.holdMs);
+        window_->follower().settle();
+        EXPECT_EQ(profileWrites(), step.writes) << step.why;
+    }
+}
+
+TEST_F(FollowFocus, SwitchedOffInTheSettingsFileFollowsNothing) {
+    ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), false));
+    hold(gimp_, 500);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{});
+    EXPECT_EQ(fileInt("Profile"), 0);
+    ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), true));
+    hold(gimp_, 150);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+}
+
+// Notices of changes made on the mouse and by the focus, one per change.
+class ChangeNotices : public FollowFocus {
+protected:
+    void SetUp() override {
+        notifier_ = &notices;
+        FollowFocus::SetUp();
+    }
+    // The notices shown once the reports' notices reached this thread.
+    std::vector<QString> shown() {
+        QCoreApplication::processEvents();
+        return std::exchange(notices.shown, {});
     }
 
-    TEST_F(ChangeNotices, SwitchedOffInTheSettingsFileShowsNothing) {
-        ASSERT_TRUE(common::DesktopOptions::writeChangeNotices(userFile(), false));
-        link_.input(report({0x08, 0x01, 0x01}));
-        link_.input(report({0x08, 0x02, 0x01}));
-        hold(gimp_, 150);
-        EXPECT_EQ(shown(), std::vector<QString>{});
-        EXPECT_EQ(fileInt("Profile"), 2) << "the switch itself still happens";
+    RecordingNotifier notices;
+};
+
+TEST_F(ChangeNotices, OnePerChangeWithTheProfilesNameOrProgram) {
+    common::ProfileFile(userFile()).WriteString("GROUP3", "Name", "Work");
+    setFileInt("Profile", 4);
+    send(msg::kWriteProfile);  // chosen in the window: no notice
+    struct Step {
+        const char* why;
+        std::vector<uint8_t> report;
+        std::vector<QString> shown;
+    } const steps[] = {
+        {"profile chosen on the mouse", report({0x08, 0x01, 0x02}), {"Profile 3"}},
+        {"one with a name", report({0x08, 0x01, 0x03}), {"Profile 4 \u00b7 Work"}},
+        // The shipped stage 5 is level 10.
+        {"DPI stage chosen on the mouse", report({0x08, 0x02, 0x04}), {"3000 DPI"}},
+        {"a stage outside the table", report({0x08, 0x02, 0x09}), {}},
+        {"lighting", report({0x08, 0x09, 0x01}), {}},
+        {"profile up at the top changes nothing", report({0x00, 0xFF, 0x17}), {}},
+        {"profile down", report({0x00, 0xFF, 0x18}), {"Profile 4 \u00b7 Work"}},
+        {"profile down again", report({0x00, 0xFF, 0x18}), {"Profile 3"}},
+        {"and again", report({0x00, 0xFF, 0x18}), {"Profile 2"}},
+    };
+    EXPECT_EQ(shown(), std::vector<QString>{});
+    for (const Step& step : steps) {
+        link_.input(step.report);
+        EXPECT_EQ(shown(), step.shown) << step.why;
     }
+    hold(gimp_, 150);
+    EXPECT_EQ(shown(), std::vector<QString>{"Profile 3 \u00b7 gimp"});
+    hold(shell_, 150);
+    EXPECT_EQ(shown(), std::vector<QString>{"Profile 2"}) << "back to the one chosen by hand";
+}
+
+TEST_F(ChangeNotices, SwitchedOffInTheSettingsFileShowsNothing) {
+    ASSERT_TRUE(common::DesktopOptions::writeChangeNotices(userFile(), false));
+    link_.input(report({0x08, 0x01, 0x01}));
+    link_.input(report({0x08, 0x02, 0x01}));
+    hold(gimp_, 150);
+    EXPECT_EQ(shown(), std::vector<QString>{});
+    EXPECT_EQ(fileInt("Profile"), 2) << "the switch itself still happens";
+}
 
 }  // namespace
 }  // namespace tx::test
