@@ -221,8 +221,8 @@ void CQuenzaDlg::initDialog() {
         macro->macrosChanged();
     }
     RefreshPages();
-    footer_ = std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), settingsPath_,
-                                           languageFilePath_);
+    footer_ =
+        std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), languageFilePath_);
     if (unreadable) {
         footer_->settingsUnreadable();
     }
@@ -238,6 +238,10 @@ void CQuenzaDlg::bindMessages() {
     map.bind(msg::kMouseChanged, [this](int64_t w, int64_t l) {
         footer_->mouseHeardFrom();
         return onMouseChanged(w, l);
+    });
+    map.bind(msg::kLinkServed, [this](int64_t w, int64_t) {
+        footer_->served(w);
+        return int64_t{0};
     });
     map.bind(msg::kMouseUnplugged, [this](int64_t, int64_t) {
         if (ignoreNextUnplug_) {
@@ -264,7 +268,13 @@ void CQuenzaDlg::bindMessages() {
         ShowPage(kBlankPage);
         return int64_t{0};
     });
-    map.bind(msg::kBringToFront, [this](int64_t, int64_t) {
+    map.bind(msg::kBringToFront, [this](int64_t orClose, int64_t) {
+        // The tray's click closes a window in view and brings back one that
+        // is minimised or hidden.
+        if (orClose == msg::kOrCloseWhenShown && isVisible() && !isMinimized()) {
+            end();
+            return int64_t{0};
+        }
         // The tray cannot raise another program's window here; we do it.
         if (isMinimized()) {
             showNormal();

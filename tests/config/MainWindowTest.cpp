@@ -337,12 +337,41 @@ TEST_F(MainWindowTest, StageRecordsAreReadAgainOn4C8) {
     EXPECT_EQ(window->settings().dpiStages[1].level, 11);
 }
 
-TEST_F(MainWindowTest, BringToFrontRestoresAMinimisedWindow) {
-    window->showMinimized();
-    ASSERT_TRUE(window->isMinimized());
-    EXPECT_EQ(send(msg::kBringToFront), 0);
-    EXPECT_FALSE(window->isMinimized());
-    EXPECT_TRUE(window->isVisible());
+// A second start and the tray's "open" bring the window back however it is
+// left; the tray icon's click closes a window in view and brings back a
+// minimised or hidden one.
+TEST_F(MainWindowTest, BringToFrontRestoresTheWindowAndTheTrayClickClosesOnlyOneInView) {
+    enum class Left { Shown, Minimised, Hidden };
+    struct Case {
+        const char* name;
+        Left left;
+        int64_t wParam;
+        bool closes;
+    };
+    for (const Case& c : {
+             Case{"open, minimised", Left::Minimised, 0, false},
+             Case{"open, hidden", Left::Hidden, 0, false},
+             Case{"open, shown", Left::Shown, 0, false},
+             Case{"click, minimised", Left::Minimised, msg::kOrCloseWhenShown, false},
+             Case{"click, hidden", Left::Hidden, msg::kOrCloseWhenShown, false},
+             Case{"click, shown", Left::Shown, msg::kOrCloseWhenShown, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        window->showNormal();
+        if (c.left == Left::Minimised) {
+            window->showMinimized();
+            ASSERT_TRUE(window->isMinimized());
+        } else if (c.left == Left::Hidden) {
+            window->hide();
+        }
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        EXPECT_EQ(send(msg::kBringToFront, c.wParam), 0);
+        EXPECT_EQ(finished.count(), c.closes ? 1 : 0);
+        if (!c.closes) {
+            EXPECT_FALSE(window->isMinimized());
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeAreSwallowedAndCloseEndsTheDialog) {
