@@ -19,6 +19,7 @@
 #include "config/WindowKeyboardHook.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
+#include "config/macro/MacroEditor.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
@@ -142,9 +143,15 @@ protected:
         MacroFile::read(macroFolder + name + ".macro", &count, loop, nullptr);
         return count;
     }
+    // What the page sent (the footer's questions to the service apart).
     std::vector<test::MessageRecorder::Message> sent() {
         QApplication::processEvents();
-        auto out = serviceWindow.messages;
+        std::vector<test::MessageRecorder::Message> out;
+        for (const auto& m : serviceWindow.messages) {
+            if (m.message != msg::kLinkServed) {
+                out.push_back(m);
+            }
+        }
         serviceWindow.messages.clear();
         return out;
     }
@@ -271,6 +278,32 @@ TEST_F(MacroPageTest, RecordsKeystrokesBetweenStartAndStop) {
     EXPECT_EQ(listTexts().mid(0, 4), (QStringList{"A", "D", "10 MS", "D"}));
     EXPECT_EQ(page->box(K::kDelayBox)->text(), QStringLiteral("10"));
     EXPECT_EQ(fileCount("Rec"), 8);
+}
+
+// A recording that fills the macro stops and says so; the keys after it
+// are not recorded.
+TEST_F(MacroPageTest, ARecordingThatFillsTheMacroStopsAndSaysSo) {
+    writeMacro("Rec", {MacroEvent::key(5, true)});
+    open();
+    QStringList boxes;
+    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        boxes << text;
+        return 1;
+    });
+    click(K::kRecord);
+    for (int i = 0; i < 29; ++i) {  // 58 events: a press and a release each
+        key(0, 0x41 + i % 20, 0);
+        key(0, 0x41 + i % 20, 128);
+    }
+    key(0, 0x5A, 0);
+    skin::Modal::setBoxRunner({});
+    EXPECT_EQ(page->eventList()->GetCount(), keys::MacroEditor::kRecordLimit);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0],
+              QStringLiteral("Macro full: it holds 58 events, so the recording stopped."));
+    EXPECT_TRUE(enabled(K::kRecord));
+    EXPECT_FALSE(enabled(K::kStop));
+    EXPECT_EQ(fileCount("Rec"), keys::MacroEditor::kRecordLimit);
 }
 
 TEST_F(MacroPageTest, RecordsRealKeyEventsThroughTheHook) {
