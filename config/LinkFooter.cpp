@@ -83,15 +83,19 @@ void LinkFooter::serviceAnswered() {
     }
 }
 
-void LinkFooter::serviceStarting(qint64 pid) {
+void LinkFooter::serviceStarting(const QString& program, qint64 pid) {
+    startedProgram_ = program;
     startedPid_ = pid;
     startFailure_.clear();
+    startDetail_.clear();
     show(serviceUp_);
 }
 
-void LinkFooter::serviceStartFailed(const QString& why) {
+void LinkFooter::serviceStartFailed(const QString& program, const QString& why) {
+    startedProgram_ = program;
     startedPid_ = 0;
     startFailure_ = why;
+    startDetail_ = program;
     show(serviceUp_);
 }
 
@@ -128,7 +132,9 @@ void LinkFooter::ask() {
 // A service the window started that ended before it opened its window.
 void LinkFooter::followStart() {
     if (startedPid_ != 0 && !processProbe()(startedPid_)) {
-        serviceStartFailed(string("LINKSTARTENDED"));
+        serviceStartFailed(startedProgram_, string("LINKSTARTENDED"));
+        startDetail_ = string("LINKSTARTENDEDTIP").arg(startedProgram_);
+        label_.setToolTip(toolTip());
     }
 }
 
@@ -149,11 +155,16 @@ void LinkFooter::show(bool serviceUp) {
     if (state != state_ || label_.text().isEmpty() || state == State::StartFailed) {
         state_ = state;
         label_.setText(text());
+        label_.setToolTip(toolTip());
     }
 }
 
 QString LinkFooter::string(const char* key) const {
     return xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"), QString::fromLatin1(key));
+}
+
+QString LinkFooter::toolTip() const {
+    return state_ == State::StartFailed ? startDetail_ : QString();
 }
 
 QString LinkFooter::text() const {

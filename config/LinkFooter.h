@@ -44,10 +44,11 @@ public:
     // A send to the service gave up waiting, or was answered again.
     void serviceNotAnswering();
     void serviceAnswered();
-    // The window started the service as the process pid, or could not
-    // (why: the reason in words).
-    void serviceStarting(qint64 pid);
-    void serviceStartFailed(const QString& why);
+    // The window started the service program as the process pid, or could
+    // not (why: the reason in words). The line says the reason; its tooltip
+    // names the program and what to do.
+    void serviceStarting(const QString& program, qint64 pid);
+    void serviceStartFailed(const QString& program, const QString& why);
     // The settings file cannot be read: said after the link's state until
     // the window ends.
     void settingsUnreadable();
@@ -56,6 +57,8 @@ public:
 
     State state() const { return state_; }
     QString text() const;
+    // The footer's tooltip: details of a failed start, else empty.
+    QString toolTip() const;
 
     // Whether a process runs (not ended, not a zombie); tests replace it, an
     // empty function restores the system's.
@@ -78,6 +81,8 @@ private:
     qint64 startedPid_ = 0;  // while the started service has not appeared
     int startPolls_ = 0;
     QString startFailure_;
+    QString startedProgram_;
+    QString startDetail_;
     State state_ = State::ServiceStopped;
 };
 

@@ -32,10 +32,10 @@ bool ServiceStarter::startIfStopped(const QString& programFolder, LinkFooter& fo
     qint64 pid = 0;
     QString why;
     if (!launcher()(program, &pid, &why)) {
-        footer.serviceStartFailed(QStringLiteral("%1 (%2)").arg(why, program));
+        footer.serviceStartFailed(program, why);
         return false;
     }
-    footer.serviceStarting(pid);
+    footer.serviceStarting(program, pid);
     return true;
 }
 

@@ -173,14 +173,15 @@ TEST_F(LinkFooterTest, StartingTheServiceIsSaidWithWhyItFailed) {
     EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer));
     footer->refresh();
     EXPECT_EQ(footer->state(), State::StartFailed);
-    EXPECT_EQ(footer->text(), QStringLiteral("Service could not start: it ended at once (run "
-                                             "calvane in a terminal to see why)"));
+    EXPECT_EQ(footer->text(), QStringLiteral("Service did not start: it ended at once"));
+    EXPECT_EQ(footer->toolTip(),
+              QStringLiteral("Run %1 in a terminal to see why.").arg(folder + "calvane"));
 
     refusal = QStringLiteral("Permission denied");
     EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer));
     EXPECT_EQ(footer->state(), State::StartFailed);
-    EXPECT_EQ(footer->text(), QStringLiteral("Service could not start: Permission denied (%1)")
-                                  .arg(folder + QStringLiteral("calvane")));
+    EXPECT_EQ(footer->text(), QStringLiteral("Service did not start: Permission denied"));
+    EXPECT_EQ(footer->toolTip(), folder + QStringLiteral("calvane"));
 }
 
 // At start a settings file without settings is replaced by the shipped
