@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using namespace tx;
 using common::MacroBlock;
@@ -304,6 +305,33 @@ TEST_F(MacroPageTest, ARecordingThatFillsTheMacroStopsAndSaysSo) {
     EXPECT_TRUE(enabled(K::kRecord));
     EXPECT_FALSE(enabled(K::kStop));
     EXPECT_EQ(fileCount("Rec"), keys::MacroEditor::kRecordLimit);
+}
+
+// The selected event's text reads on the yellow highlight, with the focus
+// in the list or elsewhere.
+TEST_F(MacroPageTest, TheSelectedEventReadsOnTheHighlight) {
+    writeMacro("Rec", {MacroEvent::key(0x1A, true), MacroEvent::key(0x1A, false)});
+    open();
+    clickItem(1);
+    keys::CListBoxEx* list = page->eventList();
+    ASSERT_EQ(list->GetCurSel(), 1);
+    for (bool focused : {true, false}) {
+        SCOPED_TRACE(focused);
+        if (focused) {
+            list->setFocus();
+        } else {
+            window->setFocus();
+        }
+        const QImage shot = list->grab().toImage();
+        const QRect row = list->GetItemRect(1);
+        int darkest = 255;
+        for (int x = row.left(); x < std::min(row.right(), row.left() + 120); ++x) {
+            for (int y = row.top() + 2; y < row.bottom() - 1; ++y) {
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            }
+        }
+        EXPECT_LT(darkest, 80);
+    }
 }
 
 TEST_F(MacroPageTest, RecordsRealKeyEventsThroughTheHook) {
