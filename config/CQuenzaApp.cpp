@@ -2,7 +2,10 @@
 
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
+#include "config/ServiceStarter.h"
 #include "config/skin/Modal.h"
+#include "config/skin/SkinGlobals.h"
+#include "platform/WindowLink.h"
 
 #include <cstdio>
 
@@ -26,11 +29,14 @@ bool CQuenzaApp::InitInstance() {
             skin::Modal::messageBox(nullptr, text, QStringLiteral("TX90R4"));
             exitCode_ = 1;
         }
-        // A second start does nothing visible.
+        // A second start brings the running window back (restored when
+        // minimised, shown when hidden) instead of a second window.
+        platform::WindowLink::post(QString::fromLatin1(msg::kConfigTitle), msg::kBringToFront);
         mutex_.reset();
         return false;
     }
     auto window = std::make_unique<CQuenzaDlg>();
+    ServiceStarter::startIfStopped(skin::SkinGlobals::ProgramFolder(), *window->linkFooter());
     result_ = window->exec();
     window.reset();
     return false;

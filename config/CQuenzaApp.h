@@ -7,7 +7,8 @@
 namespace tx::config {
 
 // The configuration program: one instance per user session, running its
-// window modally.
+// window modally. A second start brings the first one's window to the
+// front; a start with no service running starts the service.
 class CQuenzaApp {
 public:
     CQuenzaApp();

@@ -16,6 +16,7 @@
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/Modal.h"
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
@@ -32,7 +33,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
@@ -221,8 +224,8 @@ void CQuenzaDlg::initDialog() {
         macro->macrosChanged();
     }
     RefreshPages();
-    footer_ = std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), settingsPath_,
-                                           languageFilePath_);
+    footer_ =
+        std::make_unique<LinkFooter>(*createLabel(L::main::kLinkFooter, {}), languageFilePath_);
     if (unreadable) {
         footer_->settingsUnreadable();
     }
@@ -238,6 +241,10 @@ void CQuenzaDlg::bindMessages() {
     map.bind(msg::kMouseChanged, [this](int64_t w, int64_t l) {
         footer_->mouseHeardFrom();
         return onMouseChanged(w, l);
+    });
+    map.bind(msg::kLinkServed, [this](int64_t w, int64_t) {
+        footer_->served(w);
+        return int64_t{0};
     });
     map.bind(msg::kMouseUnplugged, [this](int64_t, int64_t) {
         if (ignoreNextUnplug_) {
@@ -264,7 +271,13 @@ void CQuenzaDlg::bindMessages() {
         ShowPage(kBlankPage);
         return int64_t{0};
     });
-    map.bind(msg::kBringToFront, [this](int64_t, int64_t) {
+    map.bind(msg::kBringToFront, [this](int64_t orClose, int64_t) {
+        // The tray's click closes a window in view and brings back one that
+        // is minimised or hidden.
+        if (orClose == msg::kOrCloseWhenShown && isVisible() && !isMinimized()) {
+            end();
+            return int64_t{0};
+        }
         // The tray cannot raise another program's window here; we do it.
         if (isMinimized()) {
             showNormal();
@@ -550,7 +563,11 @@ bool CQuenzaDlg::OnCommand(QWidget* control) {
         done(IDCANCEL);
         return true;
     }
-    if (control == startWebLink_.get() || control == pageWebLink_.get()) {
+    if (control == startWebLink_.get()) {
+        OpenHelp();  // the start page's "Support": the shipped help page
+        return true;
+    }
+    if (control == pageWebLink_.get()) {
         OpenWebAddress();
         return true;
     }
@@ -646,12 +663,31 @@ QString CQuenzaDlg::helpPath() {
     return skin::SkinGlobals::ProgramFolder() + QStringLiteral("help/TX90R4.html");
 }
 
+// A failed open is said: nothing else would show that the click was heard.
 void CQuenzaDlg::OpenWebAddress() {
-    urlOpener()(QUrl::fromUserInput(MakerWebAddress()));
+    const QUrl url = QUrl::fromUserInput(MakerWebAddress());
+    if (!urlOpener()(url)) {
+        skin::Modal::messageBox(this,
+                                skin::SkinGlobals::text("DIALOGS", "WEBFAILED").arg(url.toString()),
+                                windowTitle());
+    }
 }
 
 void CQuenzaDlg::OpenHelp() {
-    urlOpener()(QUrl::fromLocalFile(helpPath()));
+    const QString path = helpPath();
+    if (!QFile::exists(path) || !urlOpener()(QUrl::fromLocalFile(path))) {
+        skin::Modal::messageBox(this, skin::SkinGlobals::text("DIALOGS", "HELPFAILED").arg(path),
+                                windowTitle());
+    }
+}
+
+void CQuenzaDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        OpenHelp();
+        return;
+    }
+    CSkinDialog::keyPressEvent(event);
 }
 
 }  // namespace tx::config

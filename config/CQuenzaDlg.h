@@ -61,6 +61,8 @@ public:
     bool savePollingRate(int rate);
     // Defaults, read, write back, validate; the saved copy follows.
     void Reload();
+    // Open the maker's web address or the shipped help page; a failed open
+    // is said in a message box.
     void OpenWebAddress();
     void OpenHelp();
 
@@ -140,6 +142,8 @@ protected:
     void paintFace(QPainter& painter) override;
     void onFacePressed() override;
     void closeEvent(QCloseEvent* event) override;
+    // F1 opens the help page.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void initDialog();

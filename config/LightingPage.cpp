@@ -79,8 +79,14 @@ QWidget* LightingPage::percentLabel() const {
     return widgetFor(C::kPercent);
 }
 
+// Every level lights the mouse: the lowest is a sixth, not "0"; a level
+// outside the range shows 0.
 QString LightingPage::percentOf(int level) {
-    return QString::number(level >= 2 && level <= 6 ? (level - 1) * 20 : 0);
+    using R = common::DeviceRanges;
+    if (level < R::kMinLedLevel || level > R::kMaxLedLevel) {
+        return QStringLiteral("0");
+    }
+    return QString::number((level * 100 + R::kMaxLedLevel / 2) / R::kMaxLedLevel);
 }
 
 void LightingPage::ShowLighting() {

@@ -1,12 +1,10 @@
 #include "config/LinkFooter.h"
 
-#include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/skin/CStaticTrans.h"
 #include "platform/WindowLink.h"
 #include "xml/LanguageStrings.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace tx::config {
@@ -15,48 +13,61 @@ namespace {
 
 constexpr int kPollMs = 1000;
 
-// The mouse's own USB identity as the kernel shows it for its hidraw nodes.
-bool realMousePresent() {
-    const QDir hidraw(QStringLiteral("/sys/class/hidraw"));
-    for (const QString& node : hidraw.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile uevent(hidraw.filePath(node + QStringLiteral("/device/uevent")));
-        if (uevent.open(QIODevice::ReadOnly) &&
-            uevent.readAll().toUpper().contains("HID_ID=0003:000004D9:0000F309")) {
-            return true;
-        }
-    }
-    return false;
+QString serviceTitle() {
+    return QString::fromLatin1(msg::kServiceTitle);
 }
 
-std::function<bool()>& mouseProbe() {
-    static std::function<bool()> probe = realMousePresent;
+// A process that ended is gone from /proc or, not yet reaped, a zombie.
+bool processRuns(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');  // the name may hold anything
+    return end >= 0 && line.size() > end + 2 && line.at(end + 2) != 'Z';
+}
+
+std::function<bool(qint64)>& processProbe() {
+    static std::function<bool(qint64)> probe = processRuns;
     return probe;
 }
 
 }  // namespace
 
-LinkFooter::LinkFooter(skin::CStaticTrans& label, QString settingsPath, QString languageFile)
-    : label_(label),
-      settingsPath_(std::move(settingsPath)),
-      languageFile_(std::move(languageFile)) {
+LinkFooter::LinkFooter(skin::CStaticTrans& label, QString languageFile)
+    : label_(label), languageFile_(std::move(languageFile)) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &LinkFooter::refresh);
     poll_.start();
     refresh();
 }
 
-void LinkFooter::setMouseProbe(std::function<bool()> probe) {
-    mouseProbe() = probe ? std::move(probe) : realMousePresent;
+void LinkFooter::setProcessProbe(std::function<bool(qint64)> probe) {
+    processProbe() = probe ? std::move(probe) : processRuns;
 }
 
-void LinkFooter::mouseHeardFrom() {
-    mouseOpen_ = true;
+void LinkFooter::served(int64_t kind) {
+    if (kind < msg::kServesNothing || kind > msg::kServesVirtualMouse) {
+        return;  // not an answer this window knows
+    }
+    served_ = kind;
+    unanswered_ = 0;
     notAnswering_ = false;
     show(true);
 }
 
+void LinkFooter::mouseHeardFrom() {
+    notAnswering_ = false;
+    if (served_ != msg::kServesMouse && served_ != msg::kServesVirtualMouse) {
+        ask();  // something is served: which one only the service knows
+    }
+    show(true);
+}
+
 void LinkFooter::mouseUnplugged() {
-    mouseOpen_ = false;
+    served_ = msg::kServesNothing;
+    ask();  // the virtual mouse may take over
     show(true);
 }
 
@@ -72,63 +83,100 @@ void LinkFooter::serviceAnswered() {
     }
 }
 
+void LinkFooter::serviceStarting(const QString& program, qint64 pid) {
+    startedProgram_ = program;
+    startedPid_ = pid;
+    startFailure_.clear();
+    startDetail_.clear();
+    show(serviceUp_);
+}
+
+void LinkFooter::serviceStartFailed(const QString& program, const QString& why) {
+    startedProgram_ = program;
+    startedPid_ = 0;
+    startFailure_ = why;
+    startDetail_ = program;
+    show(serviceUp_);
+}
+
 void LinkFooter::settingsUnreadable() {
     settingsUnreadable_ = true;
     label_.setText(text());
 }
 
 void LinkFooter::refresh() {
-    const bool up = platform::WindowLink::find(QString::fromLatin1(msg::kServiceTitle));
-    if (up && !serviceUp_) {
-        settingsRead_ = false;  // a service that just started: take its word afresh
-    }
-    if (!up) {
-        notAnswering_ = false;  // a service that went away no longer keeps anyone waiting
+    const bool up = platform::WindowLink::find(serviceTitle());
+    if (up != serviceUp_) {
+        served_ = -1;  // another service, or none: nothing it said holds
+        unanswered_ = 0;
     }
     if (up) {
-        readDeviceKeyIfChanged();
+        startedPid_ = 0;
+        startFailure_.clear();
+        if (served_ < 0) {
+            ask();
+        }
+    } else {
+        notAnswering_ = false;  // a service that went away no longer keeps anyone waiting
+        followStart();
     }
     show(up);
 }
 
-// The service writes "Device" when it opens or loses the mouse; a change of
-// the file is the cue to look, so a message heard since is not overruled by
-// an unchanged key.
-void LinkFooter::readDeviceKeyIfChanged() {
-    platform::FileIdentity now;
-    if (!platform::FileIdentity::of(settingsPath_, &now) ||
-        (settingsRead_ && now == settingsSeen_)) {
-        return;
+void LinkFooter::ask() {
+    if (platform::WindowLink::post(serviceTitle(), msg::kLinkServed)) {
+        ++unanswered_;
     }
-    settingsSeen_ = now;
-    settingsRead_ = true;
-    mouseOpen_ = common::MouseSettings::readDevice(settingsPath_) == 1;
+}
+
+// A service the window started that ended before it opened its window.
+void LinkFooter::followStart() {
+    if (startedPid_ != 0 && !processProbe()(startedPid_)) {
+        serviceStartFailed(startedProgram_, string("LINKSTARTENDED"));
+        startDetail_ = string("LINKSTARTENDEDTIP").arg(startedProgram_);
+        label_.setToolTip(toolTip());
+    }
 }
 
 void LinkFooter::show(bool serviceUp) {
     serviceUp_ = serviceUp;
     State state = State::ServiceStopped;
     if (serviceUp) {
-        state = notAnswering_    ? State::NotAnswering
-                : !mouseOpen_    ? State::NoMouse
-                : mouseProbe()() ? State::MouseConnected
-                                 : State::VirtualMouse;
+        state = notAnswering_ || unanswered_ >= kUnansweredLimit ? State::NotAnswering
+                : served_ < 0                                    ? State::Asking
+                : served_ == msg::kServesMouse                   ? State::MouseConnected
+                : served_ == msg::kServesVirtualMouse            ? State::VirtualMouse
+                                                                 : State::NoMouse;
+    } else if (startedPid_ != 0) {
+        state = State::Starting;
+    } else if (!startFailure_.isEmpty()) {
+        state = State::StartFailed;
     }
-    if (state != state_ || label_.text().isEmpty()) {
+    if (state != state_ || label_.text().isEmpty() || state == State::StartFailed) {
         state_ = state;
         label_.setText(text());
+        label_.setToolTip(toolTip());
     }
 }
 
+QString LinkFooter::string(const char* key) const {
+    return xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"), QString::fromLatin1(key));
+}
+
+QString LinkFooter::toolTip() const {
+    return state_ == State::StartFailed ? startDetail_ : QString();
+}
+
 QString LinkFooter::text() const {
-    static constexpr const char* kKeys[] = {"LINKNOSERVICE", "LINKNOMOUSE", "LINKMOUSE",
-                                            "LINKVIRTUAL", "LINKNOANSWER"};
-    QString line = xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"),
-                                          QString::fromLatin1(kKeys[int(state_)]));
+    static constexpr const char* kKeys[] = {"LINKNOSERVICE", "LINKNOMOUSE",    "LINKMOUSE",
+                                            "LINKVIRTUAL",   "LINKNOANSWER",   "LINKASKING",
+                                            "LINKSTARTING",  "LINKSTARTFAILED"};
+    QString line = string(kKeys[int(state_)]);
+    if (state_ == State::StartFailed) {
+        line = line.arg(startFailure_);
+    }
     if (settingsUnreadable_) {
-        line +=
-            QStringLiteral(" - ") + xml::GetLanguageString(languageFile_, QStringLiteral("MAIN"),
-                                                           QStringLiteral("SETTINGSUNREADABLE"));
+        line += QStringLiteral(" - ") + string("SETTINGSUNREADABLE");
     }
     return line;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/FileIdentity.h"
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 
 namespace tx::skin {
@@ -14,50 +13,76 @@ class CStaticTrans;
 namespace tx::config {
 
 // The footer line of the configuration window: the state of the link to the
-// mouse in words. It follows what the service tells the window (the mouse
-// read back, click counts, unplugged), the "Device" key the service keeps in
-// Mouse.ini, and the service's window appearing and going away (looked for
-// once a second), and whether the service answers and the settings file can
-// be read.
+// mouse in words, as the service says it. The window asks the service which
+// mouse it serves whenever the service appears, hears from the mouse or
+// loses it, and once a second while unanswered; the service also tells it
+// unasked when that changes. A service that leaves the questions unanswered
+// for a few seconds, or a send that gave up, shows as not answering.
 class LinkFooter : public QObject {
 public:
-    enum class State { ServiceStopped, NoMouse, MouseConnected, VirtualMouse, NotAnswering };
+    enum class State {
+        ServiceStopped,
+        NoMouse,
+        MouseConnected,
+        VirtualMouse,
+        NotAnswering,
+        Asking,       // the service runs and has not said yet
+        Starting,     // the window started the service, which has not appeared yet
+        StartFailed,  // the service could not be started (why in the line)
+    };
 
-    LinkFooter(skin::CStaticTrans& label, QString settingsPath, QString languageFile);
+    // Questions asked without answer before the service counts as not
+    // answering.
+    static constexpr int kUnansweredLimit = 3;
+
+    LinkFooter(skin::CStaticTrans& label, QString languageFile);
 
     // What the service said.
-    void mouseHeardFrom();  // read back, a change on the mouse, click counts
+    void served(int64_t kind);  // msg::kServes*
+    void mouseHeardFrom();      // read back, a change on the mouse, click counts
     void mouseUnplugged();
     // A send to the service gave up waiting, or was answered again.
     void serviceNotAnswering();
     void serviceAnswered();
+    // The window started the service program as the process pid, or could
+    // not (why: the reason in words). The line says the reason; its tooltip
+    // names the program and what to do.
+    void serviceStarting(const QString& program, qint64 pid);
+    void serviceStartFailed(const QString& program, const QString& why);
     // The settings file cannot be read: said after the link's state until
     // the window ends.
     void settingsUnreadable();
-    // Looks for the service window and the settings file's "Device" key.
+    // Looks for the service window and asks it when it has not answered.
     void refresh();
 
     State state() const { return state_; }
     QString text() const;
+    // The footer's tooltip: details of a failed start, else empty.
+    QString toolTip() const;
 
-    // Whether the mouse itself (not the virtual one) is plugged in; tests
-    // replace it, an empty function restores the system's.
-    static void setMouseProbe(std::function<bool()> probe);
+    // Whether a process runs (not ended, not a zombie); tests replace it, an
+    // empty function restores the system's.
+    static void setProcessProbe(std::function<bool(qint64 pid)> probe);
 
 private:
+    void ask();
+    void followStart();
     void show(bool serviceUp);
-    void readDeviceKeyIfChanged();
+    QString string(const char* key) const;
 
     skin::CStaticTrans& label_;
-    QString settingsPath_;
     QString languageFile_;
     QTimer poll_;
     bool serviceUp_ = false;
-    bool mouseOpen_ = false;
+    int64_t served_ = -1;  // -1: not said yet
+    int unanswered_ = 0;
     bool notAnswering_ = false;
     bool settingsUnreadable_ = false;
-    platform::FileIdentity settingsSeen_;
-    bool settingsRead_ = false;
+    qint64 startedPid_ = 0;  // while the started service has not appeared
+    int startPolls_ = 0;
+    QString startFailure_;
+    QString startedProgram_;
+    QString startDetail_;
     State state_ = State::ServiceStopped;
 };
 

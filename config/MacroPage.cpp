@@ -97,6 +97,7 @@ void MacroPage::buildMore(const skin::SkinFile&) {
     list_->setGeometry(r.left, r.top, r.width(), r.height());
     list_->SetColours(Qt::black, QColor(200, 200, 0));
     list_->SetTextColours(QColor(200, 200, 200), Qt::white);
+    list_->SetHighlightTextColour(Qt::black);  // grey or white on yellow hardly reads
     list_->SetSelectionStyle(true);
     QObject::connect(list_, &CListBoxEx::selectionChanged, list_,
                      [this](int index) { editor_.select(index); });
@@ -358,6 +359,7 @@ bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
         case M::kHookKey:
             if (editor_.recording()) {
                 edit([&] { editor_.keystroke(index, static_cast<int>(lParam)); });
+                stopWhenFull();
             }
             return true;
         default:
@@ -482,6 +484,18 @@ void MacroPage::startRecording(bool insert) {
     // Keys go to the window (the hook takes them), not to a box.
     window_.setFocus();
     window_.enableHook(true);
+}
+
+// A full macro takes no more keys: the recording stops and says why
+// instead of ignoring every further key.
+void MacroPage::stopWhenFull() {
+    if (editor_.count() < MacroEditor::kRecordLimit) {
+        return;
+    }
+    stopRecording();
+    skin::Modal::messageBox(
+        &window_, skin::SkinGlobals::text("DIALOGS", "MACROFULL").arg(MacroEditor::kRecordLimit),
+        window_.windowTitle());
 }
 
 void MacroPage::stopRecording() {

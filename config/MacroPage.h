@@ -83,6 +83,7 @@ private:
     void openInsertMenu();
     void startRecording(bool insert);
     void stopRecording();
+    void stopWhenFull();
     void editDelay(int index);
     void editMovement(int index);
     void loopBoxChanged();

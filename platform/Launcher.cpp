@@ -164,13 +164,17 @@ bool Launcher::startWithFallback(const QString& program, const QStringList& argu
     return true;
 }
 
-bool Launcher::start(const QString& program, const QStringList& arguments, qint64* pid) {
+bool Launcher::start(const QString& program, const QStringList& arguments, qint64* pid,
+                     QString* why) {
     std::vector<QByteArray> args;
     const QByteArray path = resolve(program, arguments, &args);
     const StartReport report = path.isEmpty() ? StartReport{-1, ENOENT} : startDetached(path, args);
     if (report.pid < 0 || report.error != 0) {
         qCInfo(lcPlatform).noquote()
             << "cannot start" << program << ":" << qt_error_string(report.error);
+        if (why) {
+            *why = qt_error_string(report.error);
+        }
         return false;
     }
     if (pid) {

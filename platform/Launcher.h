@@ -13,9 +13,10 @@ namespace tx::platform {
 class Launcher {
 public:
     // Any executable, found on PATH when not a path. `pid`, when given,
-    // receives the started program's process id.
+    // receives the started program's process id; `why`, when given and the
+    // program could not be started, the reason in words.
     static bool start(const QString& program, const QStringList& arguments = {},
-                      qint64* pid = nullptr);
+                      qint64* pid = nullptr, QString* why = nullptr);
     // Starts program and, when it cannot be started or ends with a non-zero
     // status, fallback instead; neither is waited for (a process of its own,
     // adopted away from us, waits for the first). False only when nothing

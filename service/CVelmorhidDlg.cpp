@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tx::service {
 
@@ -284,6 +285,21 @@ void CVelmorhidDlg::writeDevice(int open) {
     common::MouseSettings::writeDevice(settingsPath_, open);
 }
 
+int64_t CVelmorhidDlg::served() const {
+    if (openCollections_ == 0) {
+        return msg::kServesNothing;
+    }
+    return env_.link->servesVirtualMouse() ? msg::kServesVirtualMouse : msg::kServesMouse;
+}
+
+void CVelmorhidDlg::tellServed(bool always) {
+    const int64_t now = served();
+    if (always || now != lastServed_) {
+        lastServed_ = now;
+        platform::WindowLink::post(msg::kConfigTitle, msg::kLinkServed, now);
+    }
+}
+
 void CVelmorhidDlg::pause(std::chrono::milliseconds duration) {
     clock_.sleepUntil(clock_.now() + duration);
 }
@@ -311,6 +327,10 @@ void CVelmorhidDlg::bindMessages() {
     using platform::WM_TIMER;
     auto& map = messageMap();
     map.bind(msg::kDeviceState, [this](int64_t w, int64_t l) { return onDeviceState(w, l); });
+    map.bind(msg::kLinkServed, [this](int64_t, int64_t) {
+        tellServed(true);
+        return served();
+    });
     map.bind(msg::kCountClick, [this](int64_t w, int64_t) { return onCountClick(w); });
     map.bind(msg::kTrayEnabledChanged, [this](int64_t, int64_t) { return onTrayEnabled(); });
     map.bind(msg::kMouseData, [this](int64_t w, int64_t) { return onMouseData(w); });
@@ -395,6 +415,8 @@ int64_t CVelmorhidDlg::onDeviceState(int64_t wParam, int64_t lParam) {
     }
     if (state.state == 1) {
         debugf("MONITOROPEN:dwDeviceID=%x\n", state.deviceId & 0xFFFF);
+        ++openCollections_;
+        tellServed(false);
         devices_.append(state);
         const size_t count = devices_.size();
         if (count != 0 && count % 2 == 0) {
@@ -404,6 +426,8 @@ int64_t CVelmorhidDlg::onDeviceState(int64_t wParam, int64_t lParam) {
             startTray();
         }
     } else if (state.state == 0) {
+        openCollections_ = std::max(0, openCollections_ - 1);
+        tellServed(false);
         writeDevice(0);
         debugf("MONITORCLOSE:dwDeviceID=%x\n", state.deviceId & 0xFFFF);
     }

@@ -105,6 +105,10 @@ private:
     void postToCompanion(const char* title, uint32_t message);
     void notifyUnplug();
     void writeDevice(int open);
+    // What the link serves now (msg::kServes*), and telling the
+    // configuration window when it changed (or always).
+    int64_t served() const;
+    void tellServed(bool always);
     void pause(std::chrono::milliseconds duration);
     // Runs op inside the write bracket when the mouse is open (or always).
     void bracketed(const std::function<void()>& op, bool evenWhenClosed = false);
@@ -134,6 +138,8 @@ private:
     common::MouseSettings working_{};  // reload works here, then replaces settings_
     QString pendingStamp_;             // the settings file's, read with settings_
     int deviceOpen_ = 0;
+    int openCollections_ = 0;  // announced opened and not yet closed
+    int64_t lastServed_ = -1;  // as last told to the configuration window
     std::atomic<int> profile_{0};
 
     DeviceList devices_;

@@ -157,8 +157,9 @@ void Clumet::onIconCallback(int64_t mouseMessage) {
 }
 
 void Clumet::toggleConfig() {
-    // Posting fails exactly when the window does not exist.
-    if (!WindowLink::post(kConfigTitle, platform::WM_CLOSE)) {
+    // The window closes when in view, else comes back (it knows which it
+    // is). Posting fails exactly when the window does not exist.
+    if (!WindowLink::post(kConfigTitle, msg::kBringToFront, msg::kOrCloseWhenShown)) {
         openConfig();
     }
 }

@@ -2,9 +2,12 @@
 // first painted frame (the real program, started afresh each round with
 // private folders), and a full repaint of the main window in this process.
 
+#include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/skin/SkinGlobals.h"
+#include "platform/StandardMessages.h"
+#include "platform/WindowLink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -29,6 +33,28 @@ double median(std::vector<double> values) {
     }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Ends the service the window started in that runtime folder (the window
+// starts one when none runs).
+void endService(const QString& runtime) {
+    using tx::platform::WindowLink;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    WindowLink::disconnectAll();
+    const QString title = QString::fromLatin1(tx::msg::kServiceTitle);
+    for (int i = 0; i < 100 && !WindowLink::post(title, tx::platform::WM_CLOSE); ++i) {
+        QThread::msleep(100);  // another process still starting
+    }
+    for (int i = 0; i < 100 && WindowLink::find(title); ++i) {
+        QThread::msleep(100);
+    }
+    WindowLink::disconnectAll();
+    if (saved.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", saved);
+    }
 }
 
 // Milliseconds from starting TX90R4 to its "first-frame" line; -1 on failure.
@@ -53,6 +79,7 @@ double startToFirstFrame() {
     }
     program.kill();
     program.waitForFinished(5000);
+    endService(runtime.path());
     return ms;
 }
 

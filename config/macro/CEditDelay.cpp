@@ -3,6 +3,7 @@
 #include "config/skin/CClrEdit.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 
 #include <algorithm>
 
@@ -14,9 +15,12 @@ CEditDelay::CEditDelay(QWidget* parent) : CSubDialog(skin::files::kSingleKey, tr
 
 void CEditDelay::buildControls(const skin::SkinFile& skin) {
     createLabel(S::kDelayCaption, caption_);
-    for (const auto* label : {&S::kDelayValueLabel, &S::kDelayUnitLabel, &S::kDelayHint}) {
+    for (const auto* label : {&S::kDelayValueLabel, &S::kDelayUnitLabel}) {
         addLabel(*label, skin);
     }
+    // The limit itself, not only that there is one.
+    createLabel(S::kDelayHint,
+                skin::SkinGlobals::text("DIALOGS", "DELAYLIMIT").arg(std::max(1, maximum_)));
     field_ = addEdit(S::kDelayField, skin::CClrEdit::ES_NUMBER | skin::CClrEdit::ES_CENTER, 0, 0);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& t) { onTextChanged(t); });
 }

@@ -225,6 +225,11 @@ void CListBoxEx::SetTextColours(QColor normal, QColor focused) {
     viewport()->update();
 }
 
+void CListBoxEx::SetHighlightTextColour(QColor colour) {
+    highlightText_ = colour;
+    viewport()->update();
+}
+
 void CListBoxEx::SetSelectionStyle(bool selectedHighlight) {
     selectedHighlight_ = selectedHighlight;
     viewport()->update();
@@ -279,6 +284,8 @@ void CListBoxEx::drawItem(QPainter& p, int index, const QRect& r) const {
     QColor colour = text_;
     if (!isEnabled()) {
         colour = kDisabledText;
+    } else if (lit && highlightText_.isValid()) {
+        colour = highlightText_;
     } else if (selected && hasFocus()) {
         colour = focusedText_;
     }

@@ -66,6 +66,9 @@ public:
 
     void SetColours(QColor background, QColor highlight);
     void SetTextColours(QColor normal, QColor focused);
+    // The text of a highlighted row, so it reads on the highlight colour
+    // (unset: as the other rows).
+    void SetHighlightTextColour(QColor colour);
     // On: the selected item is highlighted; off (at start): the item under
     // the pointer.
     void SetSelectionStyle(bool selectedHighlight);
@@ -132,6 +135,7 @@ private:
     QColor highlight_{200, 200, 0};
     QColor text_{200, 200, 200};
     QColor focusedText_{Qt::white};
+    QColor highlightText_;
     QPointer<QObject> owner_;
 };
 

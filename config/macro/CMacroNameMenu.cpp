@@ -7,6 +7,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace tx::keys {
 
@@ -56,10 +57,16 @@ CMacroNameMenu::CMacroNameMenu(QWidget* owner, const QStringList& names)
 
 CMacroNameMenu::~CMacroNameMenu() = default;
 
+// As tall as its rows (the frame line is the last row's bottom), up to the
+// most the menu shows at once (the list scrolls beyond), and never less than
+// a row.
 void CMacroNameMenu::place() {
     namespace M = skin::layout::menu;
+    const int rows = std::max(1, int(names_.size()));
+    const int height =
+        std::min(rows * CListBoxEx::kDefaultItemHeight, M::kMacroNameHeight);
     skin::PopupPlacement::attach(*this, owner_,
-                                 QRect(position_, QSize(M::kMacroNameWidth, M::kMacroNameHeight)));
+                                 QRect(position_, QSize(M::kMacroNameWidth, height)));
 }
 
 void CMacroNameMenu::Create() {
@@ -67,6 +74,7 @@ void CMacroNameMenu::Create() {
     list_->setGeometry(rect());
     list_->SetColours(Qt::black, kHighlight);
     list_->SetTextColours(Qt::white, Qt::white);
+    list_->SetHighlightTextColour(Qt::black);
     for (const QString& name : names_) {
         list_->Add(CListBoxEx::kPlain, name);
     }

@@ -5,6 +5,7 @@
 #include "config/macro/CVelmorMacroDisplay.h"
 #include "config/macro/KeyTables.h"
 #include "config/skin/SkinFiles.h"
+#include "config/skin/SkinGlobals.h"
 
 #include <cstring>
 
@@ -22,6 +23,7 @@ CKeyExDlg::CKeyExDlg(QWidget* parent) : CBaseKeyPressDlg(files::kSingleKey, true
 CKeyExDlg::~CKeyExDlg() = default;
 
 void CKeyExDlg::buildControls(const SkinFile&) {
+    createLabel(layout::singlekey::kGuide, SkinGlobals::text("DIALOGS", "KEYGUIDE"));
     const layout::Rect& r = layout::singlekey::kKeyDisplay.rect;
     display_ = new keys::CVelmorMacroDisplay(this);
     display_->Create(QRect(r.left, r.top, r.width(), r.height()), this);

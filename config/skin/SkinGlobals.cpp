@@ -1,5 +1,7 @@
 #include "config/skin/SkinGlobals.h"
 
+#include "xml/LanguageStrings.h"
+
 #include "config/skin/SkinFiles.h"
 #include "platform/Folders.h"
 
@@ -28,6 +30,11 @@ QString SkinGlobals::ProgramFolder() {
         programFolder() = platform::Folders::program();
     }
     return programFolder();
+}
+
+QString SkinGlobals::text(const char* section, const char* key) {
+    return xml::GetLanguageString(ProgramFolder() + QStringLiteral("Strings.xml"),
+                                  QString::fromLatin1(section), QString::fromLatin1(key));
 }
 
 void SkinGlobals::setProgramFolder(const QString& folder) {

@@ -22,6 +22,8 @@ public:
     // most `height` pixels, as tall as possible; with an empty face the
     // application's default family.
     static QFont interfaceFont(int height, QFont::Weight weight = QFont::Normal);
+    // A text of the program folder's Strings.xml (empty when missing).
+    static QString text(const char* section, const char* key);
 };
 
 }  // namespace tx::skin

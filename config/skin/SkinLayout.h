@@ -229,6 +229,8 @@ inline constexpr std::array kControls{
 namespace singlekey {
 inline constexpr Control kKeyDisplay{Kind::Display, {72, 128, 150, 143}, 0, nullptr};
 inline constexpr Control kNameField{Kind::Edit, {69, 126, 177, 145}, 0, nullptr};
+// One line saying what to do, above the key or the name.
+inline constexpr Control kGuide{Kind::Label, {69, 100, 350, 120}, 0, nullptr};
 // Delay edit dialog.
 inline constexpr Control kDelayCaption{Kind::CentredLabel, {40, 70, 360, 94}, 0, nullptr};
 inline constexpr Control kDelayValueLabel{Kind::Label, {69, 102, 177, 122}, 8, "Value"};

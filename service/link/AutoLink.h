@@ -32,6 +32,7 @@ public:
 
     // Whether the real mouse is the one served now.
     bool servingReal() const { return serving_ == kReal; }
+    bool servesVirtualMouse() const override { return serving_ == kVirtual; }
 
 protected:
     bool start() override;

@@ -51,6 +51,9 @@ public:
     // Eight data bytes to the collection (the consumer collection's writes).
     virtual bool writeConsumer(int deviceId, const uint8_t* data, int length) = 0;
 
+    // Whether the collections open now are the virtual mouse's.
+    virtual bool servesVirtualMouse() const { return false; }
+
     // The announcement behind a notification's lParam. Each token is good
     // once; a forged or replayed one yields false (and nothing is read).
     bool takeNotification(int64_t token, DeviceState* state);

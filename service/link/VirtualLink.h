@@ -29,6 +29,7 @@ public:
     bool exchange(int deviceId, const uint8_t* request, int requestLength, uint8_t* answer,
                   int answerLength) override;
     bool writeConsumer(int deviceId, const uint8_t* data, int length) override;
+    bool servesVirtualMouse() const override { return true; }
 
     // How long a read waits for the virtual mouse's answer.
     static constexpr std::chrono::milliseconds kAnswerTimeout{2000};

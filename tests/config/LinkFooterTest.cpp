@@ -1,6 +1,6 @@
-// The footer states the link to the mouse in words and follows the service:
-// its window appearing and going away, the "Device" key it keeps, and the
-// messages it sends the window.
+// The footer states the link to the mouse in words, as the service says it:
+// its window appearing and going away, its answers to "which mouse do you
+// serve", the messages it sends the window, and a service the window started.
 
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
@@ -9,6 +9,7 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LinkFooter.h"
+#include "config/ServiceStarter.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
@@ -26,23 +27,28 @@ class LinkFooterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         skin::SkinGlobals::setProgramFolder(test::binDir());
-        config::LinkFooter::setMouseProbe([this] { return realMouse; });
+        config::LinkFooter::setProcessProbe([this](qint64 pid) { return pid == runningPid; });
         window = std::make_unique<config::CQuenzaDlg>();
         footer = window->linkFooter();
         ASSERT_NE(footer, nullptr);
     }
     void TearDown() override {
         window.reset();
-        config::LinkFooter::setMouseProbe({});
+        config::LinkFooter::setProcessProbe({});
+        config::ServiceStarter::setLaunch({});
         skin::SkinGlobals::setProgramFolder(QString());
     }
-    // The service's window, as far as the footer can tell.
-    void startService(int device) {
-        common::MouseSettings::writeDevice(window->settingsPath(), device);
+    // The service's window, as far as the footer can tell; it asks at once.
+    void startService() {
         service = std::make_unique<platform::WindowEndpoint>(
             QString::fromLatin1(msg::kServiceTitle), &serviceWindow);
         ASSERT_TRUE(service->listen());
         footer->refresh();
+    }
+    // The questions the service received so far.
+    size_t questions() {
+        QCoreApplication::processEvents();
+        return serviceWindow.of(msg::kLinkServed).size();
     }
     void post(uint32_t message, int64_t w = 0, int64_t l = 0) {
         platform::sendMessage(window.get(), message, w, l);
@@ -53,49 +59,129 @@ protected:
     std::unique_ptr<platform::WindowEndpoint> service;
     std::unique_ptr<config::CQuenzaDlg> window;
     config::LinkFooter* footer = nullptr;
-    bool realMouse = false;
+    qint64 runningPid = 0;
 };
 
-TEST_F(LinkFooterTest, FollowsTheServiceAndItsMessages) {
+// What the footer says follows the service's answer, never the "Device" key
+// the service writes 1 at start whatever it serves.
+TEST_F(LinkFooterTest, SaysWhatTheServiceServes) {
     EXPECT_EQ(footer->state(), State::ServiceStopped);
     EXPECT_EQ(footer->text(), QStringLiteral("Service not running"));
 
-    startService(0);
-    EXPECT_EQ(footer->state(), State::NoMouse);
-    post(msg::kMouseChanged, msg::kChangedReadBack);
-    EXPECT_EQ(footer->state(), State::VirtualMouse);
-    EXPECT_EQ(footer->text(), QStringLiteral("Virtual mouse serving"));
-    footer->refresh();  // the unchanged "Device" 0 does not overrule the message
-    EXPECT_EQ(footer->state(), State::VirtualMouse);
+    common::MouseSettings::writeDevice(window->settingsPath(), 1);
+    startService();
+    EXPECT_EQ(footer->state(), State::Asking);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questions() == 1; }, 2000));
 
-    post(msg::kMouseUnplugged);
-    EXPECT_EQ(footer->state(), State::NoMouse);
-    EXPECT_EQ(footer->text(), QStringLiteral("No mouse connected"));
-
-    realMouse = true;
-    post(msg::kClickCounts, 3, 4);
-    EXPECT_EQ(footer->state(), State::MouseConnected);
-    EXPECT_EQ(footer->text(), QStringLiteral("Mouse connected"));
+    struct Case {
+        int64_t answer;
+        State state;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{msg::kServesNothing, State::NoMouse, "No mouse connected"},
+             Case{msg::kServesVirtualMouse, State::VirtualMouse, "Virtual mouse serving"},
+             Case{msg::kServesMouse, State::MouseConnected, "Mouse connected"},
+             Case{7, State::MouseConnected, "Mouse connected"},  // not an answer: ignored
+         }) {
+        SCOPED_TRACE(c.answer);
+        post(msg::kLinkServed, c.answer);
+        EXPECT_EQ(footer->state(), c.state);
+        EXPECT_EQ(footer->text(), QString::fromUtf8(c.text));
+    }
+    footer->refresh();  // an answered service is not asked again every second
+    EXPECT_EQ(questions(), 1u);
 
     service.reset();
     footer->refresh();
     EXPECT_EQ(footer->state(), State::ServiceStopped);
 }
 
-TEST_F(LinkFooterTest, StartsFromTheDeviceKeyAndSwallowedUnplugKeepsTheState) {
-    realMouse = true;
-    startService(1);
-    EXPECT_EQ(footer->state(), State::MouseConnected);
+// Messages of the service about the mouse make the window ask again; an
+// unplug shows no mouse until the service says the virtual one took over.
+TEST_F(LinkFooterTest, AsksAgainWhenTheMouseComesOrGoes) {
+    startService();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions() == 1; }, 2000));
+    post(msg::kLinkServed, msg::kServesNothing);
+    const size_t asked = 1;
+
+    post(msg::kMouseChanged, msg::kChangedReadBack);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questions() == asked + 1; }, 2000));
+    post(msg::kLinkServed, msg::kServesMouse);
+    post(msg::kClickCounts, 3, 4);  // a known mouse: nothing to ask
+    EXPECT_EQ(questions(), asked + 1);
 
     // A report-rate change makes the mouse reconnect: its unplug is expected.
     window->setIgnoreNextUnplug(true);
     post(msg::kMouseUnplugged);
     EXPECT_EQ(footer->state(), State::MouseConnected);
 
-    // The service notes the mouse gone in the file without a message.
-    common::MouseSettings::writeDevice(window->settingsPath(), 0);
-    footer->refresh();
+    post(msg::kMouseUnplugged);
     EXPECT_EQ(footer->state(), State::NoMouse);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questions() == asked + 2; }, 2000));
+    post(msg::kLinkServed, msg::kServesVirtualMouse);
+    EXPECT_EQ(footer->state(), State::VirtualMouse);
+}
+
+// A service window that never answers the question shows as not answering
+// after a few seconds' questions, and as itself once it answers.
+TEST_F(LinkFooterTest, AServiceThatNeverAnswersShowsAsNotAnswering) {
+    startService();
+    for (int poll = 1; poll < config::LinkFooter::kUnansweredLimit; ++poll) {
+        EXPECT_EQ(footer->state(), State::Asking);
+        footer->refresh();
+    }
+    EXPECT_EQ(footer->state(), State::NotAnswering);
+    EXPECT_EQ(footer->text(), QStringLiteral("Service not answering (changes are saved)"));
+    post(msg::kLinkServed, msg::kServesNothing);
+    EXPECT_EQ(footer->state(), State::NoMouse);
+}
+
+// With no service running the window starts it from its program folder and
+// says so; a start that fails, or a service that ends before its window
+// opens, is said with the reason.
+TEST_F(LinkFooterTest, StartingTheServiceIsSaidWithWhyItFailed) {
+    QStringList started;
+    qint64 nextPid = 4242;
+    QString refusal;
+    config::ServiceStarter::setLaunch([&](const QString& program, qint64* pid, QString* why) {
+        started << program;
+        if (!refusal.isEmpty()) {
+            *why = refusal;
+            return false;
+        }
+        *pid = nextPid;
+        return true;
+    });
+    const QString folder = test::binDir() + QStringLiteral("/");
+
+    runningPid = nextPid;
+    EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer));
+    EXPECT_EQ(started, QStringList{folder + QStringLiteral("calvane")});
+    EXPECT_EQ(footer->state(), State::Starting);
+    EXPECT_EQ(footer->text(), QStringLiteral("Starting the service…"));
+    footer->refresh();
+    EXPECT_EQ(footer->state(), State::Starting);
+    startService();  // its window appeared
+    EXPECT_EQ(footer->state(), State::Asking);
+    EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer));  // one runs
+    EXPECT_EQ(started.size(), 1);
+    service.reset();
+    footer->refresh();
+
+    runningPid = 0;  // the started service ends at once
+    EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer));
+    footer->refresh();
+    EXPECT_EQ(footer->state(), State::StartFailed);
+    EXPECT_EQ(footer->text(), QStringLiteral("Service did not start: it ended at once"));
+    EXPECT_EQ(footer->toolTip(),
+              QStringLiteral("Run %1 in a terminal to see why.").arg(folder + "calvane"));
+
+    refusal = QStringLiteral("Permission denied");
+    EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer));
+    EXPECT_EQ(footer->state(), State::StartFailed);
+    EXPECT_EQ(footer->text(), QStringLiteral("Service did not start: Permission denied"));
+    EXPECT_EQ(footer->toolTip(), folder + QStringLiteral("calvane"));
 }
 
 // At start a settings file without settings is replaced by the shipped

@@ -10,7 +10,9 @@
 #include "config/macro/CMacroNameMenu.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CClrEdit.h"
+#include "config/skin/CKeyExDlg.h"
 #include "config/skin/CRenameProfileDlg.h"
+#include "config/skin/CStaticTrans.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <utility>
 
 using namespace tx;
 using keys::CEditDelay;
@@ -222,7 +226,7 @@ TEST(MacroNameMenuTest, ChoosingANameTellsTheOwner) {
     menu.SetPosition(40, 60);
     menu.Create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    EXPECT_EQ(menu.geometry(), QRect(40, 60, 192, 400));
+    EXPECT_EQ(menu.geometry(), QRect(40, 60, 192, 3 * 20)) << "as tall as its rows";
     CListBoxEx& list = *menu.list();
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetText(2), QStringLiteral("three"));
@@ -232,7 +236,7 @@ TEST(MacroNameMenuTest, ChoosingANameTellsTheOwner) {
     const int lastRow = list.GetItemRect(2).bottom();
     EXPECT_EQ(shot.pixelColor(50, lastRow), QColor(255, 255, 0));
     EXPECT_EQ(shot.pixelColor(list.width() - 1, 10), QColor(255, 255, 0));
-    EXPECT_EQ(shot.pixelColor(50, lastRow + 2), QColor(Qt::black));
+    EXPECT_EQ(lastRow, shot.height() - 1) << "nothing below the frame line";
 
     test::clickItem(list, 2);
     QApplication::processEvents();
@@ -247,6 +251,39 @@ TEST(MacroNameMenuTest, ChoosingANameTellsTheOwner) {
     chosen = owner.of(M::kMacroChosen);
     ASSERT_EQ(chosen.size(), 1u) << "a double click on the chosen name chooses it again";
     EXPECT_EQ(chosen[0].wParam, 2);
+}
+
+// The menu is as tall as its names, up to 20 rows (the list scrolls
+// beyond); the chosen row's text is dark on the yellow highlight.
+TEST(MacroNameMenuTest, SizedToItsRowsWithAReadableHighlight) {
+    test::MessageRecorder owner;
+    owner.show();
+    for (auto [names, height] :
+         {std::pair{0, 20}, std::pair{1, 20}, std::pair{20, 400}, std::pair{30, 400}}) {
+        SCOPED_TRACE(names);
+        QStringList list;
+        for (int i = 0; i < names; ++i) {
+            list << QStringLiteral("Macro %1").arg(i);
+        }
+        keys::CMacroNameMenu menu(&owner, list);
+        menu.SetPosition(40, 60);
+        menu.Create();
+        EXPECT_EQ(menu.height(), height);
+    }
+    keys::CMacroNameMenu menu(&owner, {QStringLiteral("WWWW"), QStringLiteral("MMMM")});
+    menu.Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.list()->SetSelectionStyle(true);
+    menu.list()->SetCurSel(1);
+    const QImage shot = menu.list()->grab().toImage();
+    const QRect row = menu.list()->GetItemRect(1);
+    int darkest = 255;
+    for (int x = row.left(); x < row.left() + 80; ++x) {
+        for (int y = row.top() + 2; y < row.bottom() - 1; ++y) {
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        }
+    }
+    EXPECT_LT(darkest, 80) << "the text stands out from the highlight";
 }
 
 TEST(MacroNameMenuTest, NoMacrosShowAnEmptyList) {
@@ -291,6 +328,32 @@ protected:
         return static_cast<skin::CRenameProfileDlg&>(d).nameField();
     }
 };
+
+// Each dialog says in one line what to do; the number dialog names its
+// limit, whichever it is given.
+TEST_F(MacroDialogsTest, EachDialogSaysWhatToDoAndTheNumberDialogItsLimit) {
+    auto lines = [](skin::CSubDialog& dialog) {
+        dialog.build();
+        QStringList texts;
+        for (QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (const auto* label = dynamic_cast<skin::CStaticTrans*>(child)) {
+                texts << label->text();
+            }
+        }
+        return texts;
+    };
+    skin::CKeyExDlg key;
+    EXPECT_TRUE(lines(key).contains(QStringLiteral("Press the key this button sends, then OK.")));
+    skin::CRenameProfileDlg rename;
+    EXPECT_TRUE(lines(rename).contains(QStringLiteral("Type the new name, then OK.")));
+    for (int maximum : {CEditDelay::kDefaultMaximum, 120}) {
+        SCOPED_TRACE(maximum);
+        CEditDelay number;
+        number.SetMaximum(maximum);
+        EXPECT_TRUE(lines(number).contains(
+            QStringLiteral("From 1 to %1; more is cut to %1.").arg(maximum)));
+    }
+}
 
 TEST_F(MacroDialogsTest, NumberDialogKeepsTheFieldWithinItsLimits) {
     struct Case {

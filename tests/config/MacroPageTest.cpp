@@ -19,6 +19,7 @@
 #include "config/WindowKeyboardHook.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
+#include "config/macro/MacroEditor.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using namespace tx;
 using common::MacroBlock;
@@ -142,9 +144,15 @@ protected:
         MacroFile::read(macroFolder + name + ".macro", &count, loop, nullptr);
         return count;
     }
+    // What the page sent (the footer's questions to the service apart).
     std::vector<test::MessageRecorder::Message> sent() {
         QApplication::processEvents();
-        auto out = serviceWindow.messages;
+        std::vector<test::MessageRecorder::Message> out;
+        for (const auto& m : serviceWindow.messages) {
+            if (m.message != msg::kLinkServed) {
+                out.push_back(m);
+            }
+        }
         serviceWindow.messages.clear();
         return out;
     }
@@ -271,6 +279,59 @@ TEST_F(MacroPageTest, RecordsKeystrokesBetweenStartAndStop) {
     EXPECT_EQ(listTexts().mid(0, 4), (QStringList{"A", "D", "10 MS", "D"}));
     EXPECT_EQ(page->box(K::kDelayBox)->text(), QStringLiteral("10"));
     EXPECT_EQ(fileCount("Rec"), 8);
+}
+
+// A recording that fills the macro stops and says so; the keys after it
+// are not recorded.
+TEST_F(MacroPageTest, ARecordingThatFillsTheMacroStopsAndSaysSo) {
+    writeMacro("Rec", {MacroEvent::key(5, true)});
+    open();
+    QStringList boxes;
+    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        boxes << text;
+        return 1;
+    });
+    click(K::kRecord);
+    for (int i = 0; i < 29; ++i) {  // 58 events: a press and a release each
+        key(0, 0x41 + i % 20, 0);
+        key(0, 0x41 + i % 20, 128);
+    }
+    key(0, 0x5A, 0);
+    skin::Modal::setBoxRunner({});
+    EXPECT_EQ(page->eventList()->GetCount(), keys::MacroEditor::kRecordLimit);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0],
+              QStringLiteral("Macro full: it holds 58 events, so the recording stopped."));
+    EXPECT_TRUE(enabled(K::kRecord));
+    EXPECT_FALSE(enabled(K::kStop));
+    EXPECT_EQ(fileCount("Rec"), keys::MacroEditor::kRecordLimit);
+}
+
+// The selected event's text reads on the yellow highlight, with the focus
+// in the list or elsewhere.
+TEST_F(MacroPageTest, TheSelectedEventReadsOnTheHighlight) {
+    writeMacro("Rec", {MacroEvent::key(0x1A, true), MacroEvent::key(0x1A, false)});
+    open();
+    clickItem(1);
+    keys::CListBoxEx* list = page->eventList();
+    ASSERT_EQ(list->GetCurSel(), 1);
+    for (bool focused : {true, false}) {
+        SCOPED_TRACE(focused);
+        if (focused) {
+            list->setFocus();
+        } else {
+            window->setFocus();
+        }
+        const QImage shot = list->grab().toImage();
+        const QRect row = list->GetItemRect(1);
+        int darkest = 255;
+        for (int x = row.left(); x < std::min(row.right(), row.left() + 120); ++x) {
+            for (int y = row.top() + 2; y < row.bottom() - 1; ++y) {
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            }
+        }
+        EXPECT_LT(darkest, 80);
+    }
 }
 
 TEST_F(MacroPageTest, RecordsRealKeyEventsThroughTheHook) {

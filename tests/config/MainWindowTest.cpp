@@ -15,6 +15,7 @@
 #include "config/PerformancePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CStaticTrans.h"
+#include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <string>
 
 using namespace tx;
 using common::MouseSettings;
@@ -163,14 +166,57 @@ TEST_F(MainWindowTest, SelectorsBackButtonsAndTheMacroShortcutChangePages) {
     EXPECT_FALSE(window->importButton()->isEnabled());
 }
 
-TEST_F(MainWindowTest, WebLinkAndHelpOpenWithTheDesktopHandler) {
-    click(window->startWebLink());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromUserInput(CQuenzaDlg::MakerWebAddress()));
-    EXPECT_EQ(send(msg::kConfigAction, 0, 22), 0);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_TRUE(opened[1].isLocalFile());
-    EXPECT_TRUE(QFile::exists(opened[1].toLocalFile()));
+// The start page's "Support" link, F1 and the action 22 open the shipped
+// help page; the edit pages' link opens the maker's address. When nothing
+// can open it, a message box says so.
+TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
+    const QUrl help = QUrl::fromLocalFile(CQuenzaDlg::helpPath());
+    ASSERT_TRUE(QFile::exists(help.toLocalFile()));
+    const QUrl web = QUrl::fromUserInput(CQuenzaDlg::MakerWebAddress());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QUrl url;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"start page link", [&] { click(window->startWebLink()); }, help, "help page"},
+        {"F1", [&] { QTest::keyClick(window.get(), Qt::Key_F1); }, help, "help page"},
+        {"action 22", [&] { send(msg::kConfigAction, 0, 22); }, help, "help page"},
+        {"page link",
+         [&] {
+             window->goToPage(config::kLightingPage);
+             click(window->pageWebLink());
+             window->goToPage(config::kStartPage);
+         },
+         web, "No web browser could open"},
+    };
+    QStringList boxes;
+    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        boxes << text;
+        return 1;
+    });
+    for (bool opens : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opens ? ", opens" : ", no handler"));
+            opened.clear();
+            boxes.clear();
+            CQuenzaDlg::setUrlOpener([&](const QUrl& url) {
+                opened.push_back(url);
+                return opens;
+            });
+            c.act();
+            EXPECT_EQ(opened, std::vector<QUrl>{c.url});
+            if (opens) {
+                EXPECT_TRUE(boxes.isEmpty());
+            } else {
+                ASSERT_EQ(boxes.size(), 1);
+                EXPECT_TRUE(boxes[0].contains(QLatin1String(c.failure))) << boxes[0].toStdString();
+            }
+        }
+    }
+    skin::Modal::setBoxRunner({});
+    CQuenzaDlg::setUrlOpener([](const QUrl&) { return true; });
 }
 
 TEST_F(MainWindowTest, MouseChangesAreStoredAndSaved) {
@@ -311,7 +357,8 @@ TEST(PageValues, DpiValuesAndPercentages) {
     for (auto [level, value] : dpi) {
         EXPECT_EQ(config::PerformancePage::DpiValue(level), value) << level;
     }
-    const std::pair<int, const char*> percent[] = {{1, "0"},   {2, "20"}, {5, "80"},
+    // Each of the six levels is lit: the lowest is not "0".
+    const std::pair<int, const char*> percent[] = {{1, "17"},  {2, "33"}, {3, "50"}, {5, "83"},
                                                    {6, "100"}, {7, "0"},  {-1, "0"}};
     for (auto [level, text] : percent) {
         EXPECT_EQ(config::LightingPage::percentOf(level), QString::fromLatin1(text)) << level;
@@ -337,12 +384,41 @@ TEST_F(MainWindowTest, StageRecordsAreReadAgainOn4C8) {
     EXPECT_EQ(window->settings().dpiStages[1].level, 11);
 }
 
-TEST_F(MainWindowTest, BringToFrontRestoresAMinimisedWindow) {
-    window->showMinimized();
-    ASSERT_TRUE(window->isMinimized());
-    EXPECT_EQ(send(msg::kBringToFront), 0);
-    EXPECT_FALSE(window->isMinimized());
-    EXPECT_TRUE(window->isVisible());
+// A second start and the tray's "open" bring the window back however it is
+// left; the tray icon's click closes a window in view and brings back a
+// minimised or hidden one.
+TEST_F(MainWindowTest, BringToFrontRestoresTheWindowAndTheTrayClickClosesOnlyOneInView) {
+    enum class Left { Shown, Minimised, Hidden };
+    struct Case {
+        const char* name;
+        Left left;
+        int64_t wParam;
+        bool closes;
+    };
+    for (const Case& c : {
+             Case{"open, minimised", Left::Minimised, 0, false},
+             Case{"open, hidden", Left::Hidden, 0, false},
+             Case{"open, shown", Left::Shown, 0, false},
+             Case{"click, minimised", Left::Minimised, msg::kOrCloseWhenShown, false},
+             Case{"click, hidden", Left::Hidden, msg::kOrCloseWhenShown, false},
+             Case{"click, shown", Left::Shown, msg::kOrCloseWhenShown, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        window->showNormal();
+        if (c.left == Left::Minimised) {
+            window->showMinimized();
+            ASSERT_TRUE(window->isMinimized());
+        } else if (c.left == Left::Hidden) {
+            window->hide();
+        }
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        EXPECT_EQ(send(msg::kBringToFront, c.wParam), 0);
+        EXPECT_EQ(finished.count(), c.closes ? 1 : 0);
+        if (!c.closes) {
+            EXPECT_FALSE(window->isMinimized());
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeAreSwallowedAndCloseEndsTheDialog) {

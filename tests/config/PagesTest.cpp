@@ -337,7 +337,7 @@ TEST_F(PagesTest, LightingButtonsSlidersAndSpeedToggle) {
     EXPECT_EQ(file().ledModes[0].level, 6);
     EXPECT_EQ(percent(), QStringLiteral("100"));
     click(&level, test::columnOf(level, 1));
-    EXPECT_EQ(percent(), QStringLiteral("0"));
+    EXPECT_EQ(percent(), QStringLiteral("17")) << "the lowest level is lit";
     // The speed slider offers what the mouse keeps, up to 8.
     skin::CPngHSliderBar& speed = *lighting->speedSlider();
     EXPECT_EQ(speed.maximum(), 8);

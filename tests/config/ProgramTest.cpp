@@ -2,6 +2,7 @@
 // WM_CLOSE from another program.
 
 #include "MenuDriver.h"
+#include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
@@ -20,8 +21,11 @@
 #include "config/skin/CXShoot.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
+#include "platform/Folders.h"
+#include "platform/InstanceLock.h"
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
+#include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
 #include "service/protocol/DeviceEncoding.h"
 
@@ -41,21 +45,47 @@ namespace {
 
 const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
 
-TEST(ConfigProgram, SecondInstanceExitsWithoutAWindowAndWmCloseEndsTheFirst) {
+// A second start asks the running window to come to the front and ends
+// without a window of its own.
+TEST(ConfigProgram, SecondStartBringsTheRunningWindowToTheFront) {
     test::TestFolders folders;
+    platform::InstanceLock first(kTitle);
+    ASSERT_TRUE(first.tryLock());
+    test::MessageRecorder firstWindow;
+    platform::WindowEndpoint endpoint(kTitle, &firstWindow);
+    ASSERT_TRUE(endpoint.listen());
+
+    config::CQuenzaApp second;
+    EXPECT_FALSE(second.InitInstance());
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return firstWindow.of(msg::kBringToFront).size() == 1; }, 5000));
+    EXPECT_EQ(firstWindow.of(msg::kBringToFront).at(0).wParam, 0) << "never closes it";
+}
+
+// The window started with no service running starts the service from its
+// own folder (after install nothing else does); WM_CLOSE from another
+// program ends the window, and a second start ends without a window.
+TEST(ConfigProgram, StartsTheServiceAndEndsOnWmClose) {
+    test::TestFolders folders;
+    const QString service = QString::fromLatin1(msg::kServiceTitle);
+    ASSERT_FALSE(platform::WindowLink::find(service));
     test::ProgramRunner first(test::binDir() + QStringLiteral("/TX90R4"));
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(first.waitForWindow(kTitle));
+    EXPECT_TRUE(test::waitUntil([&] { return platform::WindowLink::find(service); }))
+        << "calvane started by the window";
 
     test::ProgramRunner second(test::binDir() + QStringLiteral("/TX90R4"));
     ASSERT_TRUE(second.start());
     EXPECT_EQ(second.waitForExit(), 0);
     EXPECT_TRUE(first.running());
-    EXPECT_TRUE(platform::WindowLink::find(kTitle));
 
     ASSERT_TRUE(platform::WindowLink::post(kTitle, platform::WM_CLOSE));
     EXPECT_EQ(first.waitForExit(), 0);
     EXPECT_FALSE(platform::WindowLink::find(kTitle));
+    platform::WindowLink::post(service, platform::WM_CLOSE);
+    EXPECT_TRUE(test::waitUntil([&] { return !platform::WindowLink::find(service); }));
 }
 
 // A runtime folder the window must not use: it says why on stderr and in a

@@ -184,17 +184,24 @@ TEST_F(ServiceOnDouble, AutoFromNoMouseToTheRealAndThenTheVirtualMouse) {
     createWindow(std::move(autoLink));
     EXPECT_EQ(readBacks(), 0u);
 
+    // What the service says it serves follows, whatever "Device" says.
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesNothing);
+    EXPECT_EQ(fileInt("Device"), 1);
+
     plugReal();
     ASSERT_TRUE(pumpUntil([&] { return readBacks() == 1; }));
     EXPECT_EQ(fileInt("Profile"), 4);
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesMouse);
     hiddouble::detach("/dev/hidraw-a");
     ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesNothing);
 
     ProgramRunner mouse(binDir() + "/tx90r4-vmouse",
                         {"--memory", folders_.scratch() + "/vmouse.bin"});
     ASSERT_TRUE(mouse.start());
     ASSERT_TRUE(pumpUntil([&] { return readBacks() == 2; }, 20s));
     EXPECT_FALSE(link.servingReal());
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesVirtualMouse);
     EXPECT_EQ(fileInt("Device"), 1);
     EXPECT_EQ(fileInt("Profile"), 0);  // the virtual mouse's factory memory
 }

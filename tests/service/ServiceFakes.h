@@ -40,7 +40,8 @@ public:
     static constexpr int kConsumerId = 0x21;
     static constexpr int kVendorId = 0x22;
 
-    bool accept = true;  // what registration answers
+    bool accept = true;         // what registration answers
+    bool virtualMouse = false;  // what servesVirtualMouse() answers
     vmouse::VirtualMouse mouse;
     std::vector<LinkCall> calls;
     int closes = 0;
@@ -49,6 +50,7 @@ public:
     std::function<void(size_t)> afterSend;
 
     void setFilter(const service::DeviceFilter&) override {}
+    bool servesVirtualMouse() const override { return virtualMouse; }
     void close() override {
         ++closes;
         unregisterWindow();
@@ -151,7 +153,8 @@ public:
         endpoint_.listen();
     }
     int64_t windowProc(uint32_t message, int64_t wParam, int64_t lParam) override {
-        received.emplace_back(message, wParam, lParam);
+        (message == setAside && setAside != 0 ? setAsideReceived : received)
+            .emplace_back(message, wParam, lParam);
         return 0;
     }
     // What arrived so far (posted messages need the event loop).
@@ -160,6 +163,10 @@ public:
         return received;
     }
     std::vector<Message> received;
+    // Messages of this number are kept apart, so the lists of the others
+    // stay as they are.
+    uint32_t setAside = 0;
+    std::vector<Message> setAsideReceived;
 
 private:
     platform::WindowEndpoint endpoint_;

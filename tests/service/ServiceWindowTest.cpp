@@ -45,6 +45,7 @@ protected:
         MouseSettings defaults{};
         defaults.setShippedDefaults();
         defaults.save(programFolder_ + "Mouse.ini", common::PendingChanges::Marker::Keep);
+        config_.setAside = msg::kLinkServed;
     }
 
     void createWindow() {
@@ -167,6 +168,38 @@ TEST_F(ServiceWindowTest, BothCollectionsStartTheReadBack) {
     QCoreApplication::processEvents();
     EXPECT_EQ(fileInt("Device"), 0);
     EXPECT_EQ(window_->devices().size(), 2u);  // the list is kept
+}
+
+// The configuration window asks what the service serves and is told
+// unasked whenever that changes; the "Device" key (written 1 at start) has
+// no say in it.
+TEST_F(ServiceWindowTest, SaysWhichMouseItServes) {
+    createWindow();
+    EXPECT_EQ(fileInt("Device"), 1);
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesNothing);
+    config_.messages();
+    EXPECT_EQ(config_.setAsideReceived,
+              (std::vector<Message>{{msg::kLinkServed, msg::kServesNothing, 0}}));
+
+    config_.setAsideReceived.clear();
+    link_.plug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesMouse);
+    link_.unplug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesNothing);
+    config_.messages();
+    EXPECT_EQ(config_.setAsideReceived, (std::vector<Message>{
+                                            {msg::kLinkServed, msg::kServesMouse, 0},
+                                            {msg::kLinkServed, msg::kServesMouse, 0},
+                                            {msg::kLinkServed, msg::kServesNothing, 0},
+                                            {msg::kLinkServed, msg::kServesNothing, 0},
+                                        }));
+
+    link_.virtualMouse = true;
+    link_.plug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(send(msg::kLinkServed), msg::kServesVirtualMouse);
 }
 
 TEST_F(ServiceWindowTest, OneCollectionAloneReadsNothing) {

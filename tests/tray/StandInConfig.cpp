@@ -28,7 +28,9 @@ public:
     int64_t windowProc(uint32_t message, int64_t wParam, int64_t lParam) override {
         logLine(QByteArray::number(message) + ' ' + QByteArray::number(wParam) + ' ' +
                 QByteArray::number(lParam));
-        if (message == tx::platform::WM_CLOSE) {
+        // A window in view: the tray's click closes it.
+        if (message == tx::platform::WM_CLOSE ||
+            (message == tx::msg::kBringToFront && wParam == tx::msg::kOrCloseWhenShown)) {
             QCoreApplication::quit();
         }
         return 0;

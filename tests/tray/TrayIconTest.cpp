@@ -118,7 +118,8 @@ TEST_F(TrayIconTest, ClicksToggleTheConfigurationProgram) {
     EXPECT_TRUE(waitPumping([] { return WindowLink::find(kConfig); }));
 
     ASSERT_TRUE(item->activate());
-    EXPECT_TRUE(waitForLogLine(QStringLiteral("%1 0 0").arg(platform::WM_CLOSE)));
+    EXPECT_TRUE(waitForLogLine(
+        QStringLiteral("%1 %2 0").arg(msg::kBringToFront).arg(msg::kOrCloseWhenShown)));
     EXPECT_TRUE(waitPumping([] { return !WindowLink::find(kConfig); }));
 }
 
@@ -176,7 +177,8 @@ TEST_F(TrayIconTest, XembedTrayDocksTheIconWhoseClicksWork) {
     EXPECT_TRUE(waitForLogLine("started"));
     EXPECT_TRUE(waitPumping([] { return WindowLink::find(kConfig); }));
     xembed.click(1, 18, 18);
-    EXPECT_TRUE(waitForLogLine(QStringLiteral("%1 0 0").arg(platform::WM_CLOSE)));
+    EXPECT_TRUE(waitForLogLine(
+        QStringLiteral("%1 %2 0").arg(msg::kBringToFront).arg(msg::kOrCloseWhenShown)));
 
     const int before = xembed.otherViewableWindows();
     xembed.click(3, 3, 18);

@@ -124,20 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
                 true}),
     tx::test::CaseName());
 
+// The click asks the window to close when in view and come back otherwise
+// (the stand-in is always in view); a missing window is started.
 TEST_F(TrayProcessTest, LeftClickClosesAnOpenConfigurationWindowAndStartsAMissingOne) {
     auto tray = startTray();
     auto config = startConfigWindow();
 
     click(WM_LBUTTONDOWN);
     EXPECT_EQ(config->waitForExit(), 0);
-    EXPECT_EQ(standInLog(), (QStringList{"started", logLine(platform::WM_CLOSE)}));
+    const QString toggle = logLine(msg::kBringToFront, msg::kOrCloseWhenShown);
+    EXPECT_EQ(standInLog(), (QStringList{"started", toggle}));
 
     click(WM_LBUTTONDOWN);
     EXPECT_TRUE(waitForLogLine("started", 2)) << "TX90R4 from the companion's folder";
     EXPECT_TRUE(waitUntil([] { return WindowLink::find(kConfig); }));
 
     click(WM_LBUTTONDOWN);
-    EXPECT_TRUE(waitForLogLine(logLine(platform::WM_CLOSE), 2));
+    EXPECT_TRUE(waitForLogLine(toggle, 2));
     EXPECT_TRUE(waitUntil([] { return !WindowLink::find(kConfig); }));
     EXPECT_TRUE(tray->running());
 }

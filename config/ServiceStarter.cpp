@@ -1,0 +1,42 @@
+#include "config/ServiceStarter.h"
+
+#include "common/WindowMessages.h"
+#include "config/LinkFooter.h"
+#include "platform/Launcher.h"
+#include "platform/WindowLink.h"
+
+namespace tx::config {
+
+namespace {
+
+bool launchDetached(const QString& program, qint64* pid, QString* why) {
+    return platform::Launcher::start(program, {}, pid, why);
+}
+
+ServiceStarter::Launch& launcher() {
+    static ServiceStarter::Launch launch = launchDetached;
+    return launch;
+}
+
+}  // namespace
+
+void ServiceStarter::setLaunch(Launch launch) {
+    launcher() = launch ? std::move(launch) : launchDetached;
+}
+
+bool ServiceStarter::startIfStopped(const QString& programFolder, LinkFooter& footer) {
+    if (platform::WindowLink::find(QString::fromLatin1(msg::kServiceTitle))) {
+        return false;
+    }
+    const QString program = programFolder + QString::fromLatin1(kProgram);
+    qint64 pid = 0;
+    QString why;
+    if (!launcher()(program, &pid, &why)) {
+        footer.serviceStartFailed(program, why);
+        return false;
+    }
+    footer.serviceStarting(program, pid);
+    return true;
+}
+
+}  // namespace tx::config
