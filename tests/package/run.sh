@@ -102,14 +102,22 @@ home="$work/home-window"
 mkdir -p "$home/config" "$home/run"
 chmod 700 "$home/run"
 export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+# With no service running the window starts the package's own; its output
+# goes to files, so nothing it starts keeps the test's output open.
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tx90r4.config.debug=true" \
-    "$root/usr/bin/TX90R4" 2>"$home/window.log" &
+    "$root/usr/bin/TX90R4" >"$home/window.out" 2>"$home/window.log" &
 window=$!
 pids="$pids $window"
 until_true "$root/usr/bin/tx90r4ctl" find "TX90R4 Gaming Mouse" ||
     { cat "$home/window.log" >&2; fail "the configuration window does not open"; }
+until_true "$root/usr/bin/tx90r4ctl" find "TX90R4calvane" ||
+    { cat "$home/window.log" >&2; fail "the configuration window did not start the service"; }
 "$root/usr/bin/tx90r4ctl" post "TX90R4 Gaming Mouse" 0x10 >/dev/null
 wait "$window" || true
+# The service the window started ends with its tray companion.
+"$root/usr/bin/tx90r4ctl" post "TX90R4calvane" 0x10 >/dev/null || true
+until_true sh -c "! '$root/usr/bin/tx90r4ctl' find TX90R4calvane" ||
+    fail "the service the window started does not end"
 line=$(grep 'program folder' "$home/window.log" || true)
 echo "configuration window: $line"
 case "$line" in
