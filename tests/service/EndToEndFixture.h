@@ -6,8 +6,15 @@
 #include "ProgramRunner.h"
 #include "ServiceFakes.h"
 #include "TestFolders.h"
+#include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
+#include "service/link/DeviceChannel.h"
+#include "service/link/DeviceList.h"
+#include "service/protocol/ConfigTransfer.h"
+#include "service/protocol/Encipher.h"
+#include "service/protocol/MacroTransfer.h"
+#include "service/protocol/ReportProtocol.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -92,6 +99,26 @@ protected:
     QString userFile() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
     int fileInt(const char* key) const {
         return common::ProfileFile(userFile()).GetInt("Setting", key, -99);
+    }
+    // What the whole upload of the user's file makes of `before`: the same
+    // transfer on a copy of the mouse, in this process.
+    vmouse::VirtualMouse::Memory uploadedInProcess(const vmouse::VirtualMouse::Memory& before,
+                                                   const QString& macroFolder) const {
+        FakeMouseLink link;
+        link.mouse.setMemory(before);
+        service::DeviceList devices;
+        devices.append({1, FakeMouseLink::kConsumerId, 1, service::kConsumerUsagePage});
+        devices.append({1, FakeMouseLink::kVendorId, 1, service::kVendorUsagePage});
+        service::DeviceChannel channel(link, devices);
+        ManualClock clock;
+        service::Encipher encipher(folders_.scratch() + "/");
+        service::ReportProtocol protocol(channel, clock, encipher);
+        service::MacroTransfer macros(protocol, userFile(), macroFolder, {});
+        service::ConfigTransfer transfer(protocol, macros);
+        auto expected = std::make_unique<common::MouseSettings>();
+        expected->reload(userFile());
+        transfer.sendAll(*expected);
+        return link.mouse.memory();
     }
 
     TestFolders folders_;

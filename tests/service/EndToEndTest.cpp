@@ -57,21 +57,7 @@ TEST_F(EndToEnd, ReadBackFillsTheFileAndSendAllFillsTheMouse) {
     const auto after = dump();
 
     // The same upload into a copy of the memory, in this process.
-    FakeMouseLink link;
-    link.mouse.setMemory(before);
-    service::DeviceList devices;
-    devices.append({1, FakeMouseLink::kConsumerId, 1, service::kConsumerUsagePage});
-    devices.append({1, FakeMouseLink::kVendorId, 1, service::kVendorUsagePage});
-    service::DeviceChannel channel(link, devices);
-    ManualClock clock;
-    service::Encipher encipher(folders_.scratch() + "/");
-    service::ReportProtocol protocol(channel, clock, encipher);
-    service::MacroTransfer macros(protocol, userFile(), folders_.scratch() + "/", {});
-    service::ConfigTransfer transfer(protocol, macros);
-    MouseSettings expected{};
-    expected.reload(userFile());
-    transfer.sendAll(expected);
-    EXPECT_TRUE(link.mouse.memory() == after);
+    EXPECT_TRUE(uploadedInProcess(before, folders_.scratch() + "/") == after);
 
     EXPECT_EQ(after[0x2C], 2);
     EXPECT_EQ(after[0x32], 5);

@@ -8,13 +8,8 @@
 #include "common/MouseSettings.h"
 #include "common/PendingChanges.h"
 #include "platform/WindowLink.h"
-#include "service/link/DeviceChannel.h"
-#include "service/link/DeviceList.h"
-#include "service/protocol/ConfigTransfer.h"
 #include "service/protocol/DeviceEncoding.h"
-#include "service/protocol/Encipher.h"
 #include "service/protocol/MacroTransfer.h"
-#include "service/protocol/ReportProtocol.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -73,25 +68,7 @@ protected:
                     memory.begin());
         return memory;
     }
-    // What the whole upload of the user's file makes of `before`: the same
-    // transfer on a copy of the mouse in this process.
-    Memory uploaded(const Memory& before) const {
-        FakeMouseLink link;
-        link.mouse.setMemory(before);
-        service::DeviceList devices;
-        devices.append({1, FakeMouseLink::kConsumerId, 1, service::kConsumerUsagePage});
-        devices.append({1, FakeMouseLink::kVendorId, 1, service::kVendorUsagePage});
-        service::DeviceChannel channel(link, devices);
-        ManualClock clock;
-        service::Encipher encipher(folders_.scratch() + "/");
-        service::ReportProtocol protocol(channel, clock, encipher);
-        service::MacroTransfer macros(protocol, userFile(), macroFolder(), {});
-        service::ConfigTransfer transfer(protocol, macros);
-        auto expected = std::make_unique<MouseSettings>();
-        expected->reload(userFile());
-        transfer.sendAll(*expected);
-        return link.mouse.memory();
-    }
+    Memory uploaded(const Memory& before) const { return uploadedInProcess(before, macroFolder()); }
     // A first start reads the mouse back, so the file holds every setting.
     std::unique_ptr<ProgramRunner> startAfterReadBack() {
         auto service = startService();
