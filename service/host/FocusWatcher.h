@@ -22,6 +22,12 @@ public:
     virtual bool start(Callback callback) = 0;
     // For the log: what is watched ("X11 _NET_ACTIVE_WINDOW").
     virtual QString name() const = 0;
+
+    // Gets what the user must do before the focus can be followed (enable
+    // the desktop's extension), once, if the watcher finds out it is
+    // needed. Set before start().
+    using Advice = std::function<void(const QString&)>;
+    virtual void setAdvice(Advice advice) { (void)advice; }
 };
 
 // The watcher for this session: X11 when a display is reachable, else none
