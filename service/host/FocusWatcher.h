@@ -30,8 +30,8 @@ public:
     virtual void setAdvice(Advice advice) { (void)advice; }
 };
 
-// The watcher for this session: X11 when a display is reachable, else none
-// (null).
+// The watcher for this session as FocusWatcherChoice picks it from the
+// environment, or none (null) when it offers no way to watch.
 std::unique_ptr<FocusWatcher> createFocusWatcher();
 
 }  // namespace tx::service

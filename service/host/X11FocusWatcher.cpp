@@ -128,13 +128,4 @@ void X11FocusWatcher::report() {
     }
 }
 
-std::unique_ptr<FocusWatcher> createFocusWatcher() {
-    // Under Wayland the X server sees only its own clients' windows: what it
-    // calls active says nothing about the focus.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return nullptr;
-    }
-    return X11FocusWatcher::open();
-}
-
 }  // namespace tx::service
