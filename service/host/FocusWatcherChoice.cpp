@@ -15,14 +15,12 @@ FocusWatcherChoice::Kind FocusWatcherChoice::choose(const Environment& environme
     const bool waylandDisplay = !environment("WAYLAND_DISPLAY").isEmpty();
     // Under Wayland the X server sees only its own clients' windows: what it
     // calls active says nothing about the focus. A Wayland compositor
-    // started inside an X11 session is one of its windows.
-    const bool x11Session =
-        session == QLatin1String("x11") || (session.isEmpty() && !waylandDisplay);
-    if (x11Session) {
+    // started inside an X11 session is one of its windows; an X server
+    // started from a console is the desktop.
+    const bool wayland =
+        session == QLatin1String("wayland") || (session != QLatin1String("x11") && waylandDisplay);
+    if (!wayland) {
         return environment("DISPLAY").isEmpty() ? Kind::None : Kind::X11;
-    }
-    if (session != QLatin1String("wayland") && !waylandDisplay) {
-        return Kind::None;  // a console, or no desktop at all
     }
     if (offersToplevels()) {
         return Kind::Wlroots;

@@ -70,6 +70,11 @@ TEST(FocusChoice, TheSessionsEnvironmentPicksTheWatcher) {
          Kind::None,
          true},
         {"a console", {{"XDG_SESSION_TYPE", "tty"}}, false, Kind::None, false},
+        {"an X server started from a console",
+         {{"XDG_SESSION_TYPE", "tty"}, {"DISPLAY", ":99"}},
+         false,
+         Kind::X11,
+         false},
         {"nothing at all", {}, false, Kind::None, false},
     };
     for (const auto& c : cases) {
