@@ -3,10 +3,14 @@
 // The watcher reports each new activated window once, by application id.
 #include "ProgramRunner.h"
 #include "SwaySession.h"
+#include "TestFolders.h"
+#include "common/ProfileFile.h"
 #include "common/ProfileLinks.h"
 #include "service/host/WlrFocusWatcher.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
 #include <vector>
 
 namespace tx::test {
@@ -87,6 +91,36 @@ TEST_F(FocusWlroots, ReportsEachActivatedWindowOnceByItsApplicationId) {
     ASSERT_TRUE(pumpUntil([&] { return seen.back() == app("tx-game"); }, 20s));
     game->kill();
     ASSERT_TRUE(pumpUntil([&] { return seen.back() == FocusedProgram{}; }, 20s));
+}
+
+// The real service in this sway session picks the toplevel list and
+// follows it: profile 3 linked to an application id.
+TEST_F(FocusWlroots, ServiceInASwaySessionFollowsTheApplicationId) {
+    TestFolders folders;
+    const QString userFile = folders.configHome() + "/TX90R4/GamingMouse/Mouse.ini";
+    QDir().mkpath(QFileInfo(userFile).absolutePath());
+    common::ProfileFile(userFile).WriteInt("Setting", "TrayEnabled", 0);
+    ASSERT_TRUE(common::ProfileLinks::write(userFile, 2, "tx-game"));
+    const auto fileProfile = [&] {
+        return common::ProfileFile(userFile).GetInt("Setting", "Profile", -1);
+    };
+    auto editor = window("tx-editor");
+
+    ProgramRunner service(binDir() + "/calvane", {"--hid", "virtual"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_SESSION_TYPE", "wayland");
+    env.insert("XDG_CURRENT_DESKTOP", "sway");
+    env.insert("WAYLAND_DISPLAY", sway_.socketPath());
+    env.remove("DISPLAY");
+    service.process().setProcessEnvironment(env);
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForWindow("TX90R4calvane"));
+    ASSERT_TRUE(waitUntil([&] { return fileProfile() == 0; }));
+
+    auto game = window("tx-game");
+    EXPECT_TRUE(waitUntil([&] { return fileProfile() == 2; }));
+    ASSERT_TRUE(focus("tx-editor"));
+    EXPECT_TRUE(waitUntil([&] { return fileProfile() == 0; }));
 }
 
 TEST(FocusWlrootsOffer, NoCompositorOrNoToplevelListIsNoWatcher) {
