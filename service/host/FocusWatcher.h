@@ -17,8 +17,10 @@ public:
 
     virtual ~FocusWatcher() = default;
     // Starts watching on the calling thread's event loop; the callback gets
-    // the program focused now, then every change. False when this desktop
-    // offers no way to watch (the watcher then stays silent).
+    // the program focused now (where the desktop can be asked; a desktop
+    // whose script reports the focus tells it at its next report), then
+    // every change. False when this desktop offers no way to watch (the
+    // watcher then stays silent).
     virtual bool start(Callback callback) = 0;
     // For the log: what is watched ("X11 _NET_ACTIVE_WINDOW").
     virtual QString name() const = 0;

@@ -121,6 +121,10 @@ TEST_F(FocusWlroots, ServiceInASwaySessionFollowsTheApplicationId) {
     EXPECT_TRUE(waitUntil([&] { return fileProfile() == 2; }));
     ASSERT_TRUE(focus("tx-editor"));
     EXPECT_TRUE(waitUntil([&] { return fileProfile() == 0; }));
+
+    // It ends cleanly with its Wayland connection open.
+    service.terminate();
+    EXPECT_EQ(service.waitForExit(), 0);
 }
 
 TEST(FocusWlrootsOffer, NoCompositorOrNoToplevelListIsNoWatcher) {
