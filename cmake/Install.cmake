@@ -81,3 +81,11 @@ list(TRANSFORM pages PREPEND ${staged}/)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${staged}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/data/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tx90r4)
+
+# The desktops' own reporters of the focus for the service: the KWin script
+# (KDE Plasma, on by default) and the GNOME Shell extension (the user
+# enables it).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/kwin/tx90r4focus
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kwin/scripts)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/gnome-shell/tx90r4-focus@tx90r4.example.org
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)

@@ -119,6 +119,12 @@ int CVelmorhidDlg::create() {
 }
 
 void CVelmorhidDlg::startFollowingFocus() {
+    if (env_.focus) {
+        env_.focus->setAdvice([this](const QString& text) {
+            qCInfo(lcService).noquote() << text;
+            notices_->followAdvice(text);
+        });
+    }
     if (!env_.focus || !env_.focus->start([this](const common::FocusedProgram& p) {
             follower_->focusChanged(p);
         })) {

@@ -55,4 +55,10 @@ void ChangeNotices::dpiStageChanged(int stage) {
     notifier_->show(dpiText(common::dpiOfLevel(level)));
 }
 
+void ChangeNotices::followAdvice(const QString& text) {
+    if (notifier_ && common::DesktopOptions::read(settingsPath_).followPrograms) {
+        notifier_->show(text);
+    }
+}
+
 }  // namespace tx::service

@@ -17,6 +17,10 @@ public:
     void profileChanged(int profile, const QString& program = QString());
     // The stage's DPI as the settings file holds it.
     void dpiStageChanged(int stage);
+    // What the user must do before profiles can follow programs (enable the
+    // desktop's extension): shown while following programs is on, whatever
+    // "ChangeNotices" says, since it is no change notice.
+    void followAdvice(const QString& text);
 
     static QString profileText(int profile, const QString& name);
     static QString dpiText(int dpi);

@@ -54,7 +54,9 @@ void ProfileFollower::settle() {
         qCDebug(lcService).noquote()
             << QStringLiteral("profile %1 for %2")
                    .arg(target + 1)
-                   .arg(focused_.executable.isEmpty() ? focused_.windowClass : focused_.executable);
+                   .arg(!focused_.executable.isEmpty()    ? focused_.executable
+                        : !focused_.windowClass.isEmpty() ? focused_.windowClass
+                                                          : focused_.appId);
         current_ = target;
         hooks_.switchTo(target, linked >= 0 ? common::ProfileLinks::displayName(
                                                   links->groups[linked].exeText().trimmed())

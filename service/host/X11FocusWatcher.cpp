@@ -1,8 +1,8 @@
 #include "service/host/X11FocusWatcher.h"
 
+#include "service/host/FocusReport.h"
 #include "service/host/XDisplayConnection.h"
 
-#include <QFileInfo>
 #include <QSocketNotifier>
 
 // After Qt: Xlib's macros (Status, Bool) clash with Qt's names.
@@ -32,14 +32,6 @@ std::vector<unsigned long> cardinals(Display* d, Window w, Atom property, Atom t
         XFree(data);
     }
     return out;
-}
-
-QString executableOf(unsigned long pid) {
-    if (pid == 0) {
-        return {};
-    }
-    // A process of another user, or one gone already, gives no path.
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
 }
 
 }  // namespace
@@ -109,7 +101,7 @@ common::FocusedProgram X11FocusWatcher::activeProgram() {
         return program;
     }
     const auto pid = cardinals(d, w, pidAtom_, XA_CARDINAL);
-    program.executable = executableOf(pid.empty() ? 0 : pid[0]);
+    program.executable = FocusReport::executableOf(pid.empty() ? 0 : qint64(pid[0]));
     XClassHint hint{nullptr, nullptr};
     if (XGetClassHint(d, w, &hint)) {
         program.instance = QString::fromLocal8Bit(hint.res_name);
@@ -134,15 +126,6 @@ void X11FocusWatcher::report() {
     if (callback_) {
         callback_(program);
     }
-}
-
-std::unique_ptr<FocusWatcher> createFocusWatcher() {
-    // Under Wayland the X server sees only its own clients' windows: what it
-    // calls active says nothing about the focus.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return nullptr;
-    }
-    return X11FocusWatcher::open();
 }
 
 }  // namespace tx::service

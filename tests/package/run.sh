@@ -49,7 +49,11 @@ desktop-file-validate "$root"/usr/share/applications/*.desktop \
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 ||
     { cat "$work/as.log" >&2; fail "appstreamcli validate reports errors"; }
 for file in usr/lib/udev/rules.d/70-tx90r4.rules \
-    usr/share/icons/hicolor/scalable/apps/tx90r4.svg usr/share/icons/hicolor/48x48/apps/tx90r4.png; do
+    usr/share/icons/hicolor/scalable/apps/tx90r4.svg usr/share/icons/hicolor/48x48/apps/tx90r4.png \
+    usr/share/kwin/scripts/tx90r4focus/metadata.json \
+    usr/share/kwin/scripts/tx90r4focus/contents/code/main.js \
+    usr/share/gnome-shell/extensions/tx90r4-focus@tx90r4.example.org/metadata.json \
+    usr/share/gnome-shell/extensions/tx90r4-focus@tx90r4.example.org/extension.js; do
     [ -s "$root/$file" ] || fail "$file is missing"
 done
 for program in calvane TX90R4 lumet tx90r4-vmouse tx90r4ctl; do

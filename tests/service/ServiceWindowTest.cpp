@@ -688,10 +688,14 @@ public:
         return true;
     }
     QString name() const override { return QStringLiteral("stand-in"); }
+    void setAdvice(Advice advice) override { advice_ = std::move(advice); }
     void focus(const common::FocusedProgram& p) { callback_(p); }
+    // As a desktop whose extension is off tells it.
+    void advise(const QString& text) { advice_(text); }
 
 private:
     Callback callback_;
+    Advice advice_;
 };
 
 class FollowFocus : public ServiceWindowTest {
@@ -877,6 +881,24 @@ TEST_F(ChangeNotices, SwitchedOffInTheSettingsFileShowsNothing) {
     hold(gimp_, 150);
     EXPECT_EQ(shown(), std::vector<QString>{});
     EXPECT_EQ(fileInt("Profile"), 2) << "the switch itself still happens";
+}
+
+// How to enable the desktop's extension is no change notice: it shows while
+// following programs is on, whatever the notices' switch says.
+TEST_F(ChangeNotices, AdviceToEnableTheExtensionFollowsTheFollowSwitch) {
+    const QString advice = QStringLiteral("enable the extension");
+    const struct {
+        bool follow;
+        bool notices;
+        bool shown;
+    } cases[] = {{true, true, true}, {true, false, true}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "follow " << c.follow << ", notices " << c.notices);
+        ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), c.follow));
+        ASSERT_TRUE(common::DesktopOptions::writeChangeNotices(userFile(), c.notices));
+        focus.advise(advice);
+        EXPECT_EQ(shown(), c.shown ? std::vector<QString>{advice} : std::vector<QString>{});
+    }
 }
 
 }  // namespace
