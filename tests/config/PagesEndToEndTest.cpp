@@ -64,6 +64,58 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     ASSERT_TRUE(test::pumpUntil([&] { return !window->ignoreNextUnplug(); }));
 }
 
+// The command line changes the report rate while the window is open: the
+// window shows it at once, and neither the window's next change nor its
+// save of the whole configuration undoes it, in Mouse.ini or in the mouse.
+TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
+    test::TestFolders folders;
+    test::MouseAndService suite(folders);
+    ASSERT_TRUE(suite.ready());
+    test::PageWindow window;
+    test::clickControl(window->selector(config::kPerformancePage));
+    auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
+    test::clickControl(page->stageButton(3));
+    ASSERT_EQ(window->settings().pollingRate, 2) << "500 reports per second to begin with";
+    auto* thousand = static_cast<skin::CBitmapBtn*>(page->rateButton(3));
+
+    test::ProgramRunner ctl(test::binDir() + QStringLiteral("/tx90r4ctl"),
+                            {QStringLiteral("rate"), QStringLiteral("1000")});
+    ASSERT_TRUE(ctl.start());
+    ASSERT_EQ(ctl.waitForExit(), 0) << ctl.readStderr().constData();
+    EXPECT_TRUE(test::pumpUntil([&] { return thousand->GetCheck(); }))
+        << "the window shows the command line's rate";
+
+    // The DPI slider of stage 4 to level 10 (3000 DPI): a click on its track.
+    test::clickControl(page->dpiSlider(), test::columnOf(*page->dpiSlider(), 10));
+    window->serviceSender().flush();
+    const auto bothKept = [&](const char* after) {
+        SCOPED_TRACE(after);
+        auto file = std::make_unique<common::MouseSettings>();
+        file->setDefaults();
+        file->load(window->settingsPath());
+        EXPECT_EQ(file->pollingRate, 1);
+        EXPECT_EQ(file->dpiStages[3].level, 10);
+        EXPECT_EQ(window->settings().pollingRate, 1);
+        EXPECT_TRUE(thousand->GetCheck());
+        // Reports per second as the mouse keeps them: 1000 / code.
+        EXPECT_TRUE(test::pumpUntil(
+            [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 1; }));
+        const QByteArray memory = test::mouseMemory();
+        ASSERT_EQ(memory.size(), 4096);
+        for (int p = 0; p < service::encoding::kProfiles; ++p) {
+            const int entry =
+                service::encoding::profileBase(p) + service::address::kStageEntries + 18;
+            EXPECT_EQ(memory.mid(entry, 5), QByteArray::fromHex("0126002600")) << p;
+        }
+    };
+    bothKept("the window's DPI change");
+
+    // The whole configuration as the window holds it, saved and sent.
+    window->SaveAndSendAll();
+    window->serviceSender().flush();
+    bothKept("the window's save of everything");
+}
+
 TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);

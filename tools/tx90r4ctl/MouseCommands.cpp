@@ -181,6 +181,15 @@ QString buttonsText(const MouseSettings& s) {
 
 // ---- changing ------------------------------------------------------------
 
+// A running window shows the settings again at once, as after a read-back
+// from the mouse; nothing when no window runs.
+void tellWindow() {
+    const QString window = QString::fromLatin1(msg::kConfigTitle);
+    if (platform::WindowLink::find(window)) {
+        platform::WindowLink::post(window, msg::kMouseChanged, msg::kChangedReadBack, 0);
+    }
+}
+
 // Sends the service the request for a change already in the file. The file
 // marks the change pending, so whatever does not reach the mouse now, the
 // service sends when the mouse is next connected.
@@ -220,6 +229,7 @@ int finish(const Context& c, const MouseConfig::Outcome& outcome, const QString&
     if (!outcome.request) {
         return MouseCommands::kDone;  // nothing changed
     }
+    tellWindow();
     return tellService(c.config.path(), *outcome.request);
 }
 
