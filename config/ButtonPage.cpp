@@ -283,18 +283,10 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
     }
     const QString chosen =
         dialog.ChosenName().isEmpty() ? names.value(dialog.ChosenIndex()) : dialog.ChosenName();
-    constexpr uint8_t kOnceOrToggle = 0x40;
-    constexpr uint8_t kWhileHeld = 0x80;
-    const int mode = dialog.RunMode();
-    record.code = common::kCodeMacro;
-    record.paramB = uint8_t(names.indexOf(chosen) | (mode == 2 ? kWhileHeld : kOnceOrToggle));
-    record.setMacro(chosen);
     const common::ProfileFile macro(common::MacroFile::path(window_.macroFolder(), chosen));
-    // The repeat count is one byte: a larger count is kept at the most it holds.
-    record.paramA =
-        uint8_t(std::clamp(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1),
-                           0, common::MacroFile::kMaxLoopTime));
-    record.number = mode == 1 ? ButtonAssignment::kContinuousMacro : uint8_t(r + 1);
+    common::MacroSlots::assign(
+        record, r, chosen, int(names.indexOf(chosen)), dialog.RunMode(),
+        macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1));
     return true;
 }
 

@@ -433,19 +433,19 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
 
 int64_t CQuenzaDlg::onAction(int64_t action) {
     switch (action) {
-        case 11:
+        case msg::kActionResetProfile:
             config_->resetProfile(settings().profile);
             update();
             RefreshPages();
             return 0;
-        case 12:
+        case msg::kActionSaveAndSendAll:
             SaveAndSendAll();
             return 0;
-        case 22:
+        case msg::kActionOpenHelp:
             help_->openHelp();
             return 0;
-        case 18:
-        case 20:
+        case msg::kActionNothing18:
+        case msg::kActionNothing20:
             return 0;
         default:
             return -1;
