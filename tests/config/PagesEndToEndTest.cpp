@@ -19,12 +19,23 @@
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tx;
 
 namespace {
 
 const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
+
+// Each profile's entry of DPI stage 4 in the mouse's memory (5 bytes).
+std::vector<QByteArray> stageFourEntries(const QByteArray& memory) {
+    std::vector<QByteArray> entries;
+    for (int p = 0; p < service::encoding::kProfiles; ++p) {
+        const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
+        entries.push_back(memory.mid(entry, 5));
+    }
+    return entries;
+}
 
 TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     test::TestFolders folders;
@@ -46,9 +57,8 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    for (int p = 0; p < service::encoding::kProfiles; ++p) {
-        const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
-        EXPECT_EQ(memory.mid(entry, 5), QByteArray::fromHex("0125002500")) << p;
+    for (const QByteArray& entry : stageFourEntries(memory)) {
+        EXPECT_EQ(entry, QByteArray::fromHex("0125002500"));
     }
     EXPECT_EQ(test::byteAt(
                   memory, service::encoding::profileBase(file->profile) + service::address::kStage),
@@ -102,10 +112,8 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
             [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 1; }));
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
-        for (int p = 0; p < service::encoding::kProfiles; ++p) {
-            const int entry =
-                service::encoding::profileBase(p) + service::address::kStageEntries + 18;
-            EXPECT_EQ(memory.mid(entry, 5), QByteArray::fromHex("0126002600")) << p;
+        for (const QByteArray& entry : stageFourEntries(memory)) {
+            EXPECT_EQ(entry, QByteArray::fromHex("0126002600"));
         }
     };
     bothKept("the window's DPI change");

@@ -263,6 +263,7 @@ int link(Context& c, int profile, const QStringList& args) {
         return complain(MouseCommands::kFailed,
                         QStringLiteral("%1: cannot be written").arg(c.config.path()));
     }
+    tellWindow();
     return MouseCommands::kDone;
 }
 
@@ -292,12 +293,13 @@ int dpi(Context& c, const QStringList& args) {
     }
     const auto stage = whole(args[0]);
     const QString notAStage = QStringLiteral("dpi: %1 is not a stage (1-6)").arg(args[0]);
-    if (args.size() > 2 || !stage) {
+    // The stage is said to be wrong before the DPI is looked at.
+    if (args.size() > 2 || !stage || *stage < 1 || *stage > MouseSettings::kDpiStages) {
         return refuse(notAStage);
     }
     if (args.size() == 1) {
         // Selecting a stage, as the stage buttons do.
-        return finish(c, c.config.selectStage(*stage - 1), notAStage);
+        return finish(c, c.config.selectStage(*stage - 1));
     }
     const auto value = whole(args[1]);
     const auto level = value ? values::levelOfDpi(*value) : std::nullopt;
@@ -305,7 +307,7 @@ int dpi(Context& c, const QStringList& args) {
         return refuse(QStringLiteral("dpi: %1 is not a DPI the mouse offers (%2)")
                           .arg(args[1], values::dpiChoices()));
     }
-    return finish(c, c.config.setStageLevel(*stage - 1, *level), notAStage);
+    return finish(c, c.config.setStageLevel(*stage - 1, *level));
 }
 
 int rate(Context& c, const QStringList& args) {
