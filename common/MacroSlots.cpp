@@ -1,7 +1,10 @@
 #include "common/MacroSlots.h"
 
 #include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
 #include "common/MouseSettings.h"
+
+#include <algorithm>
 
 namespace tx::common {
 
@@ -51,6 +54,16 @@ bool MacroSlots::fits(const MouseSettings& settings, int profile, int button, co
         }
     }
     return names.size() <= kSlots;
+}
+
+void MacroSlots::assign(ButtonAssignment& record, int button, const QString& name, int index,
+                        int mode, int loopTime) {
+    record.code = kCodeMacro;
+    record.paramB = uint8_t(index | (mode == kRunWhileHeld ? kWhileHeldBit : kOnceOrRepeatingBit));
+    record.setMacro(name);
+    record.paramA = uint8_t(std::clamp(loopTime, 0, MacroFile::kMaxLoopTime));
+    record.number =
+        mode == kRunRepeating ? ButtonAssignment::kContinuousMacro : uint8_t(button + 1);
 }
 
 int MacroSlots::resolve(ButtonAssignment& record, const QStringList& names) {

@@ -21,6 +21,18 @@ public:
     // Parameter B of a macro button: the index bits and the run-mode bits.
     static constexpr int kIndexBits = 0x3F;
     static constexpr int kModeBits = 0xC0;
+    static constexpr int kOnceOrRepeatingBit = 0x40;
+    static constexpr int kWhileHeldBit = 0x80;
+
+    // How a macro button plays its macro, in the order the macro chooser
+    // offers them: once per press, repeating until pressed again (the
+    // button's number byte says so), or while the button is held.
+    enum RunMode { kRunOnce = 0, kRunRepeating = 1, kRunWhileHeld = 2 };
+    // Makes button `button` (0-10) play macro `name`, listed at `index`, in
+    // `mode`; the repeat count is one byte, a larger count kept at the most
+    // it holds.
+    static void assign(ButtonAssignment& record, int button, const QString& name, int index,
+                       int mode, int loopTime);
 
     // The names in slot order: profile 0 to 4, button 0 to 10.
     static QStringList order(const MouseSettings& settings);

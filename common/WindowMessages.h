@@ -50,7 +50,7 @@ inline constexpr uint32_t kMouseUnplugged = 0x500;
 inline constexpr uint32_t kClickCounts = 0x502;   // LeftCount, RightCount
 inline constexpr uint32_t kMouseChanged = 0x505;  // kind, value
 inline constexpr uint32_t kReloadDpiStages = 0x4C8;
-inline constexpr uint32_t kConfigAction = 0x40A;  // lParam: action number
+inline constexpr uint32_t kConfigAction = 0x40A;  // lParam: action number (below)
 inline constexpr uint32_t kShowBlankPage = 0x50E;
 
 // Tray companion -> configuration program: show the window normally (restored
@@ -60,6 +60,14 @@ inline constexpr uint32_t kShowBlankPage = 0x50E;
 // shown and not minimised closes instead.
 inline constexpr uint32_t kBringToFront = 0x8001;  // WM_APP + 1
 inline constexpr int64_t kOrCloseWhenShown = 1;
+
+// lParam actions of kConfigAction. The window answers 0 to these, -1 to any
+// other number; two numbers are taken and do nothing.
+inline constexpr int64_t kActionResetProfile = 11;  // in the record only: nothing saved or sent
+inline constexpr int64_t kActionSaveAndSendAll = 12;
+inline constexpr int64_t kActionOpenHelp = 22;
+inline constexpr int64_t kActionNothing18 = 18;
+inline constexpr int64_t kActionNothing20 = 20;
 
 // wParam kinds of kMouseChanged.
 inline constexpr int64_t kChangedReadBack = 0;

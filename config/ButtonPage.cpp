@@ -4,8 +4,8 @@
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
 #include "common/MacroSlots.h"
+#include "common/MouseConfig.h"
 #include "common/ProfileFile.h"
-#include "common/WindowMessages.h"
 #include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
@@ -26,6 +26,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace tx::config {
 
@@ -97,14 +98,14 @@ void ButtonPage::ShowProfile(int profile) {
 }
 
 void ButtonPage::SelectProfile(int profile) {
-    common::MouseSettings& s = window_.settings();
-    if (s.profile == profile) {
+    if (window_.settings().profile == profile) {
         return;
     }
-    s.selectProfile(profile);
-    window_.RefreshPages();
-    window_.saveSettings();
-    window_.sendToService(msg::kWriteProfile, 0, 0);
+    const auto outcome = window_.config().selectProfile(profile);
+    if (!outcome.reloaded) {
+        window_.RefreshPages();
+    }
+    window_.follow(outcome);
 }
 
 void ButtonPage::refresh() {
@@ -205,31 +206,28 @@ bool ButtonPage::command(QWidget* control) {
 
 void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     const int r = window_.menuRow();
-    common::MouseSettings& s = window_.settings();
-    if (r < 0 || r >= kRows || s.profile < 0 || s.profile >= common::MouseSettings::kProfiles) {
+    common::MouseConfig& config = window_.config();
+    const int profile = window_.settings().profile;
+    if (r < 0 || r >= kRows || profile < 0 || profile >= common::MouseSettings::kProfiles) {
         return;
     }
     const int item = skin::msg::highWord(lParam);
     const int sub = skin::msg::lowWord(lParam);
-    // The (profile, button) of the pick: a profile change on the mouse while
-    // a dialog is open must not move the edit to another profile.
-    const int profile = s.profile;
-    common::ProfileGroup& group = s.groups[profile];
-    ButtonAssignment& record = group.buttons[r];
-    bool otherLeftClick = false;
-    for (int b = 0; b < common::ProfileGroup::kButtons; ++b) {
-        otherLeftClick |= b != r && group.buttons[b].code == common::kCodeClick;
-    }
-    if (!otherLeftClick) {
+    if (config.isLastLeftClick(profile, r)) {
         // The mouse always keeps one button for the left click.
         if (item != common::kCodeClick) {
             skin::Modal::messageBox(&window_, languageText("WARN3"), QStringLiteral("Warning"));
         }
         return;
     }
+    // The (profile, button) of the pick, edited on a copy: a profile change
+    // on the mouse while a dialog is open must not move the edit to another
+    // profile.
+    auto scratch = std::make_unique<common::MouseSettings>(window_.settings());
+    ButtonAssignment& record = scratch->groups[profile].buttons[r];
     switch (item) {
         case AssignmentMenu::kMacro:
-            if (!assignMacro(record, profile, r)) {
+            if (!assignMacro(record, r)) {
                 return;
             }
             break;
@@ -238,7 +236,7 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
         case AssignmentMenu::kBasic:
         case AssignmentMenu::kMedia:
         case AssignmentMenu::kAdditional:
-            assignSub(sub, record, r);
+            assignSub(sub, *scratch, r);
             break;
         default:
             record.code = uint8_t(item);
@@ -247,12 +245,33 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     if (window_.closing()) {
         return;  // the window ended while a dialog was open
     }
+    const auto outcome = config.assignButton(profile, r, record);
+    if (outcome.refused()) {
+        refuse(outcome, record);
+        return;
+    }
     RefreshButtonRows();
-    window_.saveSettings();
-    window_.sendToService(msg::kWriteButton, profile, r);
+    window_.follow(outcome);
 }
 
-bool ButtonPage::assignMacro(ButtonAssignment& record, int profile, int r) {
+void ButtonPage::refuse(const common::MouseConfig::Outcome& outcome,
+                        const ButtonAssignment& record) {
+    using Refusal = common::MouseConfig::Refusal;
+    QString text = languageText("WARN3");
+    if (outcome.refusal == Refusal::MacroSlotsFull) {
+        text = QStringLiteral(
+                   "The mouse holds %1 different macros for all five profiles together, "
+                   "and they are all in use: \"%2\" would be one more. Free a button "
+                   "of another macro first.")
+                   .arg(common::MacroSlots::kSlots)
+                   .arg(record.macro());
+    } else if (outcome.refusal != Refusal::LastLeftClick) {
+        text = outcome.reason;
+    }
+    skin::Modal::messageBox(&window_, text, QStringLiteral("Warning"));
+}
+
+bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
     const QStringList names = macroNames();
     if (names.isEmpty()) {
         window_.goToPage(kMacroPage);
@@ -264,38 +283,18 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int profile, int r) {
     }
     const QString chosen =
         dialog.ChosenName().isEmpty() ? names.value(dialog.ChosenIndex()) : dialog.ChosenName();
-    // The mouse's slots hold the different macros of all five profiles.
-    const common::MouseSettings& s = window_.settings();
-    if (!common::MacroSlots::fits(s, profile, r, chosen)) {
-        skin::Modal::messageBox(
-            &window_,
-            QStringLiteral("The mouse holds %1 different macros for all five profiles together, "
-                           "and they are all in use: \"%2\" would be one more. Free a button "
-                           "of another macro first.")
-                .arg(common::MacroSlots::kSlots)
-                .arg(chosen),
-            QStringLiteral("Warning"));
-        return false;
-    }
-    constexpr uint8_t kOnceOrToggle = 0x40;
-    constexpr uint8_t kWhileHeld = 0x80;
-    const int mode = dialog.RunMode();
-    record.code = common::kCodeMacro;
-    record.paramB = uint8_t(names.indexOf(chosen) | (mode == 2 ? kWhileHeld : kOnceOrToggle));
-    record.setMacro(chosen);
     const common::ProfileFile macro(common::MacroFile::path(window_.macroFolder(), chosen));
-    // The repeat count is one byte: a larger count is kept at the most it holds.
-    record.paramA =
-        uint8_t(std::clamp(macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1),
-                           0, common::MacroFile::kMaxLoopTime));
-    record.number = mode == 1 ? ButtonAssignment::kContinuousMacro : uint8_t(r + 1);
+    common::MacroSlots::assign(
+        record, r, chosen, int(names.indexOf(chosen)), dialog.RunMode(),
+        macro.GetInt(QStringLiteral("Setting"), QStringLiteral("LoopTime"), 1));
     return true;
 }
 
-void ButtonPage::assignSub(int sub, ButtonAssignment& record, int r) {
+void ButtonPage::assignSub(int sub, common::MouseSettings& scratch, int r) {
+    ButtonAssignment& record = scratch.groups[scratch.profile].buttons[r];
     // The dialog edits the row's record itself; true when confirmed.
-    auto confirmed = [this, r](skin::CSubDialog& dialog) {
-        dialog.setButton(&window_.settings(), r);
+    auto confirmed = [&scratch, r](skin::CSubDialog& dialog) {
+        dialog.setButton(&scratch, r);
         return skin::Modal::exec(dialog) == skin::CSkinDialog::IDOK;
     };
     switch (sub) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MouseConfig.h"
 #include "config/ConfigPage.h"
 
 #include <QStringList>
@@ -62,10 +63,14 @@ private:
     QString languageText(const char* key) const;
     QString caption(common::ButtonAssignment& record, const QStringList& macroNames);
     QStringList macroNames() const;
-    // False when the pick ends without any change (no macro yet, an eighth
-    // different macro over all profiles, which is refused with a Warning).
-    bool assignMacro(common::ButtonAssignment& record, int profile, int row);
-    void assignSub(int sub, common::ButtonAssignment& record, int row);
+    // False when the pick ends without any change (no macro yet).
+    bool assignMacro(common::ButtonAssignment& record, int row);
+    // The dialogs edit the row's record of a copy of the settings.
+    void assignSub(int sub, common::MouseSettings& scratch, int row);
+    // A refused assignment said in a Warning box (an eighth different macro
+    // over all profiles, the last left click).
+    void refuse(const common::MouseConfig::Outcome& outcome,
+                const common::ButtonAssignment& record);
 
     QStringList assignedMacros_;
     ProfileLinkMenu* links_ = nullptr;  // a child of the window

@@ -4,6 +4,7 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/ConfigPage.h"
+#include "config/HelpLinks.h"
 #include "config/KeyboardHook.h"
 #include "config/LightingPage.h"
 #include "config/LinkFooter.h"
@@ -30,20 +31,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
-
-#ifndef TX90R4_MAKER_WEB_ADDRESS
-#define TX90R4_MAKER_WEB_ADDRESS "tx90r4.example.org"
-#endif
 
 namespace tx::config {
 
@@ -52,13 +46,6 @@ namespace M = skin::msg;
 using skin::CBitmapBtn;
 
 namespace {
-
-CQuenzaDlg::UrlOpener& urlOpener() {
-    static CQuenzaDlg::UrlOpener opener = [](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return opener;
-}
 
 constexpr int kFirstPage = kButtonPage;
 int slot(int page) {
@@ -72,8 +59,7 @@ bool isEditPage(int page) {
 
 CQuenzaDlg::CQuenzaDlg(QWidget* parent)
     : CSkinDialog(parent),
-      settings_(std::make_unique<common::MouseSettings>()),
-      applied_(std::make_unique<common::MouseSettings>()),
+      config_(std::make_unique<common::MouseConfig>(common::MouseSettings::userFilePath())),
       profiles_(std::make_unique<ProfileActions>(*this)),
       sender_(std::make_unique<ServiceSender>([this](bool answered) {
           if (footer_) {
@@ -82,8 +68,7 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
       })) {
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     setDraggable(true);
-    settings_->setDefaults();
-    *applied_ = *settings_;
+    help_ = new HelpLinks(*this);
 
     // Window creation: folders, language file, font, pages, hook.
     // The program folder is the executable's (SkinGlobals' default) unless a
@@ -166,8 +151,7 @@ void CQuenzaDlg::InitSkin() {
             const QImage& f = page->face();
             pageWebLink_ = std::make_unique<CBitmapBtn>();
             createButton(*pageWebLink_, L::main::kPageWebLink, {}, f, f, f, f);
-            const QUrl url = QUrl::fromUserInput(MakerWebAddress());
-            pageWebLink_->SetText(url.host().isEmpty() ? MakerWebAddress() : url.host(), 0, 1);
+            pageWebLink_->SetText(HelpLinks::makerHost(), 0, 1);
             pageWebLink_->SetFontSize(11);
         }
     }
@@ -202,12 +186,11 @@ void CQuenzaDlg::initDialog() {
     setWindowIcon(icon);
     const QString userFolder = platform::Folders::user();
     QDir().mkpath(userFolder);
-    settingsPath_ = userFolder + QStringLiteral("Mouse.ini");
     macroFolder_ = userFolder + QStringLiteral("Macro/");
     QString note;
     const bool unreadable =
         common::UserSettingsFile::prepare(
-            settingsPath_, skin::SkinGlobals::ProgramFolder() + QStringLiteral("Mouse.ini"),
+            settingsPath(), skin::SkinGlobals::ProgramFolder() + QStringLiteral("Mouse.ini"),
             &note) == common::UserSettingsFile::State::Unreadable;
     if (!note.isEmpty()) {
         qCWarning(lcConfig).noquote() << note;
@@ -260,9 +243,7 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(msg::kReloadDpiStages, [this](int64_t, int64_t) {
-        settings_->readDpiStages(settingsPath_);
-        // The saved copy holds the stages as the file does now.
-        std::memcpy(applied_->dpiStages, settings_->dpiStages, sizeof applied_->dpiStages);
+        config_->reloadDpiStages();
         return int64_t{0};
     });
     map.bind(msg::kConfigAction, [this](int64_t, int64_t l) { return onAction(l); });
@@ -418,55 +399,30 @@ void CQuenzaDlg::RefreshPages() {
 // ---- settings and the service ---------------------------------------------
 
 void CQuenzaDlg::Reload() {
-    settings_->reload(settingsPath_);
-    *applied_ = *settings_;
-}
-
-bool CQuenzaDlg::serviceRunning() {
-    return ServiceSender::serviceRunning();
+    config_->reload();
 }
 
 void CQuenzaDlg::sendToService(uint32_t message, int64_t wParam, int64_t lParam) {
     sender_->send(message, wParam, lParam);
 }
 
-bool CQuenzaDlg::postToService(uint32_t message, int64_t wParam, int64_t lParam) {
-    return sender_->post(message, wParam, lParam);
+void CQuenzaDlg::follow(const common::MouseConfig::Outcome& outcome) {
+    if (outcome.reloaded) {
+        RefreshPages();
+    }
+    if (const auto& r = outcome.request) {
+        r->post ? void(sender_->post(r->message, r->wParam, r->lParam))
+                : sender_->send(r->message, r->wParam, r->lParam);
+    }
 }
 
 void CQuenzaDlg::SaveAndSendAll() {
-    *applied_ = *settings_;
-    settings_->save(settingsPath_);
-    sendToService(msg::kSendAll, 0, 0);
-}
-
-bool CQuenzaDlg::saveSettings(common::PendingChanges::Marker marker) {
-    if (!settings_->saveChanges(settingsPath_, *applied_, marker)) {
-        return false;  // the baseline stays, so the next save tries again
-    }
-    *applied_ = *settings_;
-    return true;
-}
-
-bool CQuenzaDlg::savePollingRate(int rate) {
-    settings_->pollingRate = rate;
-    if (!common::MouseSettings::writePollingRate(settingsPath_, rate)) {
-        return false;
-    }
-    applied_->pollingRate = rate;
-    return true;
+    follow(config_->saveAll());
 }
 
 int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
-    if (!ReportedChange::fitsRecord(kind, value)) {
-        qCDebug(lcConfig) << "ignoring a reported change of kind" << kind << "to" << value
-                          << "(out of range)";
+    if (!ReportedChange::receive(*config_, kind, value)) {
         return 0;
-    }
-    Reload();
-    if (ReportedChange::apply(*settings_, kind, value)) {
-        // The mouse's own change: nothing for it to receive.
-        saveSettings(common::PendingChanges::Marker::Keep);
     }
     RefreshPages();
     if (ConfigPage* macro = page(kMacroPage)) {
@@ -477,19 +433,19 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
 
 int64_t CQuenzaDlg::onAction(int64_t action) {
     switch (action) {
-        case 11:
-            settings_->resetProfileDefaults(settings_->profile);
+        case msg::kActionResetProfile:
+            config_->resetProfile(settings().profile);
             update();
             RefreshPages();
             return 0;
-        case 12:
+        case msg::kActionSaveAndSendAll:
             SaveAndSendAll();
             return 0;
-        case 22:
-            OpenHelp();
+        case msg::kActionOpenHelp:
+            help_->openHelp();
             return 0;
-        case 18:
-        case 20:
+        case msg::kActionNothing18:
+        case msg::kActionNothing20:
             return 0;
         default:
             return -1;
@@ -564,11 +520,11 @@ bool CQuenzaDlg::OnCommand(QWidget* control) {
         return true;
     }
     if (control == startWebLink_.get()) {
-        OpenHelp();  // the start page's "Support": the shipped help page
+        help_->openHelp();  // the start page's "Support": the shipped help page
         return true;
     }
     if (control == pageWebLink_.get()) {
-        OpenWebAddress();
+        help_->openWebAddress();
         return true;
     }
     for (int i = 0; i < 4; ++i) {
@@ -647,47 +603,6 @@ void CQuenzaDlg::end() {
         }
     }
     done(IDOK);
-}
-
-// ---- outside ----------------------------------------------------------------
-
-void CQuenzaDlg::setUrlOpener(UrlOpener opener) {
-    urlOpener() = std::move(opener);
-}
-
-QString CQuenzaDlg::MakerWebAddress() {
-    return QStringLiteral(TX90R4_MAKER_WEB_ADDRESS);
-}
-
-QString CQuenzaDlg::helpPath() {
-    return skin::SkinGlobals::ProgramFolder() + QStringLiteral("help/TX90R4.html");
-}
-
-// A failed open is said: nothing else would show that the click was heard.
-void CQuenzaDlg::OpenWebAddress() {
-    const QUrl url = QUrl::fromUserInput(MakerWebAddress());
-    if (!urlOpener()(url)) {
-        skin::Modal::messageBox(this,
-                                skin::SkinGlobals::text("DIALOGS", "WEBFAILED").arg(url.toString()),
-                                windowTitle());
-    }
-}
-
-void CQuenzaDlg::OpenHelp() {
-    const QString path = helpPath();
-    if (!QFile::exists(path) || !urlOpener()(QUrl::fromLocalFile(path))) {
-        skin::Modal::messageBox(this, skin::SkinGlobals::text("DIALOGS", "HELPFAILED").arg(path),
-                                windowTitle());
-    }
-}
-
-void CQuenzaDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        event->accept();
-        OpenHelp();
-        return;
-    }
-    CSkinDialog::keyPressEvent(event);
 }
 
 }  // namespace tx::config

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "config/PageIds.h"
 #include "config/skin/CSkinDialog.h"
 
 #include <QImage>
 #include <QString>
-#include <QUrl>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,6 +25,7 @@ namespace tx::config {
 
 class ButtonPage;
 class ConfigPage;
+class HelpLinks;
 class KeyboardHook;
 class LinkFooter;
 class MacroPage;
@@ -49,37 +49,28 @@ public:
     void setCurrentPage(int page) { currentPage_ = page; }
 
     void RefreshPages();
-    // Saves every value (the whole configuration was replaced: import,
-    // reset of all profiles) and has the service send it all.
+    // Saves every value (the whole configuration was replaced: the
+    // service's reset of a profile) and has the service send it all.
     void SaveAndSendAll();
-    // Saves what the pages changed since the settings were last loaded or
-    // saved, and only that, so a change another program saved meanwhile is
-    // not undone; the saved copy then follows. Every page save goes here.
-    bool saveSettings(common::PendingChanges::Marker marker = common::PendingChanges::Marker::Set);
-    // Writes the report rate alone (other edits stay unsaved); the saved
-    // copy's rate follows.
-    bool savePollingRate(int rate);
     // Defaults, read, write back, validate; the saved copy follows.
     void Reload();
-    // Open the maker's web address or the shipped help page; a failed open
-    // is said in a message box.
-    void OpenWebAddress();
-    void OpenHelp();
+    // After a change of the settings model: the pages show the settings
+    // again when the file had changed meanwhile, and the service is asked
+    // what the change needs.
+    void follow(const common::MouseConfig::Outcome& outcome);
 
-    common::MouseSettings& settings() { return *settings_; }
+    // The settings and every change of them (the pages edit through it).
+    common::MouseConfig& config() { return *config_; }
+    common::MouseSettings& settings() { return config_->record(); }
     // The settings as last loaded or saved: what the file held of them.
-    const common::MouseSettings& appliedSettings() const { return *applied_; }
-    const QString& settingsPath() const { return settingsPath_; }
+    const common::MouseSettings& appliedSettings() const { return config_->baseline(); }
+    const QString& settingsPath() const { return config_->path(); }
     const QString& macroFolder() const { return macroFolder_; }
     const QString& LanguageFilePath() const { return languageFilePath_; }
     // Sends a message to the service window when it exists, without making
     // the window wait for the answer (see ServiceSender).
     void sendToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
-    // Posts a message to the service window when it exists; false when it
-    // does not.
-    bool postToService(uint32_t message, int64_t wParam = 0, int64_t lParam = 0);
     ServiceSender& serviceSender() const { return *sender_; }
-    static bool serviceRunning();
     // The window is ending (closed by the service, the tray or the window
     // manager): the answer of a dialog that was open then changes nothing.
     bool closing() const { return closing_; }
@@ -127,23 +118,12 @@ public:
     // The face of the current page (empty on the blank page).
     QImage currentFace() const;
 
-    // How web addresses and the help document are opened (the desktop's
-    // handler by default; tests record instead).
-    using UrlOpener = std::function<bool(const QUrl&)>;
-    static void setUrlOpener(UrlOpener opener);
-    // The maker's web address (a build setting).
-    static QString MakerWebAddress();
-    // The help document in the program folder.
-    static QString helpPath();
-
 protected:
     void InitSkin() override;
     bool OnCommand(QWidget* control) override;
     void paintFace(QPainter& painter) override;
     void onFacePressed() override;
     void closeEvent(QCloseEvent* event) override;
-    // F1 opens the help page.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void initDialog();
@@ -159,9 +139,7 @@ private:
     void end();
     void reportFirstFrame();
 
-    std::unique_ptr<common::MouseSettings> settings_;
-    std::unique_ptr<common::MouseSettings> applied_;
-    QString settingsPath_;
+    std::unique_ptr<common::MouseConfig> config_;
     QString macroFolder_;
     QString languageFilePath_;
     QString savedDirectory_;
@@ -179,6 +157,7 @@ private:
     skin::CStaticTrans* titles_[4] = {};
     std::vector<std::unique_ptr<ConfigPage>> pages_;
     std::unique_ptr<KeyboardHook> hook_;
+    HelpLinks* help_ = nullptr;  // a child of the window
     std::unique_ptr<LinkFooter> footer_;
     std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<ServiceSender> sender_;

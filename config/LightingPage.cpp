@@ -1,7 +1,6 @@
 #include "config/LightingPage.h"
 
 #include "common/DeviceRanges.h"
-#include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/skin/CBitmapBtn.h"
@@ -29,8 +28,6 @@ constexpr std::array kTable{C::kLabels[0], C::kLabels[1], C::kLabels[2], C::kLab
                             C::kOn,        C::kOff,       C::kMode,      C::kSpeed};
 constexpr int kModeMenuItems = 4;
 constexpr int kModeFontHeight = 14;
-// Speed when the effect is switched back on.
-constexpr int kDefaultSpeed = 3;
 
 CBitmapBtn* asButton(QWidget* widget) {
     return static_cast<CBitmapBtn*>(widget);
@@ -131,11 +128,6 @@ void LightingPage::show(bool shown) {
     }
 }
 
-void LightingPage::store() {
-    window_.saveSettings();
-    window_.sendToService(msg::kWriteLighting, 0, 0);
-}
-
 bool LightingPage::command(QWidget* control) {
     if (control == onButton() || control == offButton()) {
         setState(control == onButton() ? 1 : 0);
@@ -153,10 +145,10 @@ bool LightingPage::command(QWidget* control) {
 }
 
 void LightingPage::setState(int on) {
-    window_.settings().ledStateOn = on;
+    const auto outcome = window_.config().setLedOn(on == 1);
     asButton(onButton())->SetCheck(on == 1);
     asButton(offButton())->SetCheck(on == 0);
-    store();
+    window_.follow(outcome);
 }
 
 void LightingPage::openModeMenu() {
@@ -186,26 +178,24 @@ void LightingPage::menuPicked(int64_t lParam) {
     if (item < kFirstModeItem || item >= kFirstModeItem + kModeMenuItems) {
         return;
     }
-    window_.settings().ledMode = item - (kFirstModeItem - 1);
+    const auto outcome = window_.config().setLedMode(item - (kFirstModeItem - 1));
     ShowLighting();
     ShowLedMode(window_.settings().ledMode);
-    store();
+    window_.follow(outcome);
 }
 
 void LightingPage::speedClicked() {
-    common::LedModeInfo& first = window_.settings().ledModes[0];
-    first.speed = first.speed != 0 ? 0 : kDefaultSpeed;
-    speed_->setEnabled(first.speed != 0);
-    asButton(speedButton())->SetCheck(first.speed != 0);
-    speed_->SetPos(first.speed);
-    store();
+    const auto outcome = window_.config().switchLedSpeed();
+    const int speed = window_.settings().ledModes[0].speed;
+    speed_->setEnabled(speed != 0);
+    asButton(speedButton())->SetCheck(speed != 0);
+    speed_->SetPos(speed);
+    window_.follow(outcome);
 }
 
 bool LightingPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
-    common::MouseSettings& s = window_.settings();
     if (message == skin::msg::kColourChanged) {
-        s.ledColor = static_cast<int32_t>(wParam);
-        store();
+        window_.follow(window_.config().setLedColour(static_cast<int32_t>(wParam)));
         return true;
     }
     if (message != skin::msg::kSliderChanged) {
@@ -213,15 +203,15 @@ bool LightingPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
     }
     const int value = static_cast<int>(wParam);
     if (lParam == ids::kLevelSlider) {
-        s.ledModes[0].level = value;
-        static_cast<skin::CStaticTrans*>(percentLabel())->setText(percentOf(value));
+        const auto outcome = window_.config().setLedLevel(value);
+        static_cast<skin::CStaticTrans*>(percentLabel())
+            ->setText(percentOf(window_.settings().ledModes[0].level));
         level_->update();
-        store();
+        window_.follow(outcome);
         return true;
     }
     if (lParam == ids::kSpeedSlider) {
-        s.ledModes[0].speed = value;
-        store();
+        window_.follow(window_.config().setLedSpeed(value));
         return true;
     }
     return false;

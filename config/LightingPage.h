@@ -53,8 +53,6 @@ private:
     void setState(int on);
     void openModeMenu();
     void speedClicked();
-    // Writes the settings file and sends 0x4CB.
-    void store();
 
     skin::COwnColorSelect* selector_ = nullptr;
     skin::CPngHSliderBar* level_ = nullptr;

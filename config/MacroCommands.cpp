@@ -1,8 +1,6 @@
 #include "config/MacroCommands.h"
 
 #include "common/MacroList.h"
-#include "common/MacroSlots.h"
-#include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/macro/MacroEditor.h"
 #include "config/skin/CRenameProfileDlg.h"
@@ -41,12 +39,11 @@ bool MacroCommands::stillCurrent(const QString& opened) const {
     return editor_.hasMacro() && editor_.name() == opened;
 }
 
-void MacroCommands::buttonsChanged(int changed) {
-    if (changed == 0) {
-        return;
+void MacroCommands::buttonsChanged(const common::MouseConfig::Outcome& outcome) {
+    if (!outcome.request) {
+        return;  // no button played the macro
     }
-    window_.saveSettings();
-    window_.sendToService(msg::kSendAll, 0, 0);
+    window_.follow(outcome);
     window_.RefreshPages();
 }
 
@@ -69,7 +66,7 @@ void MacroCommands::renameMacro() {
     shown_();
     refuse(reason);
     if (reason.isEmpty() && editor_.name() != opened) {
-        buttonsChanged(common::MacroSlots::rename(window_.settings(), opened, editor_.name()));
+        buttonsChanged(window_.config().renameMacro(opened, editor_.name()));
     }
 }
 
@@ -81,7 +78,7 @@ void MacroCommands::deleteMacro() {
     }
     editor_.deleteCurrent();
     shown_();
-    buttonsChanged(common::MacroSlots::switchOff(window_.settings(), opened));
+    buttonsChanged(window_.config().switchOffMacro(opened));
 }
 
 void MacroCommands::exportMacro() {

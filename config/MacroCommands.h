@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MouseConfig.h"
+
 #include <QString>
 #include <functional>
 
@@ -34,9 +36,9 @@ private:
     QString text(const char* key) const;
     // True when the editor still has the macro a dialog was opened for.
     bool stillCurrent(const QString& opened) const;
-    // Saves the window's settings and has the service write every button
-    // and macro again, when `changed` buttons changed.
-    void buttonsChanged(int changed);
+    // After the buttons that played a macro followed it: the service
+    // writes every button and macro again, the pages show the change.
+    void buttonsChanged(const common::MouseConfig::Outcome& outcome);
 
     CQuenzaDlg& window_;
     keys::MacroEditor& editor_;

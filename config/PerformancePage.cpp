@@ -1,9 +1,10 @@
 #include "config/PerformancePage.h"
 
 #include "common/DeviceRanges.h"
-#include "common/WindowMessages.h"
+#include "common/DpiStageInfo.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CPngHSliderBar.h"
 #include "config/skin/ControlMessages.h"
@@ -81,7 +82,7 @@ QWidget* PerformancePage::rateButton(int index) const {
 }
 
 int PerformancePage::DpiValue(int level) {
-    return static_cast<unsigned>(level) <= 8 ? level * 250 : level * 500 - 2000;
+    return common::dpiOfLevel(level);
 }
 
 QString PerformancePage::stageCaption(int stage) const {
@@ -93,14 +94,6 @@ QString PerformancePage::stageCaption(int stage) const {
         .arg(stage + 1)
         .arg(DpiValue(level))
         .arg(DpiValue(level));
-}
-
-int PerformancePage::currentStage() const {
-    // The stage the page marks: the current profile's.
-    const common::MouseSettings& s = window_.settings();
-    const bool profileValid = s.profile >= 0 && s.profile < common::MouseSettings::kProfiles;
-    const int stage = profileValid ? s.groups[s.profile].dpi : s.dpi;
-    return stage >= 0 && stage < kStages ? stage : 0;
 }
 
 void PerformancePage::ShowDpiStage(int stage) {
@@ -158,37 +151,33 @@ bool PerformancePage::command(QWidget* control) {
 }
 
 void PerformancePage::stageClicked(int stage) {
-    common::MouseSettings& s = window_.settings();
-    if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
-        s.groups[s.profile].dpi = stage;
-    }
-    s.dpi = stage;
+    const auto outcome = window_.config().selectStage(stage);
     ShowDpiStage(stage);
-    window_.saveSettings();
-    window_.sendToService(msg::kWriteDpiOrAcceleration, 0, 0);
+    window_.follow(outcome);
 }
 
 void PerformancePage::rateClicked(int index) {
-    const int code = kRateCodes[index];
-    window_.savePollingRate(code);
+    const auto outcome = window_.config().setReportRate(kRateCodes[index]);
     markRate(index);
     // The mouse reconnects at its new rate; the service's removal message
-    // that follows must not disturb the window. Posted, so the window is
-    // not blocked meanwhile.
-    if (CQuenzaDlg::serviceRunning()) {
+    // that follows must not disturb the window.
+    if (outcome.request && ServiceSender::serviceRunning()) {
         window_.setIgnoreNextUnplug(true);
-        window_.postToService(msg::kWriteReportRate, 0, 0);
     }
+    window_.follow(outcome);
 }
 
 void PerformancePage::levelChanged(int value) {
-    common::MouseSettings& s = window_.settings();
-    const int stage = currentStage();
-    s.dpiStages[stage].level = std::clamp(value, kMinLevel, kMaxLevel);
+    // The stage the page shows, even when the file changed meanwhile.
+    const int stage = window_.config().currentStage();
+    const auto outcome = window_.config().setStageLevel(stage, value);
+    if (outcome.refused()) {
+        dpi_->SetPos(window_.settings().dpiStages[stage].level);
+        return;
+    }
     dpi_->SetPos(value);
     asButton(stageButton(stage))->SetText(stageCaption(stage), 0, 1);
-    window_.saveSettings();
-    window_.sendToService(msg::kWriteDpiStageEntry, stage, 0);
+    window_.follow(outcome);
 }
 
 bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
@@ -201,11 +190,7 @@ bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
         return true;
     }
     if (lParam == ids::kAccelerationSlider) {
-        common::MouseSettings& s = window_.settings();
-        s.acceleration = value;
-        window_.saveSettings();
-        window_.sendToService(msg::kWriteDpiOrAcceleration, msg::kAccelerationPreset,
-                              msg::kAccelerationPreset);
+        window_.follow(window_.config().setAcceleration(value));
         return true;
     }
     return false;

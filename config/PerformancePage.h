@@ -38,9 +38,6 @@ protected:
     void buildMore(const skin::SkinFile& skin) override;
 
 private:
-    // The stage the DPI slider edits ("Setting"/"DPI"); a value outside
-    // 0-5 from a hand-edited file edits stage 0.
-    int currentStage() const;
     void stageClicked(int stage);
     void rateClicked(int index);
     void markRate(int index);

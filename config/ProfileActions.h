@@ -2,10 +2,6 @@
 
 #include <QString>
 
-namespace tx::common {
-struct MouseSettings;
-}
-
 namespace tx::config {
 
 class CQuenzaDlg;
@@ -38,9 +34,6 @@ public:
     static constexpr const char* kFilter = "Profile File(*.prof)";
 
 private:
-    // The import's record from the file; the reason for a refusal, or empty.
-    QString readImport(const QString& path, common::MouseSettings& scratch) const;
-
     CQuenzaDlg& window_;
 };
 

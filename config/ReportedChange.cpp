@@ -1,6 +1,7 @@
 #include "config/ReportedChange.h"
 
 #include "common/WindowMessages.h"
+#include "platform/Log.h"
 
 namespace tx::config {
 
@@ -40,10 +41,7 @@ bool ReportedChange::fitsRecord(int64_t kind, int64_t value) {
 bool ReportedChange::apply(common::MouseSettings& s, int64_t kind, int64_t value) {
     const int v = static_cast<int>(value);
     if (kind == msg::kChangedDpiStage) {
-        s.dpi = v;
-        if (s.profile >= 0 && s.profile < common::MouseSettings::kProfiles) {
-            s.groups[s.profile].dpi = v;
-        }
+        s.selectStage(v);
         return true;
     }
     if (kind == msg::kChangedProfile) {
@@ -55,6 +53,19 @@ bool ReportedChange::apply(common::MouseSettings& s, int64_t kind, int64_t value
         return true;
     }
     return false;
+}
+
+bool ReportedChange::receive(common::MouseConfig& config, int64_t kind, int64_t value) {
+    if (!fitsRecord(kind, value)) {
+        qCDebug(lcConfig) << "ignoring a reported change of kind" << kind << "to" << value
+                          << "(out of range)";
+        return false;
+    }
+    config.reload();
+    if (apply(config.record(), kind, value)) {
+        config.saveChanges(common::PendingChanges::Marker::Keep);
+    }
+    return true;
 }
 
 }  // namespace tx::config

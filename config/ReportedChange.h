@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 
 #include <cstdint>
@@ -17,6 +18,10 @@ public:
     // Stores the change in the record; true when the record changed (the
     // caller saves it), false for a kind that changes nothing stored.
     static bool apply(common::MouseSettings& s, int64_t kind, int64_t value);
+    // A report as it arrives: dropped when it does not fit (false);
+    // otherwise the settings are read again and the change stored without
+    // marking it pending, as it is the mouse's own.
+    static bool receive(common::MouseConfig& config, int64_t kind, int64_t value);
 };
 
 }  // namespace tx::config

@@ -63,8 +63,7 @@ CMacroNameMenu::~CMacroNameMenu() = default;
 void CMacroNameMenu::place() {
     namespace M = skin::layout::menu;
     const int rows = std::max(1, int(names_.size()));
-    const int height =
-        std::min(rows * CListBoxEx::kDefaultItemHeight, M::kMacroNameHeight);
+    const int height = std::min(rows * CListBoxEx::kDefaultItemHeight, M::kMacroNameHeight);
     skin::PopupPlacement::attach(*this, owner_,
                                  QRect(position_, QSize(M::kMacroNameWidth, height)));
 }

@@ -38,7 +38,7 @@ ConfigTransfer::ConfigTransfer(ReportProtocol& protocol, MacroTransfer& macros)
 void ConfigTransfer::writeProfile(int profile, bool commit) {
     protocol_.write(address::kProfile, {low(profile), 0});
     if (commit) {
-        protocol_.commit(2, 1);
+        protocol_.commit(ReportProtocol::kCommitProfile);
     }
 }
 
@@ -46,7 +46,7 @@ void ConfigTransfer::writeDpiStage(const MouseSettings& s, bool commit) {
     protocol_.write(static_cast<uint16_t>(encoding::profileBase(s.profile) + address::kStage),
                     {low(s.dpi)});
     if (commit) {
-        protocol_.commit(2, 2);
+        protocol_.commit(ReportProtocol::kCommitDpi);
     }
 }
 
@@ -58,7 +58,7 @@ void ConfigTransfer::writeDpiStageEntry(const MouseSettings& s, int stage, bool 
             {1, v, 0, v, 0});
     }
     if (commit) {
-        protocol_.commit(2, 2);
+        protocol_.commit(ReportProtocol::kCommitDpi);
     }
 }
 
@@ -67,14 +67,14 @@ void ConfigTransfer::writeReportRate(const MouseSettings& s, bool commit) {
     protocol_.write(address::kReportRate, {r, 0, r, 0, r, 0});
     protocol_.write(address::kReportRateCopy, {r, 0, r, 0});
     if (commit) {
-        protocol_.commit(2, 8);
+        protocol_.commit(ReportProtocol::kCommitReportRate);
     }
 }
 
 void ConfigTransfer::writeDoubleClick(const MouseSettings& s, bool commit) {
     protocol_.setValue(low(s.doubleClickSpeed));
     if (commit) {
-        protocol_.commit(2, 2);
+        protocol_.commit(ReportProtocol::kCommitDpi);
     }
 }
 
@@ -82,7 +82,7 @@ void ConfigTransfer::writeWheel(const MouseSettings& s) {
     const uint8_t w = low(s.wheelScrollLines);
     const uint8_t copies[10] = {w, 0, w, 0, w, 0, w, 0, w, 0};
     protocol_.writeLong(address::kWheel, copies);
-    protocol_.commit(1, 1);
+    protocol_.commit(ReportProtocol::kCommitWheel);
 }
 
 void ConfigTransfer::writeLighting(MouseSettings& s) {
@@ -95,7 +95,7 @@ void ConfigTransfer::writeLighting(MouseSettings& s) {
     protocol_.write(static_cast<uint16_t>(record + 5), {low(s.ledModes[0].speed)});
     protocol_.write(static_cast<uint16_t>(record + 7),
                     {encoding::lightingLevel(s.ledModes[0].level)});
-    protocol_.commit(2, 4);
+    protocol_.commit(ReportProtocol::kCommitLighting);
 }
 
 void ConfigTransfer::writeButton(const MouseSettings& s, int profile, int button) {
@@ -147,9 +147,9 @@ void ConfigTransfer::sendAll(MouseSettings& s) {
         macros_.rebuild(s);
     }
     writeEndMarkers(kAllProfiles);
-    protocol_.commit(2, 1);
-    protocol_.commit(2, 2);
-    protocol_.commit(2, 1);
+    protocol_.commit(ReportProtocol::kCommitProfile);
+    protocol_.commit(ReportProtocol::kCommitDpi);
+    protocol_.commit(ReportProtocol::kCommitProfile);
     debugf("SendAll2Mouse\n");
 }
 

@@ -34,10 +34,11 @@ void ReportProtocol::writeLong(uint16_t address, std::span<const uint8_t> data) 
                                                      static_cast<uint8_t>(data.size()), data));
 }
 
-void ReportProtocol::commit(uint8_t group, uint8_t item) {
+void ReportProtocol::commit(CommitPart part) {
     // Group and item sit where a write has its address.
-    sendTo(channel_, makeReport<report::kShortLength>(report::kShort, report::kCommit,
-                                                      static_cast<uint16_t>(group | item << 8), 0));
+    sendTo(channel_,
+           makeReport<report::kShortLength>(report::kShort, report::kCommit,
+                                            static_cast<uint16_t>(part.group | part.item << 8), 0));
 }
 
 void ReportProtocol::setValue(uint8_t value) {

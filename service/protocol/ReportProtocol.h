@@ -29,7 +29,17 @@ public:
     void write(uint16_t address, std::initializer_list<uint8_t> data);
     void write(uint16_t address, std::span<const uint8_t> data);
     void writeLong(uint16_t address, std::span<const uint8_t> data);
-    void commit(uint8_t group, uint8_t item);
+    // 0xF1: makes the preceding writes of one part of the mouse effective.
+    struct CommitPart {
+        uint8_t group;
+        uint8_t item;
+    };
+    static constexpr CommitPart kCommitWheel{1, 1};
+    static constexpr CommitPart kCommitProfile{2, 1};
+    static constexpr CommitPart kCommitDpi{2, 2};  // the DPI stages and the double-click value
+    static constexpr CommitPart kCommitLighting{2, 4};
+    static constexpr CommitPart kCommitReportRate{2, 8};
+    void commit(CommitPart part);
     void setValue(uint8_t value);
     // 0xF5 begin (0) or end (1), then the bracket pause.
     void beginBracket() { bracket(0); }

@@ -11,6 +11,7 @@
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/ConfigPage.h"
+#include "config/HelpLinks.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
 #include "config/skin/CBitmapBtn.h"
@@ -41,7 +42,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         skin::SkinGlobals::setProgramFolder(test::binDir());
-        CQuenzaDlg::setUrlOpener([this](const QUrl& url) {
+        config::HelpLinks::setUrlOpener([this](const QUrl& url) {
             opened.push_back(url);
             return true;
         });
@@ -170,9 +171,9 @@ TEST_F(MainWindowTest, SelectorsBackButtonsAndTheMacroShortcutChangePages) {
 // help page; the edit pages' link opens the maker's address. When nothing
 // can open it, a message box says so.
 TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
-    const QUrl help = QUrl::fromLocalFile(CQuenzaDlg::helpPath());
+    const QUrl help = QUrl::fromLocalFile(config::HelpLinks::helpPath());
     ASSERT_TRUE(QFile::exists(help.toLocalFile()));
-    const QUrl web = QUrl::fromUserInput(CQuenzaDlg::MakerWebAddress());
+    const QUrl web = QUrl::fromUserInput(config::HelpLinks::makerWebAddress());
     struct Case {
         const char* name;
         std::function<void()> act;
@@ -201,7 +202,7 @@ TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
             SCOPED_TRACE(std::string(c.name) + (opens ? ", opens" : ", no handler"));
             opened.clear();
             boxes.clear();
-            CQuenzaDlg::setUrlOpener([&](const QUrl& url) {
+            config::HelpLinks::setUrlOpener([&](const QUrl& url) {
                 opened.push_back(url);
                 return opens;
             });
@@ -216,7 +217,7 @@ TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
         }
     }
     skin::Modal::setBoxRunner({});
-    CQuenzaDlg::setUrlOpener([](const QUrl&) { return true; });
+    config::HelpLinks::setUrlOpener([](const QUrl&) { return true; });
 }
 
 TEST_F(MainWindowTest, MouseChangesAreStoredAndSaved) {

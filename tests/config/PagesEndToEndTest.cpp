@@ -19,12 +19,23 @@
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tx;
 
 namespace {
 
 const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
+
+// Each profile's entry of DPI stage 4 in the mouse's memory (5 bytes).
+std::vector<QByteArray> stageFourEntries(const QByteArray& memory) {
+    std::vector<QByteArray> entries;
+    for (int p = 0; p < service::encoding::kProfiles; ++p) {
+        const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
+        entries.push_back(memory.mid(entry, 5));
+    }
+    return entries;
+}
 
 TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     test::TestFolders folders;
@@ -46,9 +57,8 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    for (int p = 0; p < service::encoding::kProfiles; ++p) {
-        const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
-        EXPECT_EQ(memory.mid(entry, 5), QByteArray::fromHex("0125002500")) << p;
+    for (const QByteArray& entry : stageFourEntries(memory)) {
+        EXPECT_EQ(entry, QByteArray::fromHex("0125002500"));
     }
     EXPECT_EQ(test::byteAt(
                   memory, service::encoding::profileBase(file->profile) + service::address::kStage),
@@ -62,6 +72,56 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     // The removal message as the service posts it to the window's title.
     ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
     ASSERT_TRUE(test::pumpUntil([&] { return !window->ignoreNextUnplug(); }));
+}
+
+// The command line changes the report rate while the window is open: the
+// window shows it at once, and neither the window's next change nor its
+// save of the whole configuration undoes it, in Mouse.ini or in the mouse.
+TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
+    test::TestFolders folders;
+    test::MouseAndService suite(folders);
+    ASSERT_TRUE(suite.ready());
+    test::PageWindow window;
+    test::clickControl(window->selector(config::kPerformancePage));
+    auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
+    test::clickControl(page->stageButton(3));
+    ASSERT_EQ(window->settings().pollingRate, 2) << "500 reports per second to begin with";
+    auto* thousand = static_cast<skin::CBitmapBtn*>(page->rateButton(3));
+
+    test::ProgramRunner ctl(test::binDir() + QStringLiteral("/tx90r4ctl"),
+                            {QStringLiteral("rate"), QStringLiteral("1000")});
+    ASSERT_TRUE(ctl.start());
+    ASSERT_EQ(ctl.waitForExit(), 0) << ctl.readStderr().constData();
+    EXPECT_TRUE(test::pumpUntil([&] { return thousand->GetCheck(); }))
+        << "the window shows the command line's rate";
+
+    // The DPI slider of stage 4 to level 10 (3000 DPI): a click on its track.
+    test::clickControl(page->dpiSlider(), test::columnOf(*page->dpiSlider(), 10));
+    window->serviceSender().flush();
+    const auto bothKept = [&](const char* after) {
+        SCOPED_TRACE(after);
+        auto file = std::make_unique<common::MouseSettings>();
+        file->setDefaults();
+        file->load(window->settingsPath());
+        EXPECT_EQ(file->pollingRate, 1);
+        EXPECT_EQ(file->dpiStages[3].level, 10);
+        EXPECT_EQ(window->settings().pollingRate, 1);
+        EXPECT_TRUE(thousand->GetCheck());
+        // Reports per second as the mouse keeps them: 1000 / code.
+        EXPECT_TRUE(test::pumpUntil(
+            [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 1; }));
+        const QByteArray memory = test::mouseMemory();
+        ASSERT_EQ(memory.size(), 4096);
+        for (const QByteArray& entry : stageFourEntries(memory)) {
+            EXPECT_EQ(entry, QByteArray::fromHex("0126002600"));
+        }
+    };
+    bothKept("the window's DPI change");
+
+    // The whole configuration as the window holds it, saved and sent.
+    window->SaveAndSendAll();
+    window->serviceSender().flush();
+    bothKept("the window's save of everything");
 }
 
 TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {

@@ -5,6 +5,7 @@
 
 #include "common/ButtonFunction.h"
 #include "common/DeviceRanges.h"
+#include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileLinks.h"
 #include "common/UserSettingsFile.h"
@@ -21,6 +22,7 @@ namespace tx::ctl {
 namespace {
 
 using common::DeviceRanges;
+using common::MouseConfig;
 using common::MouseSettings;
 
 constexpr char kUsage[] =
@@ -55,11 +57,12 @@ std::optional<int> whole(const QString& text) {
 }
 
 // The user's settings as the window holds them: defaults, the file, then
-// out-of-range values corrected. Null when there is no file to read.
-// Null, said why, when the file is missing, cannot be read or holds no
-// settings: its values would be mere placeholders, not the user's settings.
-std::unique_ptr<MouseSettings> loadSettings(const QString& path) {
+// out-of-range values corrected. False, said why, when the file is missing,
+// cannot be read or holds no settings: its values would be mere
+// placeholders, not the user's settings.
+bool loadSettings(MouseConfig& config) {
     using common::UserSettingsFile;
+    const QString& path = config.path();
     QString reason;
     switch (UserSettingsFile::inspect(path, &reason)) {
         case UserSettingsFile::State::Settings:
@@ -68,33 +71,26 @@ std::unique_ptr<MouseSettings> loadSettings(const QString& path) {
             complain(MouseCommands::kFailed,
                      QStringLiteral("%1: no settings file yet (start calvane or TX90R4 once)")
                          .arg(path));
-            return nullptr;
+            return false;
         case UserSettingsFile::State::NoSettings:
             complain(MouseCommands::kFailed,
                      QStringLiteral("%1 holds no settings (damaged?); start calvane or TX90R4 "
                                     "to replace it with the defaults")
                          .arg(path));
-            return nullptr;
+            return false;
         case UserSettingsFile::State::Unreadable:
             complain(MouseCommands::kFailed,
                      QStringLiteral("%1 cannot be read: %2").arg(path, reason));
-            return nullptr;
+            return false;
     }
-    auto s = std::make_unique<MouseSettings>();
-    s->setDefaults();
-    s->load(path);
-    s->validate();
-    return s;
-}
-
-int currentProfile(const MouseSettings& s) {
-    return s.profile >= 0 && s.profile < MouseSettings::kProfiles ? s.profile : 0;
+    config.read();
+    return true;
 }
 
 // ---- showing -------------------------------------------------------------
 
 void showJson(const MouseSettings& s) {
-    const int p = currentProfile(s);
+    const int p = s.currentProfile();
     JsonWriter json;
     json.beginObject();
     json.value("profile", p + 1);
@@ -127,7 +123,7 @@ void showJson(const MouseSettings& s) {
 }
 
 QString profileText(const MouseSettings& s) {
-    return QStringLiteral("profile     %1\n").arg(currentProfile(s) + 1);
+    return QStringLiteral("profile     %1\n").arg(s.currentProfile() + 1);
 }
 
 QString linksText(const MouseSettings& s) {
@@ -142,7 +138,7 @@ QString linksText(const MouseSettings& s) {
 }
 
 QString dpiText(const MouseSettings& s) {
-    const int current = s.groups[currentProfile(s)].dpi;
+    const int current = s.groups[s.currentProfile()].dpi;
     QString out;
     for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
         out += QStringLiteral("dpi stage %1 %2 DPI%3\n")
@@ -172,7 +168,7 @@ QString ledText(const MouseSettings& s) {
 QString buttonText(const MouseSettings& s, int button) {
     return QStringLiteral("button %1    %2\n")
         .arg(button + 1)
-        .arg(values::functionName(s.groups[currentProfile(s)].buttons[button]));
+        .arg(values::functionName(s.groups[s.currentProfile()].buttons[button]));
 }
 
 QString buttonsText(const MouseSettings& s) {
@@ -185,11 +181,19 @@ QString buttonsText(const MouseSettings& s) {
 
 // ---- changing ------------------------------------------------------------
 
-// Sends the service the message for a change already in the file. The file
+// A running window shows the settings again at once, as after a read-back
+// from the mouse; nothing when no window runs.
+void tellWindow() {
+    const QString window = QString::fromLatin1(msg::kConfigTitle);
+    if (platform::WindowLink::find(window)) {
+        platform::WindowLink::post(window, msg::kMouseChanged, msg::kChangedReadBack, 0);
+    }
+}
+
+// Sends the service the request for a change already in the file. The file
 // marks the change pending, so whatever does not reach the mouse now, the
 // service sends when the mouse is next connected.
-int tellService(const QString& path, uint32_t message, int64_t wParam = 0, int64_t lParam = 0,
-                bool post = false) {
+int tellService(const QString& path, const common::ServiceRequest& request) {
     const QString later = QStringLiteral("saved; the mouse gets it when it is next connected");
     const QString service = QString::fromLatin1(msg::kServiceTitle);
     if (!platform::WindowLink::find(service)) {
@@ -198,36 +202,42 @@ int tellService(const QString& path, uint32_t message, int64_t wParam = 0, int64
     if (MouseSettings::readDevice(path) != 1) {
         complain(MouseCommands::kDone, QStringLiteral("the mouse is not connected: ") + later);
     }
-    if (post) {
-        platform::WindowLink::post(service, message, wParam, lParam);
+    if (request.post) {
+        platform::WindowLink::post(service, request.message, request.wParam, request.lParam);
     } else {
-        platform::WindowLink::send(service, message, wParam, lParam);
+        platform::WindowLink::send(service, request.message, request.wParam, request.lParam);
     }
     return MouseCommands::kDone;
 }
 
 struct Context {
-    QString path;
-    MouseSettings& s;
-    const MouseSettings& loaded;  // as read, to save only the command's change
+    MouseConfig& config;
     bool json;
+    const MouseSettings& s() const { return config.settings(); }
 };
 
-// Saves only what the command changed, so a change another program saved
-// since this one read the file stays.
-int saveAndTell(const Context& c, uint32_t message, int64_t wParam = 0, int64_t lParam = 0) {
-    if (!c.s.saveChanges(c.path, c.loaded)) {
-        return complain(MouseCommands::kFailed,
-                        QStringLiteral("%1: cannot be written").arg(c.path));
+// The end of every change: refused (said as `refusal`, or as the model
+// words it), not written, or written and told to the service and a window.
+int finish(const Context& c, const MouseConfig::Outcome& outcome, const QString& refusal = {}) {
+    if (outcome.refused()) {
+        return refuse(refusal.isEmpty() ? outcome.reason : refusal);
     }
-    return tellService(c.path, message, wParam, lParam);
+    if (!outcome.saved) {
+        return complain(MouseCommands::kFailed,
+                        QStringLiteral("%1: cannot be written").arg(c.config.path()));
+    }
+    if (!outcome.request) {
+        return MouseCommands::kDone;  // nothing changed
+    }
+    tellWindow();
+    return tellService(c.config.path(), *outcome.request);
 }
 
 int show(Context& c, const std::function<QString(const MouseSettings&)>& text) {
     if (c.json) {
-        showJson(c.s);
+        showJson(c.s());
     } else {
-        print(text(c.s));
+        print(text(c.s()));
     }
     return MouseCommands::kDone;
 }
@@ -249,10 +259,11 @@ int link(Context& c, int profile, const QStringList& args) {
             program = QFileInfo(program).absoluteFilePath();
         }
     }
-    if (!common::ProfileLinks::write(c.path, profile, program)) {
+    if (!common::ProfileLinks::write(c.config.path(), profile, program)) {
         return complain(MouseCommands::kFailed,
-                        QStringLiteral("%1: cannot be written").arg(c.path));
+                        QStringLiteral("%1: cannot be written").arg(c.config.path()));
     }
+    tellWindow();
     return MouseCommands::kDone;
 }
 
@@ -261,18 +272,19 @@ int profile(Context& c, const QStringList& args) {
         return show(c, profileText);
     }
     const auto n = whole(args[0]);
-    if (args.size() > 1 && n && *n >= 1 && *n <= MouseSettings::kProfiles &&
+    const QString notAProfile =
+        QStringLiteral("profile: %1 is not a profile (1-5)").arg(args.join(u' '));
+    if (args.size() > 1 && n &&
         (args[1] == QLatin1String("link") || args[1] == QLatin1String("unlink"))) {
+        if (*n < 1 || *n > MouseSettings::kProfiles) {
+            return refuse(notAProfile);
+        }
         return link(c, *n - 1, args.mid(1));
     }
-    if (args.size() != 1 || !n || *n < 1 || *n > MouseSettings::kProfiles) {
-        return refuse(QStringLiteral("profile: %1 is not a profile (1-5)").arg(args.join(u' ')));
+    if (args.size() != 1 || !n) {
+        return refuse(notAProfile);
     }
-    if (c.s.profile == *n - 1) {
-        return MouseCommands::kDone;  // already current: nothing to write
-    }
-    c.s.selectProfile(*n - 1);
-    return saveAndTell(c, msg::kWriteProfile);
+    return finish(c, c.config.selectProfile(*n - 1), notAProfile);
 }
 
 int dpi(Context& c, const QStringList& args) {
@@ -280,15 +292,14 @@ int dpi(Context& c, const QStringList& args) {
         return show(c, dpiText);
     }
     const auto stage = whole(args[0]);
+    const QString notAStage = QStringLiteral("dpi: %1 is not a stage (1-6)").arg(args[0]);
+    // The stage is said to be wrong before the DPI is looked at.
     if (args.size() > 2 || !stage || *stage < 1 || *stage > MouseSettings::kDpiStages) {
-        return refuse(QStringLiteral("dpi: %1 is not a stage (1-6)").arg(args[0]));
+        return refuse(notAStage);
     }
-    const int i = *stage - 1;
     if (args.size() == 1) {
         // Selecting a stage, as the stage buttons do.
-        c.s.groups[currentProfile(c.s)].dpi = i;
-        c.s.dpi = i;
-        return saveAndTell(c, msg::kWriteDpiOrAcceleration, 0, 0);
+        return finish(c, c.config.selectStage(*stage - 1));
     }
     const auto value = whole(args[1]);
     const auto level = value ? values::levelOfDpi(*value) : std::nullopt;
@@ -296,8 +307,7 @@ int dpi(Context& c, const QStringList& args) {
         return refuse(QStringLiteral("dpi: %1 is not a DPI the mouse offers (%2)")
                           .arg(args[1], values::dpiChoices()));
     }
-    c.s.dpiStages[i].level = *level;
-    return saveAndTell(c, msg::kWriteDpiStageEntry, i, 0);
+    return finish(c, c.config.setStageLevel(*stage - 1, *level));
 }
 
 int rate(Context& c, const QStringList& args) {
@@ -310,72 +320,59 @@ int rate(Context& c, const QStringList& args) {
         return refuse(QStringLiteral("rate: %1 is not a report rate (125, 250, 500 or 1000)")
                           .arg(args.join(u' ')));
     }
-    // Only the one key, and the message posted: the mouse reconnects.
-    if (!MouseSettings::writePollingRate(c.path, *code)) {
-        return complain(MouseCommands::kFailed,
-                        QStringLiteral("%1: cannot be written").arg(c.path));
-    }
-    return tellService(c.path, msg::kWriteReportRate, 0, 0, true);
+    return finish(c, c.config.setReportRate(*code));
 }
 
 // led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off
-std::optional<QString> changeLed(MouseSettings& s, const QStringList& args) {
+int led(Context& c, const QStringList& args) {
+    if (args.isEmpty()) {
+        return show(c, ledText);
+    }
     const QString what = args[0].toLower();
     if (args.size() == 1 && (what == QLatin1String("on") || what == QLatin1String("off"))) {
-        s.ledStateOn = what == QLatin1String("on") ? 1 : 0;
-        return std::nullopt;
+        return finish(c, c.config.setLedOn(what == QLatin1String("on")));
     }
     if (args.size() != 2) {
-        return QStringLiteral("led: expected on, off, mode, color, level or speed");
+        return refuse(QStringLiteral("led: expected on, off, mode, color, level or speed"));
     }
     const QString& value = args[1];
     if (what == QLatin1String("mode")) {
         const auto mode = values::modeOf(value);
         if (!mode) {
-            return QStringLiteral("led mode: %1 is not a mode (%2)")
-                .arg(value, values::modeNames().join(u' '));
+            return refuse(QStringLiteral("led mode: %1 is not a mode (%2)")
+                              .arg(value, values::modeNames().join(u' ')));
         }
-        s.ledMode = *mode;
-    } else if (what == QLatin1String("color") || what == QLatin1String("colour")) {
+        return finish(c, c.config.setLedMode(*mode));
+    }
+    if (what == QLatin1String("color") || what == QLatin1String("colour")) {
         const auto colour = values::colourOf(value);
         if (!colour) {
-            return QStringLiteral("led color: %1 is not a colour (#RRGGBB)").arg(value);
+            return refuse(QStringLiteral("led color: %1 is not a colour (#RRGGBB)").arg(value));
         }
-        s.ledColor = *colour;
-    } else if (what == QLatin1String("level")) {
+        return finish(c, c.config.setLedColour(*colour));
+    }
+    if (what == QLatin1String("level")) {
         const auto level = whole(value);
-        if (!level || *level < 1 || *level > 6) {
-            return QStringLiteral("led level: %1 is not a level (1-6)").arg(value);
+        const QString notALevel = QStringLiteral("led level: %1 is not a level (%2-%3)")
+                                      .arg(value)
+                                      .arg(DeviceRanges::kMinLedLevel)
+                                      .arg(DeviceRanges::kMaxLedLevel);
+        return level ? finish(c, c.config.setLedLevel(*level), notALevel) : refuse(notALevel);
+    }
+    if (what == QLatin1String("speed")) {
+        // "off" switches the effect off; 0 is no speed a person gives.
+        const bool off = value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
+        const auto speed = off ? std::optional<int>(0) : whole(value);
+        const QString notASpeed = QStringLiteral("led speed: %1 is not a speed (%2-%3 or off)")
+                                      .arg(value)
+                                      .arg(DeviceRanges::kMinLedSpeed)
+                                      .arg(DeviceRanges::kMaxLedSpeed);
+        if (!speed || (*speed == 0 && !off)) {
+            return refuse(notASpeed);
         }
-        s.ledModes[0].level = *level;
-    } else if (what == QLatin1String("speed")) {
-        const auto speed = value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0
-                               ? std::optional<int>(0)
-                               : whole(value);
-        if (!speed ||
-            (*speed != 0 &&
-             (*speed < DeviceRanges::kMinLedSpeed || *speed > DeviceRanges::kMaxLedSpeed)) ||
-            (*speed == 0 && value != QLatin1String("off"))) {
-            return QStringLiteral("led speed: %1 is not a speed (%2-%3 or off)")
-                .arg(value)
-                .arg(DeviceRanges::kMinLedSpeed)
-                .arg(DeviceRanges::kMaxLedSpeed);
-        }
-        s.ledModes[0].speed = *speed;
-    } else {
-        return QStringLiteral("led: %1 is not a lighting setting").arg(args[0]);
+        return finish(c, c.config.setLedSpeed(*speed), notASpeed);
     }
-    return std::nullopt;
-}
-
-int led(Context& c, const QStringList& args) {
-    if (args.isEmpty()) {
-        return show(c, ledText);
-    }
-    if (const auto error = changeLed(c.s, args)) {
-        return refuse(*error);
-    }
-    return saveAndTell(c, msg::kWriteLighting);
+    return refuse(QStringLiteral("led: %1 is not a lighting setting").arg(args[0]));
 }
 
 int button(Context& c, const QStringList& args) {
@@ -395,19 +392,16 @@ int button(Context& c, const QStringList& args) {
         return refuse(
             QStringLiteral("button: %1 is not a function (see tx90r4ctl functions)").arg(args[1]));
     }
-    const int p = currentProfile(c.s);
-    common::ProfileGroup& group = c.s.groups[p];
-    bool otherLeftClick = false;
-    for (int other = 0; other < common::ProfileGroup::kButtons; ++other) {
-        otherLeftClick |= other != b && group.buttons[other].code == common::kCodeClick;
-    }
-    if (!otherLeftClick && *code != common::kCodeClick) {
+    const int p = c.config.currentProfile();
+    common::ButtonAssignment record = c.s().groups[p].buttons[b];
+    record.code = *code;
+    const auto outcome = c.config.assignButton(p, b, record);
+    if (outcome.refusal == MouseConfig::Refusal::LastLeftClick) {
         return refuse(QStringLiteral("button: button %1 is the last left click of profile %2")
                           .arg(*number)
                           .arg(p + 1));
     }
-    group.buttons[b].code = *code;
-    return saveAndTell(c, msg::kWriteButton, p, b);
+    return finish(c, outcome);
 }
 
 }  // namespace
@@ -427,13 +421,11 @@ int MouseCommands::run(const QString& command, const QStringList& args, bool jso
         print(values::functionNames().join(u'\n') + u'\n');
         return kDone;
     }
-    const QString path = MouseSettings::userFilePath();
-    const auto settings = loadSettings(path);
-    if (!settings) {
+    MouseConfig config(MouseSettings::userFilePath());
+    if (!loadSettings(config)) {
         return kFailed;
     }
-    const auto loaded = std::make_unique<MouseSettings>(*settings);
-    Context c{path, *settings, *loaded, json};
+    Context c{config, json};
     if (command == QLatin1String("show")) {
         if (!args.isEmpty()) {
             return refuse(QStringLiteral("show takes no values"));

@@ -1,7 +1,9 @@
 #include "MouseValues.h"
 
 #include "common/ButtonFunction.h"
+#include "common/DeviceRanges.h"
 #include "common/DpiStageInfo.h"
+#include "common/MouseConfig.h"
 
 #include <vector>
 
@@ -11,7 +13,6 @@ namespace {
 
 using common::ButtonFunction;
 
-constexpr int kRateCodes[] = {1, 2, 4, 8};
 constexpr const char* kModeNames[] = {"steady", "breathing", "cycle", "flashing"};
 
 struct Named {
@@ -76,7 +77,8 @@ int dpiOfLevel(int level) {
 }
 
 std::optional<int> levelOfDpi(int dpi) {
-    for (int level = 1; level <= 12; ++level) {
+    for (int level = common::DeviceRanges::kMinDpiLevel;
+         level <= common::DeviceRanges::kMaxDpiLevel; ++level) {
         if (dpiOfLevel(level) == dpi) {
             return level;
         }
@@ -86,23 +88,19 @@ std::optional<int> levelOfDpi(int dpi) {
 
 QString dpiChoices() {
     QStringList all;
-    for (int level = 1; level <= 12; ++level) {
+    for (int level = common::DeviceRanges::kMinDpiLevel;
+         level <= common::DeviceRanges::kMaxDpiLevel; ++level) {
         all << QString::number(dpiOfLevel(level));
     }
     return all.join(u' ');
 }
 
 int hertzOfRate(int code) {
-    for (const int c : kRateCodes) {
-        if (c == code) {
-            return 1000 / code;
-        }
-    }
-    return 0;
+    return common::MouseConfig::hertzOfRate(code);
 }
 
 std::optional<int> rateOfHertz(int hertz) {
-    for (const int c : kRateCodes) {
+    for (const int c : common::MouseConfig::kRateCodes) {
         if (hertzOfRate(c) == hertz) {
             return c;
         }
