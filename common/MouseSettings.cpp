@@ -242,6 +242,16 @@ void MouseSettings::selectProfile(int p) {
     }
 }
 
+void MouseSettings::selectStage(int stage) {
+    if (stage < 0 || stage >= kDpiStages) {
+        return;
+    }
+    dpi = stage;
+    if (profile >= 0 && profile < kProfiles) {
+        groups[profile].dpi = stage;
+    }
+}
+
 bool MouseSettings::reload(const QString& path, int profileArgument, QString* pendingStamp) {
     setDefaults();
     load(path, profileArgument, pendingStamp);

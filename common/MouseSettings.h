@@ -73,6 +73,11 @@ struct MouseSettings {
     // Makes p (0-4) the current profile; the current DPI stage follows the
     // profile's own, so the pages show and edit that profile's stage.
     void selectProfile(int p);
+    // The current profile the pages and commands edit: an invalid stored
+    // value edits the first.
+    int currentProfile() const { return profile >= 0 && profile < kProfiles ? profile : 0; }
+    // Makes stage (0-5) the current DPI stage, of the current profile too.
+    void selectStage(int stage);
     // Writes the keys the file lacks or cannot read, with this record's
     // values, as one replacement; every readable key stays as it stands, so
     // a value another program saved after this record was read is never
