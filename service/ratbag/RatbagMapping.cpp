@@ -93,6 +93,17 @@ std::optional<int> RatbagMapping::codeOfHertz(uint32_t hertz) {
     return std::nullopt;
 }
 
+std::optional<std::vector<MacroStep>> RatbagMapping::macroSteps(
+    const common::ButtonAssignment& record, const MacroReader& macroOf) {
+    if (record.code == common::kCodeKey) {
+        return RatbagKeys::keyStroke(record.byte5());
+    }
+    if (record.code == common::kCodeMacro && macroOf && !record.macro().isEmpty()) {
+        return macroOf(record.macro());
+    }
+    return std::nullopt;
+}
+
 Mapping RatbagMapping::mappingOf(const common::ButtonAssignment& record) {
     for (const CodeMapping& entry : kCodes) {
         if (entry.code == record.code) {

@@ -2,8 +2,11 @@
 
 #include "common/ButtonAssignment.h"
 #include "common/MouseSettings.h"
+#include "service/ratbag/RatbagKeys.h"
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,7 +36,8 @@ inline constexpr uint32_t kProfileDown = kUnknown + 16;
 enum class LedMode : uint32_t { Off = 0, On = 1, Cycle = 2, Breathing = 3 };
 
 // A button's function as the interface shows it: an action type and its
-// value (a button number, a special function, or nothing).
+// value (a button number, a special function, or nothing; a macro's events
+// come from macroSteps).
 struct Mapping {
     ActionType type = ActionType::None;
     uint32_t value = 0;
@@ -68,6 +72,12 @@ public:
     static std::optional<int> codeOfHertz(uint32_t hertz);
 
     static Mapping mappingOf(const common::ButtonAssignment& record);
+    // The events of a button that reads as a macro: a single key is its
+    // press and release, a macro is read through macroOf (by its name).
+    // Nothing for other functions and for macros the interface cannot show.
+    using MacroReader = std::function<std::optional<std::vector<MacroStep>>(const QString&)>;
+    static std::optional<std::vector<MacroStep>> macroSteps(const common::ButtonAssignment& record,
+                                                            const MacroReader& macroOf);
     // The function code for a mapping, or nothing when this mouse has none.
     static std::optional<uint8_t> codeOf(const Mapping& mapping);
 

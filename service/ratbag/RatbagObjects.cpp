@@ -2,6 +2,8 @@
 
 #include "service/ratbag/RatbagMapping.h"
 
+#include "common/MacroFile.h"
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -100,16 +102,39 @@ std::vector<Property> resolutionProperties(const Node& node, const common::Mouse
     };
 }
 
+// A macro's events from its file in the user's macro folder.
+std::optional<std::vector<MacroStep>> macroFromFile(const QString& name) {
+    const QString path = common::MacroFile::path(common::MacroFile::folder(), name);
+    int count = 0;
+    common::MacroBlock block{};
+    if (path.isEmpty() || !common::MacroFile::read(path, &count, nullptr, &block)) {
+        return std::nullopt;
+    }
+    return RatbagKeys::macro(block.events, count);
+}
+
 std::vector<Property> buttonProperties(const Node& node, const common::MouseSettings& s) {
-    const Mapping mapping = RatbagMapping::mappingOf(s.groups[node.profile].buttons[node.index]);
+    const common::ButtonAssignment& record = s.groups[node.profile].buttons[node.index];
+    Mapping mapping = RatbagMapping::mappingOf(record);
+    const auto steps = RatbagMapping::macroSteps(record, macroFromFile);
     QDBusArgument value;
     value.beginStructure();
-    value << uint32_t(mapping.type) << QDBusVariant(QVariant::fromValue(mapping.value));
+    QString text;
+    if (steps) {
+        QList<MacroStep> list(steps->begin(), steps->end());
+        value << uint32_t(ActionType::Macro) << QDBusVariant(QVariant::fromValue(list));
+        text = QStringLiteral("%1:").arg(uint32_t(ActionType::Macro));
+        for (const MacroStep& step : *steps) {
+            text += QStringLiteral("%1/%2,").arg(step.type).arg(step.value);
+        }
+    } else {
+        value << uint32_t(mapping.type) << QDBusVariant(QVariant::fromValue(mapping.value));
+        text = QStringLiteral("%1:%2").arg(uint32_t(mapping.type)).arg(mapping.value);
+    }
     value.endStructure();
     return {
         unsignedValue("Index", uint32_t(node.index)),
-        {"Mapping", QVariant::fromValue(value),
-         QStringLiteral("%1:%2").arg(uint32_t(mapping.type)).arg(mapping.value)},
+        {"Mapping", QVariant::fromValue(value), text},
         unsignedList("ActionTypes", {uint32_t(ActionType::None), uint32_t(ActionType::Button),
                                      uint32_t(ActionType::Special)}),
     };
@@ -150,6 +175,20 @@ QString resultMethod(const char* name) {
 }
 
 }  // namespace
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MacroStep& step) {
+    argument.beginStructure();
+    argument << step.type << step.value;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, MacroStep& step) {
+    argument.beginStructure();
+    argument >> step.type >> step.value;
+    argument.endStructure();
+    return argument;
+}
 
 std::optional<Node> Node::parse(const QString& path) {
     if (path == QLatin1String(names::kRoot)) {
@@ -313,6 +352,8 @@ int RatbagObjects::stageOf(const common::MouseSettings& s, int profile) {
 }
 
 void RatbagObjects::registerTypes() {
+    qDBusRegisterMetaType<MacroStep>();
+    qDBusRegisterMetaType<QList<MacroStep>>();
     qDBusRegisterMetaType<QList<uint>>();
     qDBusRegisterMetaType<QList<QDBusObjectPath>>();
 }

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "common/MouseSettings.h"
+#include "service/ratbag/RatbagKeys.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
 #include <vector>
 
+class QDBusArgument;
+
 namespace tx::service::ratbag {
+
+// A macro event on the bus: (type, value).
+QDBusArgument& operator<<(QDBusArgument& argument, const MacroStep& step);
+const QDBusArgument& operator>>(const QDBusArgument& argument, MacroStep& step);
 
 // The names and paths under which the mouse is served, as the interface's
 // clients find them: the manager at the root, one device, its five profiles

@@ -5,6 +5,7 @@
 #include "service/ratbag/RatbagObjects.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace tx::test {
 namespace {
@@ -72,6 +73,51 @@ TEST(RatbagMapping, ButtonFunctionsWithACounterpartMapBothWaysAndTheRestReadUnkn
                                 Mapping{ActionType::Special, special::kUnknown + 6}}) {
         EXPECT_FALSE(RatbagMapping::codeOf(none));
     }
+}
+
+TEST(RatbagMapping, KeysAndMacrosReadAsTheInterfacesMacros) {
+    const struct {
+        uint8_t usage;
+        uint32_t key;
+    } keys[] = {{0x04, KEY_A},         {0x1D, KEY_Z},   {0x1E, KEY_1},       {0x27, KEY_0},
+                {0x28, KEY_ENTER},     {0x3A, KEY_F1},  {0x45, KEY_F12},     {0x4C, KEY_DELETE},
+                {0x52, KEY_UP},        {0x62, KEY_KP0}, {0x65, KEY_COMPOSE}, {0xE0, KEY_LEFTCTRL},
+                {0xE7, KEY_RIGHTMETA}, {0x00, 0},       {0x66, 0},           {0xE8, 0}};
+    for (const auto& k : keys) {
+        EXPECT_EQ(RatbagKeys::linuxKeyOfUsage(k.usage), k.key) << int(k.usage);
+    }
+
+    common::ButtonAssignment record{};
+    record.code = common::kCodeKey;
+    record.setByte5(0x05);  // B
+    const auto stroke = RatbagMapping::macroSteps(record, {});
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(*stroke, (std::vector<MacroStep>{{MacroStep::KeyPress, KEY_B},
+                                               {MacroStep::KeyRelease, KEY_B}}));
+
+    // A macro by name: its key events and waits; a mouse button in it has no
+    // counterpart, so the whole macro shows as unknown.
+    record.code = common::kCodeMacro;
+    record.setMacro("copy-paste");
+    const common::MacroEvent keysAndWait[] = {
+        common::MacroEvent::key(0xE0, true), common::MacroEvent::key(0x06, true),
+        common::MacroEvent::delay(120), common::MacroEvent::key(0x06, false),
+        common::MacroEvent::key(0xE0, false)};
+    const auto read = [&](const QString& name) -> std::optional<std::vector<MacroStep>> {
+        EXPECT_EQ(name, "copy-paste");
+        return RatbagKeys::macro(keysAndWait, 5);
+    };
+    EXPECT_EQ(*RatbagMapping::macroSteps(record, read),
+              (std::vector<MacroStep>{{MacroStep::KeyPress, KEY_LEFTCTRL},
+                                      {MacroStep::KeyPress, KEY_C},
+                                      {MacroStep::Wait, 120},
+                                      {MacroStep::KeyRelease, KEY_C},
+                                      {MacroStep::KeyRelease, KEY_LEFTCTRL}}));
+    const common::MacroEvent withButton[] = {common::MacroEvent::key(0x06, true),
+                                             common::MacroEvent::button(1, true)};
+    EXPECT_FALSE(RatbagKeys::macro(withButton, 2));
+    record.code = common::kCodeCopy;
+    EXPECT_FALSE(RatbagMapping::macroSteps(record, read)) << "a host action is not a macro";
 }
 
 TEST(RatbagMapping, LightingReadsAsTheInterfacesModesColourBrightnessAndDuration) {

@@ -2,6 +2,7 @@
 // private session bus: what it sets lands in Mouse.ini and in the virtual
 // mouse, and a change made through the settings model shows in it.
 #include "EndToEndFixture.h"
+#include "common/ButtonFunction.h"
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "service/protocol/DeviceEncoding.h"
@@ -215,6 +216,10 @@ TEST_F(Ratbagctl, ChangesMadeThroughTheModelShowInTheNextReadAndAreSignalled) {
     ASSERT_FALSE(model.setLedMode(1).refused());
     ASSERT_FALSE(model.setLedColour(0x336699).refused());
     ASSERT_FALSE(model.setStageLevel(model.currentStage(), 12).refused());
+    common::ButtonAssignment key = model.settings().groups[model.currentProfile()].buttons[8];
+    key.code = common::kCodeKey;
+    key.setByte5(0x04);  // A
+    ASSERT_FALSE(model.assignButton(model.currentProfile(), 8, key).refused());
 
     EXPECT_TRUE(pumpUntil([&] {
         return log.properties.contains("org.freedesktop.ratbag1.Led/Color") &&
@@ -223,6 +228,10 @@ TEST_F(Ratbagctl, ChangesMadeThroughTheModelShowInTheNextReadAndAreSignalled) {
     const ProgramResult led = onMouse({"led", "0", "get"});
     EXPECT_TRUE(led.out.contains("color: 996633")) << led.out.toStdString();
     EXPECT_EQ(onMouse({"dpi", "get"}).out.simplified(), "4000dpi");
+    // A single key reads as the macro of its press and release.
+    const ProgramResult button = onMouse({"button", "8", "get"});
+    EXPECT_TRUE(button.out.contains("macro")) << button.out.toStdString();
+    EXPECT_TRUE(button.out.contains("A'")) << button.out.toStdString();
 }
 
 }  // namespace
