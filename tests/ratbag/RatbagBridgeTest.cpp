@@ -4,11 +4,15 @@
 // commit keeps the file and tells the clients to read again.
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "common/ButtonFunction.h"
+#include "common/MacroFile.h"
+#include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "service/ratbag/RatbagBridge.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -238,6 +242,50 @@ TEST_F(RatbagBridgeTest, RefusedCommitKeepsTheFileAndTellsTheClientsToReadAgain)
     mapping.endStructure();
     EXPECT_EQ(type, 1u);
     EXPECT_EQ(value.variant().toUInt(), 1u);
+}
+
+TEST_F(RatbagBridgeTest, AMacroFileShowsAsItsKeyEventsAndWaits) {
+    // A macro the window recorded: Ctrl down, C, a wait, Ctrl up.
+    const QString folder = common::MacroFile::folder();
+    QDir().mkpath(folder);
+    common::MacroBlock block{};
+    block.events[0] = common::MacroEvent::key(0xE0, true);
+    block.events[1] = common::MacroEvent::key(0x06, true);
+    block.events[2] = common::MacroEvent::key(0x06, false);
+    block.events[3] = common::MacroEvent::delay(250);
+    block.events[4] = common::MacroEvent::key(0xE0, false);
+    ASSERT_TRUE(common::MacroFile::write(common::MacroFile::path(folder, "copy"), 5, 1, block));
+    common::MouseConfig model(path());
+    model.reload();
+    common::ButtonAssignment record = model.settings().groups[0].buttons[2];
+    record.code = common::kCodeMacro;
+    record.setMacro("copy");
+    ASSERT_FALSE(model.assignButton(0, 2, record).refused());
+    bridge_->settingsChanged();
+
+    const QDBusArgument mapping =
+        get(kProfile0 + QString("/b2"), "org.freedesktop.ratbag1.Button", "Mapping")
+            .value<QDBusArgument>();
+    uint32_t type = 0;
+    QDBusVariant value;
+    mapping.beginStructure();
+    mapping >> type >> value;
+    mapping.endStructure();
+    EXPECT_EQ(type, 4u);
+    const QDBusArgument events = value.variant().value<QDBusArgument>();
+    ASSERT_EQ(events.currentSignature(), "a(uu)");
+    std::vector<std::pair<uint32_t, uint32_t>> steps;
+    events.beginArray();
+    while (!events.atEnd()) {
+        uint32_t kind = 0, number = 0;
+        events.beginStructure();
+        events >> kind >> number;
+        events.endStructure();
+        steps.emplace_back(kind, number);
+    }
+    events.endArray();
+    EXPECT_EQ(steps, (std::vector<std::pair<uint32_t, uint32_t>>{
+                         {1, KEY_LEFTCTRL}, {1, KEY_C}, {2, KEY_C}, {3, 250}, {2, KEY_LEFTCTRL}}));
 }
 
 }  // namespace
