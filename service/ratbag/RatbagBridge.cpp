@@ -179,7 +179,7 @@ RatbagBridge::Reply RatbagBridge::set(const Node& node, const QString& name, con
                                         QStringLiteral("no property %1").arg(name));
     }
     if (node.kind == Kind::Profile) {
-        return setProfile(node, name, value, message);
+        return setProfile(name, value, message);
     }
     if (node.kind == Kind::Resolution && name == QLatin1String("Resolution")) {
         return setResolution(node, value, message);
@@ -194,8 +194,8 @@ RatbagBridge::Reply RatbagBridge::set(const Node& node, const QString& name, con
                                     QStringLiteral("%1 is read-only").arg(name));
 }
 
-RatbagBridge::Reply RatbagBridge::setProfile(const Node& node, const QString& name,
-                                             const QVariant& value, const QDBusMessage& message) {
+RatbagBridge::Reply RatbagBridge::setProfile(const QString& name, const QVariant& value,
+                                             const QDBusMessage& message) {
     if (name == QLatin1String("ReportRate")) {
         const auto hertz = unsignedOf(value);
         const auto code = hertz ? RatbagMapping::codeOfHertz(*hertz) : std::nullopt;
@@ -212,7 +212,6 @@ RatbagBridge::Reply RatbagBridge::setProfile(const Node& node, const QString& na
     if (name == QLatin1String("Enabled") && boolOf(value) == true) {
         return message.createReply();  // every profile of this mouse is always there
     }
-    Q_UNUSED(node);
     return message.createErrorReply(
         QDBusError::NotSupported,
         QStringLiteral("changing %1 is not supported on this mouse's profiles").arg(name));

@@ -56,8 +56,7 @@ private:
     Reply properties(const Node& node, const QDBusMessage& message);
     Reply set(const Node& node, const QString& name, const QVariant& value,
               const QDBusMessage& message);
-    Reply setProfile(const Node& node, const QString& name, const QVariant& value,
-                     const QDBusMessage& message);
+    Reply setProfile(const QString& name, const QVariant& value, const QDBusMessage& message);
     Reply setResolution(const Node& node, const QVariant& value, const QDBusMessage& message);
     Reply setMapping(const Node& node, const QVariant& value, const QDBusMessage& message);
     Reply setLed(const QString& name, const QVariant& value, const QDBusMessage& message);
