@@ -4,6 +4,7 @@
 #include "service/ratbag/RatbagMapping.h"
 
 #include "common/ButtonFunction.h"
+#include "common/SingleKey.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -41,7 +42,7 @@ std::optional<bool> boolOf(const QVariant& value) {
     return value.toBool();
 }
 
-// A structure of `signature` as the bus delivered it, or nothing.
+// A structure or array of `signature` as the bus delivered it, or nothing.
 std::optional<QDBusArgument> structureOf(const QVariant& value, const char* signature) {
     if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
         return std::nullopt;
@@ -259,6 +260,9 @@ RatbagBridge::Reply RatbagBridge::setMapping(const Node& node, const QVariant& v
     structure->beginStructure();
     *structure >> type >> payload;
     structure->endStructure();
+    if (type == uint32_t(ActionType::Macro)) {
+        return setKey(node, payload.variant(), message);
+    }
     const auto number = unsignedOf(payload.variant());
     const auto code =
         number ? RatbagMapping::codeOf({ActionType(type), type == 0 ? 0 : *number}) : std::nullopt;
@@ -266,7 +270,7 @@ RatbagBridge::Reply RatbagBridge::setMapping(const Node& node, const QVariant& v
         return message.createErrorReply(
             QDBusError::NotSupported,
             QStringLiteral("the mouse's buttons take mouse buttons 1-5, double click, the wheel, "
-                           "DPI up, down and cycle, profile up and down, or nothing"));
+                           "DPI up, down and cycle, profile up and down, a key, or nothing"));
     }
     stageButton(node, *code);
     return message.createReply();
@@ -365,6 +369,39 @@ RatbagBridge::Reply RatbagBridge::call(const Node& node, const QDBusMessage& mes
     }
     return message.createErrorReply(QDBusError::UnknownMethod,
                                     QStringLiteral("no method %1").arg(member));
+}
+
+RatbagBridge::Reply RatbagBridge::setKey(const Node& node, const QVariant& value,
+                                         const QDBusMessage& message) {
+    // The one macro the interface can hand over that the mouse keeps as it
+    // is: a key's press and release. Longer macros are made in the window.
+    std::vector<MacroStep> steps;
+    const auto events = structureOf(value, "a(uu)");
+    if (events) {
+        events->beginArray();
+        while (!events->atEnd() && steps.size() < 3) {
+            MacroStep step;
+            *events >> step;
+            steps.push_back(step);
+        }
+        events->endArray();
+    }
+    const auto usage = RatbagKeys::singleKeyOf(steps);
+    if (!usage) {
+        return message.createErrorReply(
+            QDBusError::NotSupported,
+            QStringLiteral("a macro here is one key's press and release; longer macros are made "
+                           "in the TX90R4 window"));
+    }
+    const int p = node.profile, b = node.index;
+    stage(
+        {[p, b, u = *usage](MouseSettings& s) { common::setSingleKey(s.groups[p].buttons[b], u); },
+         [p, b, u = *usage](MouseConfig& m) {
+             common::ButtonAssignment record = m.settings().groups[p].buttons[b];
+             common::setSingleKey(record, u);
+             return m.assignButton(p, b, record);
+         }});
+    return message.createReply();
 }
 
 void RatbagBridge::stageButton(const Node& node, uint8_t code) {

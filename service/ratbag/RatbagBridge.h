@@ -59,6 +59,7 @@ private:
     Reply setProfile(const QString& name, const QVariant& value, const QDBusMessage& message);
     Reply setResolution(const Node& node, const QVariant& value, const QDBusMessage& message);
     Reply setMapping(const Node& node, const QVariant& value, const QDBusMessage& message);
+    Reply setKey(const Node& node, const QVariant& value, const QDBusMessage& message);
     Reply setLed(const QString& name, const QVariant& value, const QDBusMessage& message);
     Reply call(const Node& node, const QDBusMessage& message);
 

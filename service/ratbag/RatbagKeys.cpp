@@ -53,6 +53,26 @@ uint32_t RatbagKeys::linuxKeyOfUsage(uint8_t usage) {
     return 0;
 }
 
+std::optional<uint8_t> RatbagKeys::usageOfLinuxKey(uint32_t key) {
+    if (key == 0) {
+        return std::nullopt;
+    }
+    for (int usage = 0; usage <= 0xFF; ++usage) {
+        if (linuxKeyOfUsage(uint8_t(usage)) == key) {
+            return uint8_t(usage);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<uint8_t> RatbagKeys::singleKeyOf(const std::vector<MacroStep>& steps) {
+    if (steps.size() != 2 || steps[0].type != MacroStep::KeyPress ||
+        steps[1].type != MacroStep::KeyRelease || steps[0].value != steps[1].value) {
+        return std::nullopt;
+    }
+    return usageOfLinuxKey(steps[0].value);
+}
+
 std::optional<std::vector<MacroStep>> RatbagKeys::keyStroke(uint8_t usage) {
     const uint32_t key = linuxKeyOfUsage(usage);
     if (key == 0) {

@@ -23,6 +23,10 @@ class RatbagKeys {
 public:
     // The Linux key code of a keyboard usage; 0 for usages without one here.
     static uint32_t linuxKeyOfUsage(uint8_t usage);
+    // The keyboard usage of a Linux key code; nothing for keys without one.
+    static std::optional<uint8_t> usageOfLinuxKey(uint32_t key);
+    // The key of a macro that is exactly one key's press and release.
+    static std::optional<uint8_t> singleKeyOf(const std::vector<MacroStep>& steps);
     // A single key: its press and its release.
     static std::optional<std::vector<MacroStep>> keyStroke(uint8_t usage);
     // The events of a macro; nothing when one of them (a mouse button or a

@@ -136,7 +136,7 @@ std::vector<Property> buttonProperties(const Node& node, const common::MouseSett
         unsignedValue("Index", uint32_t(node.index)),
         {"Mapping", QVariant::fromValue(value), text},
         unsignedList("ActionTypes", {uint32_t(ActionType::None), uint32_t(ActionType::Button),
-                                     uint32_t(ActionType::Special)}),
+                                     uint32_t(ActionType::Special), uint32_t(ActionType::Macro)}),
     };
 }
 

@@ -55,6 +55,17 @@ QVariant structure(const std::vector<QVariant>& fields) {
     return QVariant::fromValue(argument);
 }
 
+// An a(uu) of (type, value) events.
+QVariant macro(const std::vector<std::pair<uint32_t, uint32_t>>& steps) {
+    QDBusArgument argument;
+    argument.beginArray(QMetaType::fromType<service::ratbag::MacroStep>());
+    for (const auto& [type, value] : steps) {
+        argument << service::ratbag::MacroStep{type, value};
+    }
+    argument.endArray();
+    return QVariant::fromValue(argument);
+}
+
 QVariant variant(const QVariant& inner) {
     return QVariant::fromValue(QDBusVariant(inner));
 }
@@ -137,13 +148,23 @@ TEST_F(RatbagBridgeTest, WritesWaitForTheCommitThenGoThroughTheModelToTheService
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(told_.empty());
 
+    // A key: the macro of its press and release.
+    ASSERT_EQ(set(kProfile0 + QString("/b4"), "org.freedesktop.ratbag1.Button", "Mapping",
+                  structure({4u, variant(macro({{1, KEY_F5}, {2, KEY_F5}}))}))
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(fileBytes(), before);
+
     EXPECT_EQ(commit(), 0u);
     const common::MouseSettings s = file();
     EXPECT_EQ(s.pollingRate, 1);
     EXPECT_EQ(s.ledColor, 0x302010);
-    ASSERT_EQ(told_.size(), 2u);
+    EXPECT_EQ(s.groups[0].buttons[4].code, common::kCodeKey);
+    EXPECT_EQ(s.groups[0].buttons[4].byte5(), 0x3E) << "F5";
+    ASSERT_EQ(told_.size(), 3u);
     EXPECT_EQ(told_[0].message, msg::kWriteReportRate);
     EXPECT_EQ(told_[1].message, msg::kWriteLighting);
+    EXPECT_EQ(told_[2].message, msg::kWriteButton);
     EXPECT_FALSE(bridge_->hasPendingChanges());
 }
 
@@ -173,6 +194,13 @@ TEST_F(RatbagBridgeTest, OddAndHostileMessagesGetAnErrorAndChangeNothing) {
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {"mapping to button 9", b2, "org.freedesktop.ratbag1.Button", "Mapping",
          structure({1u, variant(9u)}), "org.freedesktop.DBus.Error.NotSupported"},
+        {"macro of one press", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({4u, variant(macro({{1, KEY_A}}))}), "org.freedesktop.DBus.Error.NotSupported"},
+        {"macro of a key and a wait", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({4u, variant(macro({{1, KEY_A}, {3, 50}, {2, KEY_A}}))}),
+         "org.freedesktop.DBus.Error.NotSupported"},
+        {"macro as a number", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({4u, variant(30u)}), "org.freedesktop.DBus.Error.NotSupported"},
         {"mapping with a text value", b2, "org.freedesktop.ratbag1.Button", "Mapping",
          structure({1u, variant(QString("x"))}), "org.freedesktop.DBus.Error.NotSupported"},
         {"colour of two values", led, "org.freedesktop.ratbag1.Led", "Color", structure({1u, 2u}),

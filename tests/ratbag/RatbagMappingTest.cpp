@@ -87,6 +87,37 @@ TEST(RatbagMapping, KeysAndMacrosReadAsTheInterfacesMacros) {
         EXPECT_EQ(RatbagKeys::linuxKeyOfUsage(k.usage), k.key) << int(k.usage);
     }
 
+    for (int usage = 0; usage <= 0xFF; ++usage) {
+        const uint32_t key = RatbagKeys::linuxKeyOfUsage(uint8_t(usage));
+        // 0x32 (the non-US hash key) shares its key with the backslash.
+        if (key != 0 && usage != 0x32) {
+            EXPECT_EQ(RatbagKeys::usageOfLinuxKey(key), usage) << usage;
+        }
+    }
+    EXPECT_FALSE(RatbagKeys::usageOfLinuxKey(KEY_MUTE));
+
+    // Only one key's press and release is a key the mouse keeps as such.
+    using Steps = std::vector<MacroStep>;
+    const struct {
+        Steps steps;
+        std::optional<uint8_t> usage;
+    } strokes[] = {
+        {{{MacroStep::KeyPress, KEY_A}, {MacroStep::KeyRelease, KEY_A}}, 0x04},
+        {{{MacroStep::KeyPress, KEY_A}}, std::nullopt},
+        {{{MacroStep::KeyPress, KEY_A}, {MacroStep::KeyRelease, KEY_B}}, std::nullopt},
+        {{{MacroStep::KeyRelease, KEY_A}, {MacroStep::KeyPress, KEY_A}}, std::nullopt},
+        {{{MacroStep::KeyPress, KEY_A}, {MacroStep::Wait, 30}}, std::nullopt},
+        {{{MacroStep::KeyPress, KEY_MUTE}, {MacroStep::KeyRelease, KEY_MUTE}}, std::nullopt},
+        {{{MacroStep::KeyPress, KEY_A},
+          {MacroStep::KeyRelease, KEY_A},
+          {MacroStep::KeyPress, KEY_A},
+          {MacroStep::KeyRelease, KEY_A}},
+         std::nullopt},
+    };
+    for (const auto& stroke : strokes) {
+        EXPECT_EQ(RatbagKeys::singleKeyOf(stroke.steps), stroke.usage) << stroke.steps.size();
+    }
+
     common::ButtonAssignment record{};
     record.code = common::kCodeKey;
     record.setByte5(0x05);  // B

@@ -151,6 +151,13 @@ TEST_F(Ratbagctl, ChangesLandInTheFileAndInTheMouse) {
          [](const MouseSettings&, const Memory& m) {
              return buttonInMouse(m, 4, 4) == "89000000";
          }},
+        {{"button", "6", "action", "set", "macro", "KEY_B"},
+         [](const MouseSettings& s) {
+             return s.groups[2].buttons[6].code == 5 && s.groups[2].buttons[6].byte5() == 0x05;
+         },
+         [](const MouseSettings&, const Memory& m) {
+             return buttonInMouse(m, 2, 6) == "90000500";
+         }},
         {{"led", "0", "set", "mode", "on", "color", "00ff80"},
          [](const MouseSettings& s) {
              return s.ledStateOn == 1 && s.ledMode == 1 && s.ledColor == 0x80FF00;
