@@ -13,6 +13,8 @@ set(desktop ${CMAKE_SOURCE_DIR}/data/desktop)
 set(staged ${CMAKE_BINARY_DIR}/install-staging)
 
 install(TARGETS ${TX90R4_PROGRAMS} RUNTIME DESTINATION ${TX90R4_PROGRAM_FOLDER})
+# The launcher of Piper and ratbagctl on the service's ratbag interface.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/ratbag/tx90r4-ratbag DESTINATION ${TX90R4_PROGRAM_FOLDER})
 install(FILES ${TX90R4_BIN_DIR}/Mouse.ini ${TX90R4_BIN_DIR}/Strings.xml
               ${TX90R4_BIN_DIR}/TX90R4.png ${TX90R4_BIN_DIR}/macro_menu_n.jpg
               ${TX90R4_BIN_DIR}/macromenu.ini
@@ -22,12 +24,13 @@ install(DIRECTORY ${TX90R4_BIN_DIR}/skins ${TX90R4_BIN_DIR}/help ${TX90R4_BIN_DI
 
 # Relative links, so the installed tree works wherever it is unpacked.
 file(MAKE_DIRECTORY ${staged}/links)
-foreach(program ${TX90R4_PROGRAMS})
+foreach(program ${TX90R4_PROGRAMS} tx90r4-ratbag)
     file(CREATE_LINK ../${TX90R4_PROGRAM_FOLDER}/${program} ${staged}/links/${program} SYMBOLIC)
     install(FILES ${staged}/links/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
-install(FILES ${desktop}/${TX90R4_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop}/${TX90R4_APP_ID}.desktop ${desktop}/tx90r4-piper.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # Autostart of the service, where the desktop looks for it: /etc/xdg for the
 # /usr prefix (the package), <prefix>/etc/xdg otherwise; decided at install
 # time, since the package installs with its own prefix.
@@ -61,7 +64,7 @@ install(DIRECTORY ${staged}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # Manual pages and Debian documentation, compressed as Debian wants them.
 set(pages)
-foreach(page calvane.1 TX90R4.1 lumet.1 tx90r4-vmouse.1 tx90r4ctl.1)
+foreach(page calvane.1 TX90R4.1 lumet.1 tx90r4-vmouse.1 tx90r4ctl.1 tx90r4-ratbag.1)
     configure_file(${CMAKE_SOURCE_DIR}/data/man/${page} ${staged}/${page} @ONLY)
     list(APPEND pages ${page})
 endforeach()

@@ -8,12 +8,14 @@
 #include "platform/Log.h"
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
+#include "platform/WindowLink.h"
 #include "service/CVelmorhidDlg.h"
 #include "service/host/FocusWatcher.h"
 #include "service/host/HostActions.h"
 #include "service/host/Notifier.h"
 #include "service/link/HidBackend.h"
 #include "service/link/HidLink.h"
+#include "service/ratbag/RatbagBridge.h"
 
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -100,6 +102,11 @@ int CVelmorhidApp::run(int argc, char** argv) {
     if (window.create() != 0) {
         return 1;
     }
+    // What a ratbag client commits reaches the mouse the window's way.
+    ratbag::RatbagBridge bridge(window.settingsPath(), [](const common::ServiceRequest& r) {
+        platform::WindowLink::post(msg::kServiceTitle, r.message, r.wParam, r.lParam);
+    });
+    bridge.serve();
     QSocketNotifier stop(signalFd, QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &window, [&] {
         signalfd_siginfo info;

@@ -61,6 +61,12 @@ for program in calvane TX90R4 lumet tx90r4-vmouse tx90r4ctl; do
         fail "$program --version does not answer"
     [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "$program has no manual page"
 done
+# The launcher of Piper and ratbagctl, its manual page and its menu entry.
+"$root/usr/bin/tx90r4-ratbag" --help | grep -q "^usage: tx90r4-ratbag" ||
+    fail "tx90r4-ratbag --help does not answer"
+[ -s "$root/usr/share/man/man1/tx90r4-ratbag.1.gz" ] || fail "tx90r4-ratbag has no manual page"
+grep -q "^Exec=tx90r4-ratbag piper$" "$root/usr/share/applications/tx90r4-piper.desktop" ||
+    fail "the Piper menu entry is missing"
 
 # ---- the programs, run from a program folder ---------------------------
 # Prints the milliseconds from the service's start to its read-back.
