@@ -288,11 +288,15 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
+    map.bind(M::kMenuDismissed, [this](int64_t, int64_t) {
+        destroyOpenMenu();
+        return int64_t{0};
+    });
     // Every slider report is a change the user made (a track reports a
     // click once).
     for (uint32_t notification :
-         {M::kSliderChanged, M::kColourChanged, M::kEditKeyUp, M::kListRightUp, M::kListClicked,
-          M::kListDelayEdit, M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
+         {M::kSliderChanged, M::kSliderMoving, M::kColourChanged, M::kEditKeyUp, M::kListRightUp,
+          M::kListClicked, M::kListDelayEdit, M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
         map.bind(notification, [this, notification](int64_t w, int64_t l) {
             return routeNotification(notification, w, l);
         });

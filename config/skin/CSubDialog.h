@@ -48,8 +48,7 @@ protected:
     virtual void OnCancel() { done(IDCANCEL); }
     bool OnCommand(QWidget* control) override;
     void showEvent(QShowEvent* event) override;
-    // Where Enter and Escape reach the dialog: Enter confirms (OnOK), Escape
-    // ends it with 2.
+    // Enter confirms (OnOK), Escape ends it with 2.
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override { done(IDCANCEL); }
 
@@ -71,6 +70,8 @@ protected:
     void closeValueMenu();
 
 private:
+    void placeOverOwner();
+
     const char* skinFile_;
     bool hasClose_;
     bool built_ = false;
