@@ -7,6 +7,7 @@
 #include "config/KeyboardHook.h"
 #include "config/LightingPage.h"
 #include "config/LinkFooter.h"
+#include "config/LoginStartToggle.h"
 #include "config/MacroPage.h"
 #include "config/PerformancePage.h"
 #include "config/ProfileActions.h"
@@ -187,6 +188,8 @@ void CQuenzaDlg::createFrame(const skin::SkinFile& main) {
     minimise_ = make(L::main::kMinimise, o, o);
     close_ = make(L::main::kClose, o, o);
     startWebLink_ = make(L::main::kStartWebLink, f, f);
+    loginStart_ =
+        std::make_unique<LoginStartToggle>(*this, f, main.caption(L::main::kStartAtLogin.key));
     const L::Control selectors[] = {L::main::kSelectButtons, L::main::kSelectMacro,
                                     L::main::kSelectLighting, L::main::kSelectPerformance};
     for (int i = 0; i < 4; ++i) {
@@ -382,6 +385,7 @@ void CQuenzaDlg::ShowPage(int pageId) {
         const bool startLink = start || pageId == kButtonPage;
         startWebLink_->setVisible(startLink);
         pageWebLink_->setVisible(!startLink);
+        loginStart_->setVisible(start);
     }
     for (const auto& p : pages_) {
         if (blank) {
@@ -565,6 +569,9 @@ bool CQuenzaDlg::OnCommand(QWidget* control) {
     }
     if (control == close_.get()) {
         done(IDCANCEL);
+        return true;
+    }
+    if (loginStart_->command(control)) {
         return true;
     }
     if (control == startWebLink_.get()) {

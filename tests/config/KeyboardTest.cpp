@@ -7,11 +7,13 @@
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
+#include "common/LoginStart.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
+#include "config/LoginStartToggle.h"
 #include "config/PerformancePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
@@ -247,6 +249,30 @@ TEST_F(KeyboardTest, SubMenusOpenWithRightAndPickWithEnter) {
     QApplication::processEvents();
     EXPECT_EQ(window->openMenu(), nullptr);
     EXPECT_EQ(file().groups[file().profile].buttons[5].code, common::kCodeVolumeDown);
+}
+
+// "Start at login" on the start page turns the user's own autostart entry
+// on and off, by pointer or keys, and shows its state; other pages hide it.
+TEST_F(KeyboardTest, StartAtLoginWritesTheUsersOwnEntry) {
+    window->goToPage(config::kStartPage);
+    CBitmapBtn* toggle = window->loginStart()->button();
+    ASSERT_TRUE(toggle->isVisible());
+    EXPECT_FALSE(toggle->GetCheck());
+    EXPECT_FALSE(common::LoginStart::isOn());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(common::LoginStart::isOn());
+    EXPECT_TRUE(toggle->GetCheck());
+    EXPECT_TRUE(toggle->GetText().startsWith(QChar(0x2611)));
+    EXPECT_TRUE(common::LoginStart::entryPath().startsWith(folders.configHome() + '/'));
+    toggle->clearFocus();  // the click's focus shows no mark: come back by Tab
+    ASSERT_TRUE(tabTo(toggle));
+    ASSERT_TRUE(toggle->showsFocusMark());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(common::LoginStart::isOn());
+    EXPECT_FALSE(toggle->GetCheck());
+    EXPECT_TRUE(toggle->GetText().startsWith(QChar(0x2610)));
+    window->goToPage(config::kLightingPage);
+    EXPECT_FALSE(toggle->isVisible());
 }
 
 }  // namespace
