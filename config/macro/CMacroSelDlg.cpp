@@ -79,8 +79,13 @@ void CMacroSelDlg::onFacePressed() {
 }
 
 bool CMacroSelDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (!menu_ || event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != this) {
+    if (!menu_ || event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+        return false;
+    }
+    // The dialog's keys, and the list's should the window system have
+    // given it the focus after all.
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window != this && window != menu_.get()) {
         return false;
     }
     const int key = static_cast<QKeyEvent*>(event)->key();

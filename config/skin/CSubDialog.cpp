@@ -75,18 +75,27 @@ void CSubDialog::build() {
     OnInitDialog();
 }
 
+void CSubDialog::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        build();
+        if (!testAttribute(Qt::WA_Moved)) {
+            placeOverOwner();
+        }
+    }
+    CSkinDialog::setVisible(visible);
+}
+
 void CSubDialog::showEvent(QShowEvent* event) {
     build();
-    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
-        placeOverOwner();
-    }
     CSkinDialog::showEvent(event);
 }
 
 // Centred over the owner's window and kept on its screen, placed by the
-// dialog itself: where the window manager places new windows, Qt leaves
-// the position to it and the dialog's controls (the macro name list under
-// its box) were placed from a position the dialog never had.
+// dialog itself before it is shown: where the window manager places new
+// windows, Qt leaves the position to it and then maps the dialog's points
+// to the screen from (0, 0), so the macro name list opened at (140, 90)
+// instead of under its box. A move made while the dialog is being shown
+// (its show event) comes too late for that.
 void CSubDialog::placeOverOwner() {
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner) {

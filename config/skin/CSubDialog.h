@@ -38,6 +38,8 @@ public:
     virtual void setButton(common::MouseSettings* settings, int button);
     // The open value menu, if any.
     CBmpMenu* valueMenu() const { return menu_.get(); }
+    // Builds the skin and places the dialog over its owner before it shows.
+    void setVisible(bool visible) override;
 
 protected:
     void InitSkin() override;
