@@ -71,6 +71,9 @@ bool CMacroNameMenu::handleKey(int key) {
             if (count > 0) {
                 const int by = key == Qt::Key_Down ? 1 : -1;
                 keyRow_ = keyRow_ < 0 ? (by > 0 ? 0 : count - 1) : (keyRow_ + by + count) % count;
+                // Once the keys work the list, the row they chose is lit
+                // (not the one under the pointer).
+                list_->SetSelectionStyle(true);
                 list_->SetCurSel(keyRow_);
             }
             return true;
