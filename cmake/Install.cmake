@@ -1,46 +1,51 @@
-# cmake --install: the program folder <prefix>/lib/tx90r4 (every program and
-# every data file they look for beside themselves), commands in <prefix>/bin
-# as links into it (the programs resolve their own folder through the link),
-# and the desktop integration: menu entry, icons, autostart of the service,
-# AppStream metainfo, the udev rule and the manual pages.
+# cmake --install: the program folder <prefix>/lib/tx90r4 (every program, and
+# a link to every data file they look for beside themselves), the data files
+# themselves under <prefix>/share/tx90r4 (they are the same on every
+# architecture), commands in <prefix>/bin named after the suite as links
+# into the program folder (the programs resolve their own folder through the
+# link), and the desktop integration: menu entry, icons, AppStream metainfo,
+# the udev rule and the manual pages. Nothing starts for every user: the
+# window writes the user's own autostart entry.
 
 include(GNUInstallDirs)
 
 set(TX90R4_PROGRAM_FOLDER lib/tx90r4)
+set(TX90R4_DATA_FOLDER ${CMAKE_INSTALL_DATADIR}/tx90r4)
 set(TX90R4_PROGRAMS calvane TX90R4 lumet tx90r4-vmouse tx90r4ctl)
+# The commands: <command>=<program in the program folder>.
+set(TX90R4_COMMANDS tx90r4-service=calvane tx90r4-config=TX90R4 tx90r4-tray=lumet
+                    tx90r4-vmouse=tx90r4-vmouse tx90r4ctl=tx90r4ctl
+                    tx90r4-ratbag=tx90r4-ratbag)
 set(TX90R4_APP_ID org.example.tx90r4)
 set(desktop ${CMAKE_SOURCE_DIR}/data/desktop)
 set(staged ${CMAKE_BINARY_DIR}/install-staging)
 
 install(TARGETS ${TX90R4_PROGRAMS} RUNTIME DESTINATION ${TX90R4_PROGRAM_FOLDER})
+set(data_files Mouse.ini Strings.xml TX90R4.png macro_menu_n.jpg macromenu.ini)
+set(data_folders skins help udev)
+list(TRANSFORM data_files PREPEND ${TX90R4_BIN_DIR}/ OUTPUT_VARIABLE data_paths)
+list(TRANSFORM data_folders PREPEND ${TX90R4_BIN_DIR}/ OUTPUT_VARIABLE data_folder_paths)
 # The launcher of Piper and ratbagctl on the service's ratbag interface.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/ratbag/tx90r4-ratbag DESTINATION ${TX90R4_PROGRAM_FOLDER})
-install(FILES ${TX90R4_BIN_DIR}/Mouse.ini ${TX90R4_BIN_DIR}/Strings.xml
-              ${TX90R4_BIN_DIR}/TX90R4.png ${TX90R4_BIN_DIR}/macro_menu_n.jpg
-              ${TX90R4_BIN_DIR}/macromenu.ini
-        DESTINATION ${TX90R4_PROGRAM_FOLDER})
-install(DIRECTORY ${TX90R4_BIN_DIR}/skins ${TX90R4_BIN_DIR}/help ${TX90R4_BIN_DIR}/udev
-        DESTINATION ${TX90R4_PROGRAM_FOLDER})
+install(FILES ${data_paths} DESTINATION ${TX90R4_DATA_FOLDER})
+install(DIRECTORY ${data_folder_paths} DESTINATION ${TX90R4_DATA_FOLDER})
 
 # Relative links, so the installed tree works wherever it is unpacked.
-file(MAKE_DIRECTORY ${staged}/links)
-foreach(program ${TX90R4_PROGRAMS} tx90r4-ratbag)
-    file(CREATE_LINK ../${TX90R4_PROGRAM_FOLDER}/${program} ${staged}/links/${program} SYMBOLIC)
-    install(FILES ${staged}/links/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+file(MAKE_DIRECTORY ${staged}/links ${staged}/data-links)
+foreach(command ${TX90R4_COMMANDS})
+    string(REPLACE "=" ";" pair ${command})
+    list(GET pair 0 name)
+    list(GET pair 1 program)
+    file(CREATE_LINK ../${TX90R4_PROGRAM_FOLDER}/${program} ${staged}/links/${name} SYMBOLIC)
+    install(FILES ${staged}/links/${name} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endforeach()
+foreach(data ${data_files} ${data_folders})
+    file(CREATE_LINK ../../${TX90R4_DATA_FOLDER}/${data} ${staged}/data-links/${data} SYMBOLIC)
+    install(FILES ${staged}/data-links/${data} DESTINATION ${TX90R4_PROGRAM_FOLDER})
 endforeach()
 
 install(FILES ${desktop}/${TX90R4_APP_ID}.desktop ${desktop}/tx90r4-piper.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# Autostart of the service, where the desktop looks for it: /etc/xdg for the
-# /usr prefix (the package), <prefix>/etc/xdg otherwise; decided at install
-# time, since the package installs with its own prefix.
-install(CODE "
-    set(etc \${CMAKE_INSTALL_PREFIX}/etc)
-    if(CMAKE_INSTALL_PREFIX STREQUAL /usr)
-        set(etc /etc)
-    endif()
-    file(INSTALL DESTINATION \${etc}/xdg/autostart TYPE FILE
-         FILES ${desktop}/tx90r4-calvane.desktop)")
 configure_file(${desktop}/${TX90R4_APP_ID}.metainfo.xml
                ${staged}/${TX90R4_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${staged}/${TX90R4_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -62,11 +67,15 @@ add_custom_command(
 add_custom_target(tx90r4-icons ALL DEPENDS ${icons_stamp})
 install(DIRECTORY ${staged}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# Manual pages and Debian documentation, compressed as Debian wants them.
+# Manual pages, named after the commands, and Debian documentation,
+# compressed as Debian wants them.
 set(pages)
-foreach(page calvane.1 TX90R4.1 lumet.1 tx90r4-vmouse.1 tx90r4ctl.1 tx90r4-ratbag.1)
-    configure_file(${CMAKE_SOURCE_DIR}/data/man/${page} ${staged}/${page} @ONLY)
-    list(APPEND pages ${page})
+foreach(command ${TX90R4_COMMANDS})
+    string(REPLACE "=" ";" pair ${command})
+    list(GET pair 0 name)
+    list(GET pair 1 program)
+    configure_file(${CMAKE_SOURCE_DIR}/data/man/${program}.1 ${staged}/${name}.1 @ONLY)
+    list(APPEND pages ${name}.1)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog ${staged}/changelog.Debian @ONLY)
 set(compressed)

@@ -1,11 +1,12 @@
 # The Debian package (cpack -G DEB, or scripts/package): what cmake --install
-# lays out under /usr, dependencies computed from the binaries, and the udev
-# rules reloaded on install where the system runs udev.
+# lays out under /usr, dependencies computed from the binaries, the udev
+# rules reloaded on install where the system runs udev, and the system-wide
+# autostart entry of earlier packages removed.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tx90r4)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 2)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installed with DESTDIR and this prefix, so the install rules see /usr.
 set(CPACK_SET_DESTDIR ON)
@@ -16,7 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Sets the button functions, macros, DPI stages, report rate, lighting and
 five profiles of the TX90R4 USB gaming mouse. A background service keeps
 the mouse and the settings in step and performs the buttons' desktop
-actions; a tray icon opens the skinned configuration window. Includes a
+actions; a tray icon opens the skinned configuration window (command
+tx90r4-config), which can start the suite at the user's login. Includes a
 virtual mouse for trying it without the hardware and a command-line
 client.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -30,7 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "piper, ratbagd")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_SOURCE_DIR}/data/debian/preinst
     ${CMAKE_SOURCE_DIR}/data/debian/postinst
-    ${CMAKE_SOURCE_DIR}/data/debian/postrm
-    ${CMAKE_SOURCE_DIR}/data/debian/conffiles)
+    ${CMAKE_SOURCE_DIR}/data/debian/postrm)
 include(CPack)

@@ -1,7 +1,9 @@
 #include "config/CQuenzaApp.h"
 
+#include "common/LoginStart.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
+#include "config/LoginStartToggle.h"
 #include "config/ServiceStarter.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
@@ -35,6 +37,9 @@ bool CQuenzaApp::InitInstance() {
         mutex_.reset();
         return false;
     }
+    // After the first run the suite starts at login, unless the user chose
+    // otherwise in the window.
+    common::LoginStart::applyDefault(LoginStartToggle::serviceProgram());
     auto window = std::make_unique<CQuenzaDlg>();
     ServiceStarter::startIfStopped(skin::SkinGlobals::ProgramFolder(), *window->linkFooter());
     result_ = window->exec();

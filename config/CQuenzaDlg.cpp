@@ -8,6 +8,7 @@
 #include "config/KeyboardHook.h"
 #include "config/LightingPage.h"
 #include "config/LinkFooter.h"
+#include "config/LoginStartToggle.h"
 #include "config/MacroPage.h"
 #include "config/PerformancePage.h"
 #include "config/ProfileActions.h"
@@ -171,6 +172,8 @@ void CQuenzaDlg::createFrame(const skin::SkinFile& main) {
     minimise_ = make(L::main::kMinimise, o, o);
     close_ = make(L::main::kClose, o, o);
     startWebLink_ = make(L::main::kStartWebLink, f, f);
+    loginStart_ =
+        std::make_unique<LoginStartToggle>(*this, f, main.caption(L::main::kStartAtLogin.key));
     const L::Control selectors[] = {L::main::kSelectButtons, L::main::kSelectMacro,
                                     L::main::kSelectLighting, L::main::kSelectPerformance};
     for (int i = 0; i < 4; ++i) {
@@ -269,11 +272,15 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
+    map.bind(M::kMenuDismissed, [this](int64_t, int64_t) {
+        destroyOpenMenu();
+        return int64_t{0};
+    });
     // Every slider report is a change the user made (a track reports a
     // click once).
     for (uint32_t notification :
-         {M::kSliderChanged, M::kColourChanged, M::kEditKeyUp, M::kListRightUp, M::kListClicked,
-          M::kListDelayEdit, M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
+         {M::kSliderChanged, M::kSliderMoving, M::kColourChanged, M::kEditKeyUp, M::kListRightUp,
+          M::kListClicked, M::kListDelayEdit, M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
         map.bind(notification, [this, notification](int64_t w, int64_t l) {
             return routeNotification(notification, w, l);
         });
@@ -359,6 +366,7 @@ void CQuenzaDlg::ShowPage(int pageId) {
         const bool startLink = start || pageId == kButtonPage;
         startWebLink_->setVisible(startLink);
         pageWebLink_->setVisible(!startLink);
+        loginStart_->setVisible(start);
     }
     for (const auto& p : pages_) {
         if (blank) {
@@ -517,6 +525,9 @@ bool CQuenzaDlg::OnCommand(QWidget* control) {
     }
     if (control == close_.get()) {
         done(IDCANCEL);
+        return true;
+    }
+    if (loginStart_->command(control)) {
         return true;
     }
     if (control == startWebLink_.get()) {

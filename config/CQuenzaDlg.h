@@ -28,6 +28,7 @@ class ConfigPage;
 class HelpLinks;
 class KeyboardHook;
 class LinkFooter;
+class LoginStartToggle;
 class MacroPage;
 class ProfileActions;
 class ServiceSender;
@@ -109,6 +110,7 @@ public:
     skin::CBitmapBtn* closeButton() const { return close_.get(); }
     skin::CBitmapBtn* startWebLink() const { return startWebLink_.get(); }
     skin::CBitmapBtn* pageWebLink() const { return pageWebLink_.get(); }
+    LoginStartToggle* loginStart() const { return loginStart_.get(); }
     // Selectors and titles in page order: buttons, macro, lighting, performance.
     skin::CBitmapBtn* selector(int page) const;
     skin::CStaticTrans* pageTitle(int page) const;
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<KeyboardHook> hook_;
     HelpLinks* help_ = nullptr;  // a child of the window
     std::unique_ptr<LinkFooter> footer_;
+    std::unique_ptr<LoginStartToggle> loginStart_;
     std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<ServiceSender> sender_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;

@@ -9,6 +9,7 @@
 #include "config/skin/CPngHSliderBar.h"
 #include "config/skin/CStaticTrans.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
@@ -46,7 +47,7 @@ std::span<const skin::layout::Control> LightingPage::table() const {
     return kTable;
 }
 
-void LightingPage::buildMore(const skin::SkinFile&) {
+void LightingPage::buildMore(const skin::SkinFile& skin) {
     asButton(modeButton())->SetFontSize(kModeFontHeight);
 
     selector_ = new skin::COwnColorSelect(&window_);
@@ -58,6 +59,11 @@ void LightingPage::buildMore(const skin::SkinFile&) {
                        DeviceRanges::kMinLedLevel, DeviceRanges::kMaxLedLevel);
     speed_ = addSlider(C::kSpeedSlider, ids::kSpeedSlider, SliderTrack::Plain,
                        DeviceRanges::kMinLedSpeed, DeviceRanges::kMaxLedSpeed);
+    // Screen readers name each control after its label.
+    selector_->setAccessibleName(skin.caption(C::kLabels[0].key));
+    asButton(modeButton())->setAccessibleDescription(skin.caption(C::kLabels[1].key));
+    level_->setAccessibleName(skin.caption(C::kLabels[2].key));
+    speed_->setAccessibleName(skin.caption(C::kLabels[3].key));
 }
 
 QWidget* LightingPage::onButton() const {

@@ -14,6 +14,7 @@
 #include "config/skin/CClrEdit.h"
 #include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
+#include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
@@ -91,7 +92,7 @@ std::span<const L::Control> MacroPage::table() const {
     return kTable;
 }
 
-void MacroPage::buildMore(const skin::SkinFile&) {
+void MacroPage::buildMore(const skin::SkinFile& skin) {
     const L::Rect& r = K::kEventList.rect;
     list_ = new CListBoxEx(&window_);
     list_->setGeometry(r.left, r.top, r.width(), r.height());
@@ -105,6 +106,11 @@ void MacroPage::buildMore(const skin::SkinFile&) {
     // Every edit of the loop box by the user, typed or pasted with the mouse.
     skin::CClrEdit* loop = box(K::kLoopBox);
     QObject::connect(loop, &QLineEdit::textEdited, loop, [this] { loopBoxChanged(); });
+    // Names for screen readers: the boxes after the toggles they belong to.
+    list_->setAccessibleName(skin.caption(K::kCountLabel.key));
+    loop->setAccessibleName(skin.caption(K::kLoop.key));
+    box(K::kDelayBox)->setAccessibleName(skin.caption(K::kFixedDelay.key));
+    button(K::kNameBox)->setAccessibleName(skin.caption(K::kNameLabel.key));
 }
 
 CBitmapBtn* MacroPage::button(const L::Control& control) const {

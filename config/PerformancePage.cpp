@@ -8,6 +8,7 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CPngHSliderBar.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 #include "xml/LanguageStrings.h"
 
@@ -60,7 +61,7 @@ std::span<const skin::layout::Control> PerformancePage::table() const {
     return kTable;
 }
 
-void PerformancePage::buildMore(const skin::SkinFile&) {
+void PerformancePage::buildMore(const skin::SkinFile& skin) {
     for (size_t i = 0; i < A::kStages.size(); ++i) {
         const auto& r = A::kStages[i].rect;
         asButton(stageButton(static_cast<int>(i)))->SetTextRectCentred(0, 0, r.width(), r.height());
@@ -68,6 +69,9 @@ void PerformancePage::buildMore(const skin::SkinFile&) {
     dpi_ = addSlider(A::kDpiSlider, ids::kDpiSlider, SliderTrack::Lit, kMinLevel, kMaxLevel);
     acceleration_ = addSlider(A::kAccelerationSlider, ids::kAccelerationSlider, SliderTrack::Plain,
                               kMinPreset, kMaxPreset);
+    // Screen readers name each slider after its label.
+    dpi_->setAccessibleName(skin.caption(A::kLabels[1].key));
+    acceleration_->setAccessibleName(skin.caption(A::kLabels[2].key));
 }
 
 QWidget* PerformancePage::stageButton(int stage) const {
@@ -86,7 +90,10 @@ int PerformancePage::DpiValue(int level) {
 }
 
 QString PerformancePage::stageCaption(int stage) const {
-    const int level = window_.settings().dpiStages[stage].level;
+    return stageCaption(stage, window_.settings().dpiStages[stage].level);
+}
+
+QString PerformancePage::stageCaption(int stage, int level) const {
     const QString word = xml::GetLanguageString(
         window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"), QStringLiteral("DPISTAGE"));
     return QStringLiteral("%1 %2\r\n%3\r\n%4")
@@ -181,6 +188,14 @@ void PerformancePage::levelChanged(int value) {
 }
 
 bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+    if (message == skin::msg::kSliderMoving && lParam == ids::kDpiSlider) {
+        // The stage's button shows the DPI under the thumb while it moves;
+        // nothing is stored before the release.
+        const int stage = currentStage();
+        asButton(stageButton(stage))
+            ->SetText(stageCaption(stage, std::clamp(int(wParam), kMinLevel, kMaxLevel)), 0, 1);
+        return true;
+    }
     if (message != skin::msg::kSliderChanged) {
         return false;
     }

@@ -21,6 +21,7 @@ public:
     static int DpiValue(int level);
     // "DPISTAGE" text, stage number and the stage's DPI on two lines.
     QString stageCaption(int stage) const;
+    QString stageCaption(int stage, int level) const;
     // Marks the stage (0-5; others leave the marks), moves the DPI slider
     // to its level, captions all six buttons and shows the DPI slider.
     void ShowDpiStage(int stage);

@@ -123,6 +123,11 @@ int64_t ProfileLinkMenu::windowProc(uint32_t message, int64_t wParam, int64_t lP
         picked(M::highWord(lParam));
         return 0;
     }
+    if (message == M::kMenuDismissed) {
+        window_.destroyOpenMenu();
+        menuProfile_ = -1;
+        return 0;
+    }
     return MessageReceiver::windowProc(message, wParam, lParam);
 }
 

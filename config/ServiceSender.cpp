@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -17,9 +18,6 @@ namespace tx::config {
 namespace {
 
 std::atomic<long long> answerTimeoutMs{5000};
-
-// How long a send holds the window at most while the service works on it.
-constexpr std::chrono::milliseconds kAnswerWait(500);
 
 QString serviceTitle() {
     return QString::fromLatin1(msg::kServiceTitle);
@@ -114,6 +112,18 @@ bool ServiceSender::serviceRunning() {
     return platform::WindowLink::find(serviceTitle());
 }
 
+bool ServiceSender::coalesces(uint32_t message) {
+    // Each of these carries no value: the service reads what to write from
+    // the settings file when it handles the message, so one of them still
+    // waiting does the work of every later one.
+    static constexpr std::array kRereadFromFile{
+        msg::kWriteLighting,          msg::kWriteDpiStage, msg::kWriteDpiStageEntry,
+        msg::kWriteDpiOrAcceleration, msg::kWriteButton,   msg::kWriteWheel,
+        msg::kWriteDoubleClick};
+    return std::find(kRereadFromFile.begin(), kRereadFromFile.end(), message) !=
+           kRereadFromFile.end();
+}
+
 void ServiceSender::send(uint32_t message, int64_t wParam, int64_t lParam) {
     if (!serviceRunning()) {
         return;
@@ -122,20 +132,23 @@ void ServiceSender::send(uint32_t message, int64_t wParam, int64_t lParam) {
         platform::WindowLink::send(serviceTitle(), message, wParam, lParam);
         return;
     }
-    std::unique_lock lock(queue_->mutex);
-    queue_->items.push_back({true, message, wParam, lParam});
-    const uint64_t ticket = ++queue_->queued;
+    // The change is saved already: the window never waits for the service.
+    std::lock_guard lock(queue_->mutex);
+    auto& items = queue_->items;
+    if (coalesces(message)) {
+        // The same request not yet handed over goes: the new one, last in
+        // the queue, does its work after everything queued before it.
+        const auto same = std::find_if(items.begin(), items.end(), [&](const Queue::Item& i) {
+            return i.send && i.message == message && i.wParam == wParam && i.lParam == lParam;
+        });
+        if (same != items.end()) {
+            items.erase(same);
+            ++queue_->done;
+        }
+    }
+    items.push_back({true, message, wParam, lParam});
+    ++queue_->queued;
     queue_->changed.notify_all();
-    if (queue_->stalled) {
-        return;  // the service is not answering: do not keep the user waiting again
-    }
-    // A service that answers soon is waited for, as before, so the window
-    // and the service never work on the settings file at the same time;
-    // beyond kAnswerWait the window goes on and the send completes alone.
-    if (!queue_->changed.wait_for(lock, std::min(kAnswerWait, answerTimeout()),
-                                  [&] { return queue_->done >= ticket; })) {
-        queue_->stalled = true;  // until the service answers a send again
-    }
 }
 
 bool ServiceSender::post(uint32_t message, int64_t wParam, int64_t lParam) {

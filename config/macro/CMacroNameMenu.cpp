@@ -53,6 +53,38 @@ CMacroNameMenu::CMacroNameMenu(QWidget* owner, const QStringList& names)
         choose(int(index));
         return int64_t{0};
     });
+    // The name the keys highlighted is selected already: its click is the
+    // choice, though the selection does not change.
+    messageMap().bind(skin::msg::kListClicked, [this](int64_t index, int64_t) {
+        if (keyRow_ >= 0 && index == keyRow_) {
+            choose(int(index));
+        }
+        return int64_t{0};
+    });
+}
+
+bool CMacroNameMenu::handleKey(int key) {
+    const int count = list_->GetCount();
+    switch (key) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (count > 0) {
+                const int by = key == Qt::Key_Down ? 1 : -1;
+                keyRow_ = keyRow_ < 0 ? (by > 0 ? 0 : count - 1) : (keyRow_ + by + count) % count;
+                // Once the keys work the list, the row they chose is lit
+                // (not the one under the pointer).
+                list_->SetSelectionStyle(true);
+                list_->SetCurSel(keyRow_);
+            }
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            choose(keyRow_);
+            return true;
+        default:
+            return false;
+    }
 }
 
 CMacroNameMenu::~CMacroNameMenu() = default;

@@ -5,6 +5,9 @@
 #include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFiles.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace tx::keys {
 
 namespace S = skin::layout::macrosel;
@@ -64,6 +67,7 @@ bool CMacroSelDlg::OnCommand(QWidget* control) {
             menu_ = std::make_unique<CMacroNameMenu>(this, names_);
             menu_->SetPosition(corner.x(), corner.y());
             menu_->Create();
+            qApp->installEventFilter(this);
         }
         return true;
     }
@@ -74,8 +78,27 @@ void CMacroSelDlg::onFacePressed() {
     closeMenu();
 }
 
+bool CMacroSelDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (!menu_ || event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+        return false;
+    }
+    // The dialog's keys, and the list's should the window system have
+    // given it the focus after all.
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window != this && window != menu_.get()) {
+        return false;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        closeMenu();
+        return true;
+    }
+    return menu_->handleKey(key);
+}
+
 void CMacroSelDlg::closeMenu() {
     if (menu_) {
+        qApp->removeEventFilter(this);
         menu_->hide();
         menu_.reset();
     }

@@ -31,6 +31,9 @@ protected:
     void OnInitDialog() override;
     bool OnCommand(QWidget* control) override;
     void onFacePressed() override;
+    // While the name list is open the keys work it, whichever control has
+    // the focus; Escape closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setRunMode(int mode);

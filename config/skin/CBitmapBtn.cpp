@@ -1,12 +1,14 @@
 #include "config/skin/CBitmapBtn.h"
 
 #include "config/skin/ControlMessages.h"
+#include "config/skin/FocusMark.h"
 #include "config/skin/SkinGlobals.h"
 #include "config/skin/SkinImage.h"
 #include "platform/MessageReceiver.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,8 +31,7 @@ int64_t packScreenPoint(const QPoint& p) {
 CBitmapBtn::CBitmapBtn(QWidget* parent)
     : QWidget(parent), colours_{kNormalText, kHoverText, kPressedText, kDisabledText} {
     setMouseTracking(true);
-    // Skinned buttons never take the focus by tabbing.
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -56,6 +57,11 @@ void CBitmapBtn::SetImages(int x, int y, int width, int height, const QImage& no
 
 void CBitmapBtn::SetText(const QString& caption, int xOffset, int orientation) {
     caption_ = caption;
+    // Screen readers announce the caption (a name given on purpose stays).
+    if (!caption.isEmpty() && (accessibleName().isEmpty() || accessibleName() == namedAs_)) {
+        namedAs_ = caption.simplified();
+        setAccessibleName(namedAs_);
+    }
     xOffset_ = xOffset;
     orientation_ = orientation;
     update();
@@ -135,6 +141,9 @@ void CBitmapBtn::paintEvent(QPaintEvent*) {
     }
     if (!caption_.isEmpty()) {
         drawCaption(painter, currentTextColour());
+    }
+    if (showsFocusMark()) {
+        FocusMark::paint(painter, rect());
     }
 }
 
@@ -223,6 +232,36 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void CBitmapBtn::Activate() {
+    if (!isEnabled()) {
+        return;
+    }
+    if (toggle_) {
+        checked_ = !checked_;
+        repaint();
+    }
+    notifyClick();
+}
+
+void CBitmapBtn::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool activates = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Without the mark (the focus came with a click or the window's
+    // opening) Enter stays the dialog's, and Space does nothing unseen.
+    if (activates && showsFocusMark() && !event->isAutoRepeat()) {
+        event->accept();
+        Activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CBitmapBtn::focusInEvent(QFocusEvent* event) {
+    focusMark_ = FocusMark::afterFocusIn(focusMark_, *event);
+    update();
+    QWidget::focusInEvent(event);
+}
+
 void CBitmapBtn::notifyClick() {
     platform::sendMessage(parentWidget(), msg::WM_COMMAND,
                           msg::makeLong(id_, static_cast<int>(msg::BN_CLICKED)),
@@ -274,9 +313,11 @@ void CBitmapBtn::leaveEvent(QEvent*) {
     forwardMove(QCursor::pos(), leftHeld);
 }
 
-void CBitmapBtn::focusOutEvent(QFocusEvent*) {
+void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
     hover_ = false;
+    focusMark_ = FocusMark::afterFocusOut(focusMark_, *event);
     update();
+    QWidget::focusOutEvent(event);
 }
 
 void CBitmapBtn::changeEvent(QEvent* event) {

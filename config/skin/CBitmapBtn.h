@@ -17,7 +17,8 @@ namespace tx::skin {
 // Works as a push button or, in toggle mode, as a two-state button. Clicks
 // reach the parent as WM_COMMAND (id, BN_CLICKED, the button itself);
 // pointer moves are posted on to the parent in screen coordinates so image
-// menus can open sub-menus.
+// menus can open sub-menus. Tab reaches it; while it shows the focus mark,
+// Space and Enter click it.
 class CBitmapBtn : public QWidget {
 public:
     explicit CBitmapBtn(QWidget* parent = nullptr);
@@ -49,6 +50,13 @@ public:
     void SetTextRectSingleLine(int left, int top, int right, int bottom);
     void SetTextColours(QColor normal, QColor hover, QColor pressed, QColor disabled);
 
+    // The keyboard's current row of a menu shows the hover look.
+    void SetHighlight(bool on) { setHover(on); }
+    // Whether the focus mark shows (the focus came from the keyboard).
+    bool showsFocusMark() const { return focusMark_ && hasFocus(); }
+    // Does what a click does: a toggle flips, and the parent hears of it.
+    void Activate();
+
     bool isHovered() const { return hover_; }
     bool isPressedDown() const { return pressed_; }
     // The picture the button shows now (for tests and screenshots).
@@ -65,6 +73,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -81,6 +91,7 @@ private:
     void drawCaption(class QPainter& painter, const QColor& colour) const;
     void drawPlainCaption(QPainter& painter, const QString& text) const;
 
+    bool focusMark_ = false;
     bool checked_ = false;
     bool toggle_ = false;
     bool hover_ = false;
@@ -91,6 +102,7 @@ private:
     bool singleLine_ = false;
     QRect textRect_;
     QString caption_;
+    QString namedAs_;  // the accessible name the caption gave
     int fontHeight_ = 15;
     int xOffset_ = 0;
     int orientation_ = 1;

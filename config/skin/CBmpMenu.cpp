@@ -3,6 +3,7 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CSubBmpMenu.h"
 #include "config/skin/ControlMessages.h"
+#include "config/skin/MenuKeys.h"
 #include "config/skin/PopupPlacement.h"
 #include "config/skin/SkinImage.h"
 
@@ -113,6 +114,8 @@ void CBmpMenu::Create(QWidget* opener) {
     for (size_t i = 0; i < items_.size(); ++i) {
         const QRect row = itemRect(static_cast<int>(i), w, h, compact_);
         auto button = std::make_unique<CBitmapBtn>();
+        // The opener's window keeps the keyboard (MenuKeys works the rows).
+        button->setFocusPolicy(Qt::NoFocus);
         button->Create(row, this);
         button->SetImages(row.x(), row.y(), row.width(), row.height(), pictures_[0], pictures_[1],
                           pictures_[2], pictures_[3]);
@@ -121,10 +124,12 @@ void CBmpMenu::Create(QWidget* opener) {
         button->SetFontSize(fontHeight_);
         buttons_.push_back(std::move(button));
     }
+    keys_ = std::make_unique<MenuKeys>(*this);
     show();
 }
 
 void CBmpMenu::DestroyWindow() {
+    keys_.reset();
     closeSub();
     buttons_.clear();
     for (BmpMenuInfo& item : items_) {
@@ -204,6 +209,15 @@ int64_t CBmpMenu::onMouseMove(int64_t lParam) {
         }
     }
     return 0;
+}
+
+void CBmpMenu::OpenSubMenu(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size()) ||
+        !items_[static_cast<size_t>(index)].hasSubMenu) {
+        return;
+    }
+    closeSub();
+    openSub(index);
 }
 
 void CBmpMenu::openSub(int index) {

@@ -14,12 +14,15 @@ namespace tx::skin {
 
 class CBitmapBtn;
 class CSubBmpMenu;
+class MenuKeys;
 
 // An image menu: a modeless popup whose face is a picture of the whole menu
 // and whose items are image buttons, one per row. An item may carry a
 // sub-menu that opens beside it while the pointer rests on it. A pick is
 // posted to the opener as 0x501; the opener closes the menu. The menu never
-// closes itself, takes no capture and ignores losing activation.
+// closes itself, takes no capture and ignores losing activation. While it
+// is open the keyboard works it (MenuKeys); Escape asks the opener to
+// close it (0x3420).
 class CBmpMenu : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kMaxItems = 20;
@@ -62,6 +65,11 @@ public:
     const std::vector<BmpMenuInfo>& items() const { return items_; }
     CBitmapBtn* itemButton(int index) const;
     CSubBmpMenu* openSubMenu() const { return subMenu_.get(); }
+    // The sub-menu of item `index`, opened or closed as the pointer would.
+    void OpenSubMenu(int index);
+    void CloseSubMenu() { closeSub(); }
+    // The keyboard's hold on the open menu (null when closed).
+    MenuKeys* keys() const { return keys_.get(); }
     QWidget* opener() const { return opener_; }
 
 protected:
@@ -83,6 +91,7 @@ private:
     std::vector<std::unique_ptr<CBitmapBtn>> buttons_;
     std::unique_ptr<CSubBmpMenu> subMenu_;
     QWidget* opener_ = nullptr;
+    std::unique_ptr<MenuKeys> keys_;
 };
 
 }  // namespace tx::skin

@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace tx::skin {
 
@@ -91,10 +92,19 @@ void COwnColorSelect::Create(const QRect& rect, QWidget* parent, int id) {
         edit->SetTextColour(0xFFFFFF);
         edit->SetBackColour(0x000000);
     }
+    const char* const channels[] = {"Red", "Green", "Blue"};
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->setAccessibleName(QString::fromLatin1(channels[i]));
+    }
+    hex_->setAccessibleName(QStringLiteral("Hex"));
     for (size_t i = 0; i < steps_.size(); ++i) {
         // No pictures, no caption: the page's picture shows the arrows.
         steps_[i] = new CBitmapBtn(this);
         steps_[i]->Create(toQRect(S::kSteps[i]), this, 0);
+        steps_[i]->setAccessibleName(QString::fromLatin1(channels[i / 2]) +
+                                     QString::fromLatin1(i % 2 == 0 ? " up" : " down"));
+        // The fields take the keys; Tab skips the small arrows.
+        steps_[i]->setFocusPolicy(Qt::ClickFocus);
     }
     refreshFields();
     show();
@@ -199,25 +209,49 @@ void COwnColorSelect::mousePressEvent(QMouseEvent* event) {
             marker_ = p;
             refreshFields();
             update();
-            notifyParent();
+            // Sent on release, once, whether the pointer moved or not.
+            shadeDragging_ = true;
         }
     }
     event->accept();
 }
 
 void COwnColorSelect::mouseMoveEvent(QMouseEvent* event) {
-    const int y = event->position().toPoint().y();
-    if (dragging_ && y != strip_) {
-        pickStrip(y);
+    const QPoint p = event->position().toPoint();
+    if (dragging_ && p.y() != strip_) {
+        pickStrip(p.y());
         update();
         refreshFields();
+    } else if (shadeDragging_ && (event->buttons() & Qt::LeftButton)) {
+        pickShade(p);
     }
     event->accept();
 }
 
+void COwnColorSelect::pickShade(QPoint p) {
+    p.setX(std::clamp(p.x(), kShadeArea.left(), kShadeArea.right()));
+    p.setY(std::clamp(p.y(), kShadeArea.top(), kShadeArea.bottom()));
+    if (p == marker_) {
+        return;
+    }
+    if (shadesBase_ != base_ || shades_.isNull()) {
+        shades_ = QImage(kShadeWidth + 1, kShadeRows + 1, QImage::Format_RGB32);
+        shades_.fill(kBackground);
+        QPainter painter(&shades_);
+        paintShades(painter);
+        shadesBase_ = base_;
+    }
+    const QRgb pixel = shades_.pixel(p);
+    current_ = static_cast<uint32_t>(qRed(pixel) | qGreen(pixel) << 8 | qBlue(pixel) << 16);
+    marker_ = p;
+    refreshFields();
+    update();
+}
+
 void COwnColorSelect::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && (dragging_ || shadeDragging_)) {
         dragging_ = false;
+        shadeDragging_ = false;
         update();
         notifyParent();
     }

@@ -18,7 +18,9 @@ class CClrEdit;
 // for red, green and blue, a read-only hex field and six invisible areas
 // that step a channel by one. The bottom rows stay unpainted so the page's
 // picture shows the field labels and arrows. Every completed change is
-// posted to the parent as 0x517 (colour 0x00BBGGRR, 0).
+// posted to the parent as 0x517 (colour 0x00BBGGRR, 0): a drag on the hue
+// strip or the square of shades follows the pointer and is posted once, on
+// release.
 class COwnColorSelect : public QWidget, public platform::MessageReceiver {
 public:
     // Field ids: red, green, blue, hex.
@@ -43,7 +45,7 @@ public:
     uint32_t baseColour() const { return base_; }
     int stripPosition() const { return strip_; }
     QPoint marker() const { return marker_; }
-    bool isDragging() const { return dragging_; }
+    bool isDragging() const { return dragging_ || shadeDragging_; }
     int controlId() const { return id_; }
     CClrEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     CClrEdit* hexField() const { return hex_; }
@@ -61,6 +63,8 @@ protected:
 private:
     void paintShades(class QPainter& painter) const;
     void pickStrip(int y);
+    // The shade at a point of the square (clamped into it), ring or not.
+    void pickShade(QPoint p);
     void refreshFields();
     void notifyParent();
     void step(int index);
@@ -72,6 +76,10 @@ private:
     uint32_t current_ = 0x0000FF;
     int strip_ = 1;
     bool dragging_ = false;
+    bool shadeDragging_ = false;
+    // The square of shades of base_, drawn once per base colour.
+    mutable QImage shades_;
+    mutable uint32_t shadesBase_ = 0xFFFFFFFF;
     QImage hueStrip_, upperMarker_, lowerMarker_;
     std::array<CClrEdit*, 3> fields_{};
     CClrEdit* hex_ = nullptr;

@@ -85,6 +85,7 @@ void CPngHSlider::mousePressEvent(QMouseEvent* event) {
         dragging_ = true;
         pressedAt_ = event->position().toPoint();
         leftAtPress_ = geometry().left();
+        shownWhileDragging_ = value_;
     }
     event->accept();
 }
@@ -101,9 +102,15 @@ void CPngHSlider::mouseMoveEvent(QMouseEvent* event) {
         }
         setGeometry(left + dx, y_, width_, height_);
         left_ = left + dx;
-        // The track's fill follows the thumb.
+        // The track's fill follows the thumb, and the value under it is
+        // told as it changes, for the page to show; only the release sets it.
         if (QWidget* track = parentWidget()) {
             track->update();
+            const int under = valueAt(left_);
+            if (under != shownWhileDragging_) {
+                shownWhileDragging_ = under;
+                platform::postMessage(track, msg::kSliderMoving, under, id_);
+            }
         }
     }
     event->accept();

@@ -8,7 +8,8 @@ namespace tx::skin {
 
 // The thumb of an image slider: a picture the user drags sideways along its
 // track (a CPngHSliderBar, its parent). Releasing the left button on it
-// reports the value under its left edge to the track as 0x446.
+// reports the value under its left edge to the track as 0x446; while it is
+// dragged, each new value under it goes to the track as 0x447.
 class CPngHSlider : public QWidget {
 public:
     explicit CPngHSlider(QWidget* track = nullptr);
@@ -60,6 +61,7 @@ private:
     // The thumb's left edge when the button went down: a release there
     // reports the value the thumb shows, not one recomputed from pixels.
     int leftAtPress_ = 0;
+    int shownWhileDragging_ = 0;
 };
 
 }  // namespace tx::skin

@@ -1,20 +1,32 @@
 #include "config/skin/CPngHSliderBar.h"
 
 #include "config/skin/ControlMessages.h"
+#include "config/skin/FocusMark.h"
 #include "config/skin/SkinImage.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 namespace tx::skin {
 
 CPngHSliderBar::CPngHSliderBar(QWidget* parent)
     : QWidget(parent), MessageReceiver(this), thumb_(this) {
+    setFocusPolicy(Qt::StrongFocus);
+    // A press on the thumb focuses the track, which takes the arrow keys.
+    thumb_.setFocusProxy(this);
     messageMap().bind(msg::kSliderChanged, [this](int64_t value, int64_t) {
         // The thumb's release, passed on with the track's id.
         if (QWidget* owner = parentWidget()) {
             platform::postMessage(owner, msg::kSliderChanged, value, id_);
+        }
+        return int64_t{0};
+    });
+    messageMap().bind(msg::kSliderMoving, [this](int64_t value, int64_t) {
+        if (QWidget* owner = parentWidget()) {
+            platform::postMessage(owner, msg::kSliderMoving, value, id_);
         }
         return int64_t{0};
     });
@@ -79,12 +91,58 @@ int CPngHSliderBar::valueAtClick(int x) const {
 
 int CPngHSliderBar::clicked(const QMouseEvent& event) {
     const int v = valueAtClick(mapToParent(event.position().toPoint()).x());
-    thumb_.SetPos(v);
+    choose(v);
+    return v;
+}
+
+void CPngHSliderBar::choose(int value) {
+    thumb_.SetPos(value);
     update();
     if (QWidget* parent = parentWidget()) {
-        platform::postMessage(parent, msg::kSliderChanged, v, id_);
+        platform::postMessage(parent, msg::kSliderChanged, value, id_);
     }
-    return v;
+}
+
+void CPngHSliderBar::keyPressEvent(QKeyEvent* event) {
+    const int now = thumb_.value();
+    int next = now;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            next = now - 1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            next = now + 1;
+            break;
+        case Qt::Key_Home:
+            next = minimum_;
+            break;
+        case Qt::Key_End:
+            next = maximum_;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    next = std::clamp(next, minimum_, maximum_);
+    // At either end a further key reports nothing new.
+    if (next != now && isEnabled()) {
+        choose(next);
+    }
+}
+
+void CPngHSliderBar::focusInEvent(QFocusEvent* event) {
+    focusMark_ = FocusMark::afterFocusIn(focusMark_, *event);
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CPngHSliderBar::focusOutEvent(QFocusEvent* event) {
+    focusMark_ = FocusMark::afterFocusOut(focusMark_, *event);
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void CPngHSliderBar::mousePressEvent(QMouseEvent* event) {
@@ -124,6 +182,9 @@ void CPngHSliderBar::paintEvent(QPaintEvent*) {
     if (!fill_.isNull()) {
         const int f = thumb_.left() + 1;
         painter.drawImage(QRect(0, 0, f, h), fill_, QRect(0, 0, f, h));
+    }
+    if (focusMark_ && hasFocus()) {
+        FocusMark::paint(painter, rect());
     }
 }
 

@@ -13,9 +13,11 @@ namespace tx::skin {
 // An image slider's track: a background cut from the dialog's skin, a fill
 // drawn from the left edge up to the thumb, and the thumb (CPngHSlider).
 // A click on the track jumps the thumb to the clicked value; every change
-// the user makes reaches the parent as a posted 0x446 (value, control id).
+// the user makes reaches the parent as a posted 0x446 (value, control id);
+// while the thumb is dragged, the value under it as 0x447 (value, id).
 // A click reports once, on press; the release reports only when it lands
-// on the track at another value.
+// on the track at another value. Tab reaches it; the arrow keys (and Home,
+// End) move the thumb by one value and report as a click does.
 class CPngHSliderBar : public QWidget, public platform::MessageReceiver {
 public:
     explicit CPngHSliderBar(QWidget* parent = nullptr);
@@ -48,11 +50,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     // The value under the click; moves the thumb there and reports it.
     int clicked(const QMouseEvent& event);
+    // Moves the thumb to a value and reports it.
+    void choose(int value);
 
     int id_ = 0;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
@@ -60,6 +67,7 @@ private:
     int maximum_ = 10;
     // What the last press on the track reported, until its release.
     std::optional<int> pressed_;
+    bool focusMark_ = false;
     QImage background_;
     QImage fill_;
     CPngHSlider thumb_;

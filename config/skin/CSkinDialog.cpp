@@ -57,6 +57,12 @@ void CSkinDialog::createButton(CBitmapBtn& button, const layout::Control& contro
     if (control.kind == layout::Kind::Toggle) {
         button.SetToggle(true);
     }
+    // The picture-only window buttons still have a name to announce.
+    if (control.kind == layout::Kind::Close) {
+        button.setAccessibleName(QStringLiteral("Close"));
+    } else if (control.kind == layout::Kind::Minimise) {
+        button.setAccessibleName(QStringLiteral("Minimise"));
+    }
 }
 
 CStaticTrans* CSkinDialog::createLabel(const layout::Control& control, const QString& caption) {

@@ -33,6 +33,8 @@ void CSubBmpMenu::Create(QWidget* menu) {
     PopupPlacement::attach(*this, menu, QRect(position_, QSize(w, n * kRowHeight + 1)));
     for (int i = 0; i < n; ++i) {
         auto button = std::make_unique<CBitmapBtn>();
+        // The opener's window keeps the keyboard (MenuKeys works the rows).
+        button->setFocusPolicy(Qt::NoFocus);
         const QRect row(0, kRowHeight * i, w, kRowHeight);
         button->Create(row, this);
         button->SetImages(row.x(), row.y(), row.width(), row.height(), pictures_[0], pictures_[1],

@@ -4,18 +4,29 @@
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
 #include "config/skin/CClrEdit.h"
+#include "config/skin/ControlMessages.h"
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinFiles.h"
 #include "config/skin/SkinGlobals.h"
 
 #include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
 
 namespace tx::skin {
 
 namespace D = layout::dialog;
 
 CSubDialog::CSubDialog(const char* skinFile, bool hasClose, QWidget* parent)
-    : CSkinDialog(parent), skinFile_(skinFile), hasClose_(hasClose) {}
+    : CSkinDialog(parent), skinFile_(skinFile), hasClose_(hasClose) {
+    // Enter confirms and Escape cancels; a value menu's Escape closes it.
+    setPassEnterEscape(true);
+    messageMap().bind(msg::kMenuDismissed, [this](int64_t, int64_t) {
+        closeValueMenu();
+        return int64_t{0};
+    });
+}
 
 CSubDialog::~CSubDialog() {
     closeValueMenu();
@@ -64,9 +75,43 @@ void CSubDialog::build() {
     OnInitDialog();
 }
 
+void CSubDialog::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        build();
+        if (!testAttribute(Qt::WA_Moved)) {
+            placeOverOwner();
+        }
+    }
+    CSkinDialog::setVisible(visible);
+}
+
 void CSubDialog::showEvent(QShowEvent* event) {
     build();
     CSkinDialog::showEvent(event);
+}
+
+// Centred over the owner's window and kept on its screen, placed by the
+// dialog itself before it is shown: where the window manager places new
+// windows, Qt leaves the position to it and then maps the dialog's points
+// to the screen from (0, 0), so the macro name list opened at (140, 90)
+// instead of under its box. A move made while the dialog is being shown
+// (its show event) comes too late for that.
+void CSubDialog::placeOverOwner() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner) {
+        return;
+    }
+    const QRect over = owner->frameGeometry();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(over.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), area.left(),
+                                   std::max(area.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), area.top(),
+                                  std::max(area.top(), area.bottom() + 1 - placed.height())));
+    }
+    move(placed.topLeft());
 }
 
 void CSubDialog::keyPressEvent(QKeyEvent* event) {

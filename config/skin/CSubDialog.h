@@ -38,6 +38,8 @@ public:
     virtual void setButton(common::MouseSettings* settings, int button);
     // The open value menu, if any.
     CBmpMenu* valueMenu() const { return menu_.get(); }
+    // Builds the skin and places the dialog over its owner before it shows.
+    void setVisible(bool visible) override;
 
 protected:
     void InitSkin() override;
@@ -48,8 +50,7 @@ protected:
     virtual void OnCancel() { done(IDCANCEL); }
     bool OnCommand(QWidget* control) override;
     void showEvent(QShowEvent* event) override;
-    // Where Enter and Escape reach the dialog: Enter confirms (OnOK), Escape
-    // ends it with 2.
+    // Enter confirms (OnOK), Escape ends it with 2.
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override { done(IDCANCEL); }
 
@@ -71,6 +72,8 @@ protected:
     void closeValueMenu();
 
 private:
+    void placeOverOwner();
+
     const char* skinFile_;
     bool hasClose_;
     bool built_ = false;

@@ -21,8 +21,10 @@ using platform::WM_SYSCOMMAND;
 
 // Control notifications.
 inline constexpr uint32_t kSliderChanged = 0x446;   // value, slider id
+inline constexpr uint32_t kSliderMoving = 0x447;    // value under the dragged thumb, slider id
 inline constexpr uint32_t kSubMenuPicked = 0x500;   // sub-menu -> menu: item << 16 | sub, sub id
 inline constexpr uint32_t kMenuPicked = 0x501;      // menu -> opener: indexes, ids (high/low)
+inline constexpr uint32_t kMenuDismissed = 0x3420;  // menu -> opener: Escape, close me
 inline constexpr uint32_t kColourChanged = 0x517;   // colour 0x00BBGGRR
 inline constexpr uint32_t kEditKeyUp = 0x1402;      // virtual key, field id
 inline constexpr uint32_t kListRightUp = 0x3400;    // item index, item value

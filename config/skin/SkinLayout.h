@@ -77,6 +77,8 @@ inline constexpr Control kMinimise{Kind::Minimise, {814, 25, 838, 51}, 0, nullpt
 inline constexpr Control kClose{Kind::Close, {850, 25, 874, 51}, 0, nullptr};
 inline constexpr Control kStartWebLink{Kind::Button, {405, 598, 525, 619}, 75, "Support"};
 inline constexpr Control kPageWebLink{Kind::Button, {405, 598, 525, 619}, 0, nullptr};
+// The start page's check item: start the suite when the user logs in.
+inline constexpr Control kStartAtLogin{Kind::Toggle, {180, 598, 340, 619}, 76, "Start at login"};
 // The state of the link to the mouse, in words, right of the web link.
 inline constexpr Control kLinkFooter{Kind::CentredLabel, {580, 598, 860, 619}, 0, nullptr};
 inline constexpr Control kSelectButtons{Kind::Button, {98, 260, 199, 291}, 10, "Buttons"};

@@ -6,6 +6,7 @@
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/PerformancePage.h"
+#include "config/ServiceSender.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CPngHSliderBar.h"
 
@@ -42,9 +43,11 @@ TEST(AccelerationSlider, PresetReachesThePointerSettings) {
         skin::CPngHSliderBar& slider = *page->accelerationSlider();
         // The strongest preset: four times the speed past 3 pixels.
         test::clickControl(&slider, test::columnOf(slider, 13));
+        window->serviceSender().flush();  // the window does not wait for the service
         EXPECT_EQ(control(), (PointerControl{4, 1, 3}));
         // Preset 1 takes the acceleration away.
         test::clickControl(&slider, test::columnOf(slider, 1));
+        window->serviceSender().flush();
         const PointerControl none = control();
         EXPECT_EQ(none.numerator, none.denominator);
     }

@@ -399,21 +399,36 @@ TEST_F(MacroDialogsTest, NumberDialogShowsItsValueAndCancels) {
     EXPECT_EQ(skin::Modal::exec(dialog), 2);
 }
 
-TEST_F(MacroDialogsTest, RenameDialogConfirmsOnlyByItsButton) {
-    {
+TEST_F(MacroDialogsTest, RenameDialogConfirmsWithEnterAndCancelsWithEscape) {
+    struct Case {
+        const char* name;
+        int key;  // 0: the dialog's own button
+        int result;
+        const char* kept;
+    } cases[] = {
+        {"Return", Qt::Key_Return, 1, "x"},  // the shown name is selected: typing replaces it
+        {"keypad Enter", Qt::Key_Enter, 1, "x"},
+        {"Escape", Qt::Key_Escape, 2, "NEWMACRO1"},
+        {"Cancel button", 0, 2, "NEWMACRO1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         skin::CRenameProfileDlg dialog;
         dialog.SetName(QStringLiteral("NEWMACRO1"));
         skin::Modal::setDialogRunner([&](QDialog& d) {
             d.show();
             EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("NEWMACRO1"));
             QTest::keyClicks(dialog.nameField(), QStringLiteral("x"));
-            QTest::keyClick(dialog.nameField(), Qt::Key_Return);
-            EXPECT_TRUE(d.isVisible()) << "Enter does not confirm";
-            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            if (c.key != 0) {
+                QTest::keyClick(dialog.nameField(), Qt::Key(c.key));
+            } else {
+                QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            }
+            EXPECT_FALSE(d.isVisible());
             return d.result();
         });
-        EXPECT_EQ(skin::Modal::exec(dialog), 2);
-        EXPECT_EQ(dialog.Name(), QStringLiteral("NEWMACRO1")) << "cancel keeps the name";
+        EXPECT_EQ(skin::Modal::exec(dialog), c.result);
+        EXPECT_EQ(dialog.Name(), QString::fromLatin1(c.kept));
     }
     skin::CRenameProfileDlg dialog;
     dialog.SetName(QStringLiteral("NEWMACRO1"));

@@ -208,10 +208,21 @@ TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
     pick(dialog.valueMenu(), 2);
     EXPECT_EQ(dialog.valueMenu(), nullptr) << "closed by the pick";
     EXPECT_EQ(dialog.valueButton()->GetText(), QStringLiteral("750"));
+    // Escape closes the open value menu first, then cancels the dialog.
+    click(dialog.valueButton());
+    ASSERT_NE(dialog.valueMenu(), nullptr);
     press(&dialog, Qt::Key_Escape);
-    EXPECT_TRUE(dialog.isVisible()) << "Escape is swallowed";
-    click(dialog.confirmButton());
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.valueMenu(), nullptr);
+    EXPECT_TRUE(dialog.isVisible());
+    press(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), CSkinDialog::IDOK) << "Enter confirms";
     EXPECT_EQ(dialog.Selection(), 3);
+    skin::CDPIShift escaped;
+    open(escaped);
+    press(&escaped, Qt::Key_Escape);
+    EXPECT_FALSE(escaped.isVisible());
+    EXPECT_EQ(escaped.result(), CSkinDialog::IDCANCEL);
 }
 
 // ---- multi-shot ---------------------------------------------------------------
@@ -371,6 +382,49 @@ TEST_F(SubDialogsTest, RapidFireEnterAndEscape) {
 }
 
 // ---- macro selection --------------------------------------------------------
+
+// The dialog places itself over its owner, and the name list opens under
+// the name box wherever the owner is; the keys work the list while it is
+// open and Escape closes it without a choice.
+TEST_F(SubDialogsTest, MacroSelectionListOpensUnderItsBoxAndTakesKeys) {
+    namespace L = skin::layout;
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 450);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    keys::CMacroSelDlg dialog(
+        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, &owner);
+    open(dialog);
+    EXPECT_EQ(dialog.geometry().center(), owner.geometry().center());
+    click(dialog.nameBox());
+    ASSERT_NE(dialog.nameMenu(), nullptr);
+    const QPoint underBox(L::macrosel::kNameBox.rect.left, L::macrosel::kNameBox.rect.bottom);
+    EXPECT_EQ(dialog.nameMenu()->geometry().topLeft(), dialog.geometry().topLeft() + underBox);
+    EXPECT_EQ(dialog.nameMenu()->height(), 3 * keys::CListBoxEx::kDefaultItemHeight);
+
+    QWidget* focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(focused, Qt::Key_Down);
+    QTest::keyClick(focused, Qt::Key_Down);
+    QTest::keyClick(focused, Qt::Key_Up);
+    QTest::keyClick(focused, Qt::Key_Up);
+    EXPECT_EQ(dialog.nameMenu()->list()->GetCurSel(), 2) << "Up from the first row wraps";
+    QTest::keyClick(focused, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.nameMenu(), nullptr);
+    EXPECT_EQ(dialog.nameBox()->GetText(), QStringLiteral("three"));
+    EXPECT_TRUE(dialog.isVisible()) << "Enter in the list chooses a name, not the dialog's OK";
+
+    click(dialog.nameBox());
+    ASSERT_NE(dialog.nameMenu(), nullptr);
+    QTest::keyClick(focused, Qt::Key_Down);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_EQ(dialog.nameMenu(), nullptr);
+    EXPECT_TRUE(dialog.isVisible()) << "Escape closes the list first";
+    EXPECT_EQ(dialog.nameBox()->GetText(), QStringLiteral("three"));
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
+    EXPECT_EQ(dialog.ChosenIndex(), 2);
+}
 
 TEST_F(SubDialogsTest, MacroSelectionChoosesNameAndMode) {
     {

@@ -5,7 +5,9 @@
 # unpacked into a temporary root and run from there with private per-user
 # and runtime folders: the service and the virtual mouse complete a
 # read-back, and the configuration window (offscreen) finds its skin and
-# strings through the command link. Prints the installed size and the time
+# strings through the command link. The layout: the suite's commands in
+# /usr/bin, the programs under their own names in /usr/lib/tx90r4, their
+# data in /usr/share/tx90r4, no system-wide autostart entry, MIT licence. Prints the installed size and the time
 # from the service's start to its read-back beside the build tree's.
 #   tests/package/run.sh BUILD_DIR HELPER_DIR
 set -eu
@@ -44,22 +46,46 @@ lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 if grep -E '^E: ' "$work/lintian.log" >&2; then
     fail "lintian reports errors"
 fi
-desktop-file-validate "$root"/usr/share/applications/*.desktop \
-    "$root"/etc/xdg/autostart/*.desktop || fail "desktop-file-validate reports errors"
+desktop-file-validate "$root"/usr/share/applications/*.desktop ||
+    fail "desktop-file-validate reports errors"
+grep -qx 'StartupWMClass=TX90R4' "$root"/usr/share/applications/org.example.tx90r4.desktop ||
+    fail "the menu entry does not name the window's class"
+grep -qx 'Exec=tx90r4-config' "$root"/usr/share/applications/org.example.tx90r4.desktop ||
+    fail "the menu entry does not start tx90r4-config"
+[ ! -e "$root/etc/xdg/autostart" ] || fail "the package starts something for every user"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 ||
     { cat "$work/as.log" >&2; fail "appstreamcli validate reports errors"; }
+grep -q '<project_license>MIT</project_license>' "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo does not say MIT"
+grep -qx 'License: MIT' "$root"/usr/share/doc/tx90r4/copyright || fail "the copyright file does not say MIT"
+[ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the section is not utils"
 for file in usr/lib/udev/rules.d/70-tx90r4.rules \
     usr/share/icons/hicolor/scalable/apps/tx90r4.svg usr/share/icons/hicolor/48x48/apps/tx90r4.png \
+    usr/share/tx90r4/Strings.xml usr/share/tx90r4/Mouse.ini usr/share/tx90r4/skins/skin_main.ini \
     usr/share/kwin/scripts/tx90r4focus/metadata.json \
     usr/share/kwin/scripts/tx90r4focus/contents/code/main.js \
     usr/share/gnome-shell/extensions/tx90r4-focus@tx90r4.example.org/metadata.json \
     usr/share/gnome-shell/extensions/tx90r4-focus@tx90r4.example.org/extension.js; do
+
     [ -s "$root/$file" ] || fail "$file is missing"
 done
-for program in calvane TX90R4 lumet tx90r4-vmouse tx90r4ctl; do
-    "$root/usr/bin/$program" --version | grep -q "^$program [0-9]" ||
-        fail "$program --version does not answer"
-    [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "$program has no manual page"
+# Nothing architecture-independent in the program folder but links.
+for file in "$root"/usr/lib/tx90r4/*; do
+    [ -L "$file" ] || [ -x "$file" ] || fail "$file is data outside /usr/share/tx90r4"
+done
+for pair in tx90r4-service=calvane tx90r4-config=TX90R4 tx90r4-tray=lumet \
+    tx90r4-vmouse=tx90r4-vmouse tx90r4ctl=tx90r4ctl; do
+    command=${pair%%=*}
+    program=${pair#*=}
+    [ -x "$root/usr/lib/tx90r4/$program" ] || fail "the program folder has no $program"
+    [ "$(readlink -f "$root/usr/bin/$command")" = "$(readlink -f "$root/usr/lib/tx90r4/$program")" ] ||
+        fail "$command does not run $program"
+    "$root/usr/bin/$command" --version | grep -q " [0-9]" ||
+        fail "$command --version does not answer"
+    [ -s "$root/usr/share/man/man1/$command.1.gz" ] || fail "$command has no manual page"
+done
+for old in calvane TX90R4 lumet; do
+    [ ! -e "$root/usr/bin/$old" ] || fail "/usr/bin/$old still there"
 done
 # The launcher of Piper and ratbagctl, its manual page and its menu entry.
 "$root/usr/bin/tx90r4-ratbag" --help | grep -q "^usage: tx90r4-ratbag" ||
@@ -69,10 +95,12 @@ grep -q "^Exec=tx90r4-ratbag piper$" "$root/usr/share/applications/tx90r4-piper.
     fail "the Piper menu entry is missing"
 
 # ---- the programs, run from a program folder ---------------------------
-# Prints the milliseconds from the service's start to its read-back.
+# Prints the milliseconds from the service's start to its read-back: the
+# programs of a folder, the service by the given name.
 readback_ms() {
     bin="$1"
     home="$work/home-$2"
+    service_program="$3"
     mkdir -p "$home/config/TX90R4/GamingMouse" "$home/run"
     chmod 700 "$home/run"
     printf '[Setting]\r\nTrayEnabled=0\r\n' >"$home/config/TX90R4/GamingMouse/Mouse.ini"
@@ -86,7 +114,7 @@ readback_ms() {
     pids="$pids $watch"
     until_true grep -q ready "$home/watch.out" || fail "the stand-in window does not listen"
     start=$(date +%s%N)
-    "$bin/calvane" --hid virtual 2>"$home/calvane.log" &
+    "$bin/$service_program" --hid virtual 2>"$home/calvane.log" &
     service=$!
     pids="$pids $service"
     until_true grep -q read-back "$home/watch.out" ||
@@ -101,9 +129,9 @@ readback_ms() {
 best_pkg=""
 best_build=""
 for run in 1 2; do
-    ms=$(readback_ms "$root/usr/bin" "pkg$run")
+    ms=$(readback_ms "$root/usr/bin" "pkg$run" tx90r4-service)
     [ -z "$best_pkg" ] || [ "$ms" -lt "$best_pkg" ] && best_pkg=$ms
-    ms=$(readback_ms "$build/bin" "build$run")
+    ms=$(readback_ms "$build/bin" "build$run" calvane)
     [ -z "$best_build" ] || [ "$ms" -lt "$best_build" ] && best_build=$ms
 done
 
@@ -115,7 +143,7 @@ export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
 # With no service running the window starts the package's own; its output
 # goes to files, so nothing it starts keeps the test's output open.
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tx90r4.config.debug=true" \
-    "$root/usr/bin/TX90R4" >"$home/window.out" 2>"$home/window.log" &
+    "$root/usr/bin/tx90r4-config" >"$home/window.out" 2>"$home/window.log" &
 window=$!
 pids="$pids $window"
 until_true "$root/usr/bin/tx90r4ctl" find "TX90R4 Gaming Mouse" ||

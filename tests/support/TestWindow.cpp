@@ -5,7 +5,9 @@
 // order; 0x403 blocks its handler for wParam ms (a receiver that hangs);
 // 0x404 runs a nested event loop for wParam ms (as a modal dialog would) and
 // returns lParam; 0x405 keeps wParam and lParam, which 0x406 and 0x407
-// return (-1 before the first 0x405).
+// return (-1 before the first 0x405). 0x4CB, 0x514 and 0x516 (requests the
+// service gets) are kept in order as message << 16 | wParam: 0x408 returns
+// how many, 0x409 the one at index wParam (-1 beyond).
 // Prints "ready" once it listens; exit 3 when another instance holds the lock.
 #include "platform/InstanceLock.h"
 #include "platform/MessageReceiver.h"
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,16 @@ public:
             kept_[1] = l;
             return 0;
         });
+        for (uint32_t request : {0x4CBu, 0x514u, 0x516u}) {
+            messageMap().bind(request, [this, request](int64_t w, int64_t) {
+                requests_.push_back(int64_t(request) << 16 | w);
+                return 0;
+            });
+        }
+        messageMap().bind(0x408, [this](int64_t, int64_t) { return int64_t(requests_.size()); });
+        messageMap().bind(0x409, [this](int64_t w, int64_t) {
+            return w >= 0 && w < int64_t(requests_.size()) ? requests_[size_t(w)] : -1;
+        });
         messageMap().bind(0x406, [this](int64_t, int64_t) { return kept_[0]; });
         messageMap().bind(0x407, [this](int64_t, int64_t) { return kept_[1]; });
     }
@@ -58,6 +71,7 @@ private:
     int64_t count_ = 0;
     bool ordered_ = true;
     int64_t kept_[2] = {-1, -1};
+    std::vector<int64_t> requests_;
 };
 
 }  // namespace

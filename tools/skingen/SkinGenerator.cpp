@@ -185,6 +185,7 @@ QImage SkinGenerator::mainFace(Look look, int page) {
               SkinPainter::kMuted);
 
     if (page == kStart) {
+        control(skin, L::main::kStartAtLogin, look);
         // Hero: the mouse in the middle, the four pages around it.
         drawMouse(skin, QRectF(330, 96, 240, 420), false);
         skin.text(QRect(250, 530, 400, 24), QStringLiteral("Choose what to set up"), 14,
@@ -236,6 +237,7 @@ void SkinGenerator::addCaptions(Captions& out, std::span<const Control> list) {
 bool SkinGenerator::mainWindow() {
     Captions captions;
     addCaptions(captions, L::main::kControls);
+    addCaptions(captions, std::array{L::main::kStartAtLogin});
     return save(mainFace(Look::Face, kStart), QStringLiteral("skins/main.bmp"), "BMP") &&
            save(mainFace(Look::Over, kStart), QStringLiteral("skins/main_over.bmp"), "BMP") &&
            writeSkin(F::kMain, {{F::kFace, "main.bmp"}, {F::kOver, "main_over.bmp"}}, captions);
