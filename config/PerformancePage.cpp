@@ -191,7 +191,7 @@ bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
     if (message == skin::msg::kSliderMoving && lParam == ids::kDpiSlider) {
         // The stage's button shows the DPI under the thumb while it moves;
         // nothing is stored before the release.
-        const int stage = currentStage();
+        const int stage = window_.config().currentStage();
         asButton(stageButton(stage))
             ->SetText(stageCaption(stage, std::clamp(int(wParam), kMinLevel, kMaxLevel)), 0, 1);
         return true;
