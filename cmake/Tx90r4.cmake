@@ -15,6 +15,7 @@ function(tx_add_test name)
     if(NOT T_OWN_MAIN)
         target_link_libraries(${name} PRIVATE tx_testmain)
     endif()
+    tx_use_test_headers(${name} ${T_LIBS})
     set(bus)
     if(T_DBUS)
         set(bus dbus-run-session --)
@@ -55,4 +56,34 @@ function(tx_add_bench name)
     add_executable(${name} ${B_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchbin)
     target_link_libraries(${name} PRIVATE ${B_LIBS})
+endfunction()
+
+# tx_use_test_headers(<target> <its libraries>): the Qt and GoogleTest
+# headers every test includes, compiled once (tx_test_pch) instead of parsed
+# in each source: a third to a half of a test source's compile time. Left
+# out where a library brings compile options of its own (-pthread: the
+# header would not match) or glib's headers (Qt's keywords, which the
+# header defines first, clash with them). The compiler refuses the header
+# (and -Werror fails the build) if a target's flags ever stop matching it.
+function(tx_use_test_headers name)
+    foreach(lib ${ARGN})
+        if(TARGET ${lib})
+            get_target_property(options ${lib} INTERFACE_COMPILE_OPTIONS)
+            get_target_property(folders ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+            if(options OR "${folders}" MATCHES "glib-2.0")
+                return()
+            endif()
+        endif()
+    endforeach()
+    if(NOT TARGET tx_test_pch)
+        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp
+             CONTENT "// The precompiled header's own source.\n")
+        add_library(tx_test_pch OBJECT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp)
+        set_target_properties(tx_test_pch PROPERTIES AUTOMOC OFF)
+        target_link_libraries(tx_test_pch PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+        target_precompile_headers(tx_test_pch PRIVATE
+            <QApplication> <QByteArray> <QFile> <QImage> <QList> <QObject> <QString>
+            <QStringList> <QWidget> <gmock/gmock.h> <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM tx_test_pch)
 endfunction()

@@ -213,10 +213,15 @@ void IniDocument::set(const QString& sectionName, const QString& keyName, const 
     }
     Section& s = sections_[size_t(index)];
     if (Entry* e = const_cast<Entry*>(entry(index, key))) {
-        e->value = value;  // keeps the key's spelling in the file
-        s.lines[size_t(e->line)] = e->key + u'=' + text;
+        QString line = e->key + u'=' + text;  // keeps the key's spelling in the file
+        if (line != s.lines[size_t(e->line)]) {
+            e->value = value;
+            s.lines[size_t(e->line)] = std::move(line);
+            ++revision_;
+        }
         return;
     }
+    ++revision_;
     const int at = s.lastKeyLine + 1;
     s.lines.insert(s.lines.begin() + at, key + u'=' + text);
     for (Entry& e : s.entries) {

@@ -31,6 +31,9 @@ public:
     // Names are trimmed and the value is written as writtenValue() makes it,
     // so value() then gives what a fresh parse of the file gives.
     void set(const QString& section, const QString& key, const QString& value);
+    // Counts the changes set() made: equal before and after a series of
+    // set() calls when none of them changed the file's text.
+    int revision() const { return revision_; }
     // The section or key name a reader finds for a written one: trimmed.
     static QString readName(QStringView written);
     // The value a reader finds for text written after "key=": trimmed of
@@ -76,6 +79,7 @@ private:
     QHash<KeyRef, int> keyIndex_;       // -> first entry of the key
     xml::TextEncoding encoding_ = xml::TextEncoding::Utf8;
     QString newline_ = QStringLiteral("\r\n");
+    int revision_ = 0;
 };
 
 }  // namespace tx::common

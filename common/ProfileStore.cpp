@@ -195,20 +195,39 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
     }
     FolderLock lock(target);
 
+    // The file as it is now, under the lock: the parsed copy kept from the
+    // last read or write when the file is still that one (most saves follow
+    // one of this program's own), else read and parsed afresh.
+    struct stat st {};
+    std::shared_ptr<IniDocument> doc;
     QByteArray old;
-    FileIdentity oldId;
-    const ReadResult state = readFile(target, &old, &oldId);
-    if (state == ReadResult::Failed) {
-        return false;  // never replace a file we could not read: its keys would be lost
+    ReadResult state = ReadResult::Missing;
+    if (::stat(target.constData(), &st) == 0 && cacheEnabled && S_ISREG(st.st_mode) &&
+        target == QFile::encodeName(path)) {
+        if (auto cached = cache.find(path, FileIdentity::of(st))) {
+            doc = std::make_shared<IniDocument>(*cached);
+            state = ReadResult::Ok;
+        }
     }
-    auto doc = std::make_shared<IniDocument>(IniDocument::parse(old));
+    const bool fromCache = doc != nullptr;
+    if (!fromCache) {
+        FileIdentity oldId;
+        state = readFile(target, &old, &oldId);
+        if (state == ReadResult::Failed) {
+            return false;  // never replace a file we could not read: its keys would be lost
+        }
+        doc = std::make_shared<IniDocument>(IniDocument::parse(old));
+    }
+    const int revision = doc->revision();
     change(*doc);
+    if (state == ReadResult::Ok && doc->revision() == revision) {
+        return true;  // nothing changed: the file stays as it is
+    }
     const QByteArray bytes = doc->serialize();
-    if (state == ReadResult::Ok && bytes == old) {
+    if (state == ReadResult::Ok && !fromCache && bytes == old) {
         return true;
     }
 
-    struct stat st {};
     const bool exists = state == ReadResult::Ok && ::stat(target.constData(), &st) == 0;
     const QByteArray temp = temporaryOf(target);
     const int fd = createTemporary(temp, exists ? (st.st_mode & 07777) : 0666);

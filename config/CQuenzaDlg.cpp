@@ -125,18 +125,10 @@ void CQuenzaDlg::restoreDirectory() {
 // ---- building -------------------------------------------------------------
 
 void CQuenzaDlg::InitSkin() {
-    // Decode every face while the controls are being created.
-    QStringList faces;
-    for (const char* file : {skin::files::kMain, skin::files::kButton, skin::files::kAdvance,
-                             skin::files::kColor, skin::files::kMacro}) {
-        const skin::SkinFile skin(QString::fromLatin1(file));
-        for (const char* key : {skin::files::kFace, skin::files::kOver, skin::files::kDown}) {
-            faces << skin.imageName(key);
-        }
-    }
-    skin::SkinImage::prefetch(faces);
-
+    // The start page's face and hover look are decoded side by side; every
+    // other page's pictures when the page is first shown.
     const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
+    skin::SkinImage::prefetch({main.imageName(skin::files::kOver)});
     setFace(main.image(skin::files::kFace));
     startHover_ = main.image(skin::files::kOver);
     createFrame(main);
@@ -149,7 +141,7 @@ void CQuenzaDlg::InitSkin() {
         page->build();
         if (page->id() == kLightingPage) {
             // The web link of the edit pages is cut from the lighting face.
-            const QImage& f = page->face();
+            const skin::SkinPicture& f = page->face();
             pageWebLink_ = std::make_unique<CBitmapBtn>();
             createButton(*pageWebLink_, L::main::kPageWebLink, {}, f, f, f, f);
             pageWebLink_->SetText(HelpLinks::makerHost(), 0, 1);
@@ -340,7 +332,7 @@ QImage CQuenzaDlg::currentFace() const {
         return face();
     }
     const ConfigPage* p = page(currentPage_);
-    return p ? p->face() : QImage();
+    return p ? p->face().image() : QImage();
 }
 
 void CQuenzaDlg::ShowPage(int pageId) {

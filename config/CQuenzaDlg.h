@@ -87,8 +87,9 @@ public:
 
     // For the pages: controls cut from the skin images.
     void createSkinButton(skin::CBitmapBtn& button, const skin::layout::Control& control,
-                          const QString& caption, const QImage& normal, const QImage& hover,
-                          const QImage& pressed, const QImage& disabled, int id = 0) {
+                          const QString& caption, const skin::SkinPicture& normal,
+                          const skin::SkinPicture& hover, const skin::SkinPicture& pressed,
+                          const skin::SkinPicture& disabled, int id = 0) {
         createButton(button, control, caption, normal, hover, pressed, disabled, id);
     }
     skin::CStaticTrans* createSkinLabel(const skin::layout::Control& control,

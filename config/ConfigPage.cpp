@@ -29,8 +29,8 @@ QWidget* ConfigPage::widgetFor(const L::Control& control) const {
 
 void ConfigPage::build() {
     const skin::SkinFile skin(QString::fromLatin1(skinFile_));
-    face_ = skin.image(skin::files::kFace);
-    down_ = skin.image(skin::files::kDown);
+    face_ = skin.picture(skin::files::kFace);
+    down_ = skin.picture(skin::files::kDown);
     for (const L::Control& control : table()) {
         if (QWidget* widget = create(control, skin)) {
             adopt(control, widget);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/skin/SkinLayout.h"
+#include "config/skin/SkinPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -34,8 +35,8 @@ public:
     ConfigPage& operator=(const ConfigPage&) = delete;
 
     int id() const { return id_; }
-    const QImage& face() const { return face_; }
-    const QImage& pressedLook() const { return down_; }
+    const skin::SkinPicture& face() const { return face_; }
+    const skin::SkinPicture& pressedLook() const { return down_; }
     skin::CBitmapBtn* backButton() const { return back_; }
     // Every control of the page, in creation order.
     const std::vector<QWidget*>& controls() const { return widgets_; }
@@ -93,8 +94,8 @@ protected:
 private:
     int id_;
     const char* skinFile_;
-    QImage face_;
-    QImage down_;
+    skin::SkinPicture face_;  // decoded when the page is first shown
+    skin::SkinPicture down_;
     skin::CBitmapBtn* back_ = nullptr;
     std::vector<std::pair<const skin::layout::Control*, QWidget*>> placed_;
     std::vector<QWidget*> widgets_;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -103,6 +104,23 @@ SocketIo::ReadResult SocketIo::readAll(int fd, void* data, size_t size,
         }
     }
     return ReadResult::Ok;
+}
+
+long SocketIo::receiveWithin(int fd, void* data, size_t size, std::chrono::microseconds spin) {
+    const auto deadline = std::chrono::steady_clock::now() + spin;
+    for (;;) {
+        const ssize_t n = ::recv(fd, data, size, MSG_DONTWAIT);
+        if (n > 0) {
+            return n;
+        }
+        if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return 0;
+        }
+        ::sched_yield();
+    }
 }
 
 int SocketIo::connectTo(const QString& path) {

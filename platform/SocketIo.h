@@ -16,6 +16,13 @@ public:
     // Reads exactly size bytes, waiting at most until the deadline.
     static ReadResult readAll(int fd, void* data, size_t size,
                               std::chrono::steady_clock::time_point deadline);
+    // Reads up to size bytes that arrive within the spin, without sleeping:
+    // the bytes read, 0 when none came in time, -1 when the peer is gone. The
+    // thread gives way to other runnable ones meanwhile, so a peer on the
+    // same processor gets to answer. A short exchange costs less this way
+    // than sleeping until woken: waking a thread on an idle processor takes
+    // tens of microseconds on small virtual machines.
+    static long receiveWithin(int fd, void* data, size_t size, std::chrono::microseconds spin);
     // A connected stream socket to the path, or -1. Refuses a listener that
     // runs as another user.
     static int connectTo(const QString& path);

@@ -24,6 +24,11 @@ namespace tx::platform {
 
 namespace {
 
+// How long a connection whose send was just answered waits for the next
+// frame without sleeping: a sender that answers at once sends again well
+// within it.
+constexpr std::chrono::microseconds kNextFrameSpin{50};
+
 std::mutex registryMutex;
 QHash<QString, WindowEndpoint*>& registry() {
     static QHash<QString, WindowEndpoint*> endpoints;
@@ -70,9 +75,32 @@ private:
             reader_.setEnabled(false);
             return;
         }
-        if (readTurn()) {
-            processFrames();
+        if (!readTurn()) {
+            return;
         }
+        // A sender that waits for each answer sends its next frame at once:
+        // waiting a moment for it without sleeping spares both sides a
+        // wake-up. Bounded per turn, so other peers and events come between.
+        for (int frames = 0; processFrames() == TurnEnd::Answered && frames < kFramesPerTurn;
+             ++frames) {
+            if (!awaitNextFrame()) {
+                return;
+            }
+        }
+    }
+
+    // True when more bytes arrived within a short spin; false when none did
+    // (the socket notifier takes over) or the peer went away.
+    bool awaitNextFrame() {
+        char chunk[kFramesPerTurn * sizeof(WindowFrame)];
+        const size_t room = sizeof chunk - static_cast<size_t>(pending_.size());
+        const long n = SocketIo::receiveWithin(fd_, chunk, room, kNextFrameSpin);
+        if (n < 0) {
+            owner_->dropConnection(this);
+            return false;
+        }
+        pending_.append(chunk, n);
+        return n > 0;
     }
 
     // Reads at most one turn's worth of frames (the rest waits in the socket
@@ -96,7 +124,12 @@ private:
         return false;
     }
 
-    void processFrames() {
+    // How a turn of frames ended: this connection (or its endpoint) gone,
+    // nothing to expect soon, or an answer to a send just went out.
+    enum class TurnEnd { Gone, Idle, Answered };
+
+    TurnEnd processFrames() {
+        TurnEnd end = TurnEnd::Idle;
         qsizetype offset = 0;
         while (pending_.size() - offset >= static_cast<qsizetype>(sizeof(WindowFrame))) {
             WindowFrame frame;
@@ -106,22 +139,24 @@ private:
                 qCInfo(lcPlatform).noquote()
                     << "closing a connection to" << owner_->title() << "that sent an invalid frame";
                 owner_->dropConnection(this);
-                return;
+                return TurnEnd::Gone;
             }
-            if (!deliver(frame)) {
-                return;  // we (or our endpoint) are gone
+            end = deliver(frame);
+            if (end == TurnEnd::Gone) {
+                return end;  // we (or our endpoint) are gone
             }
         }
         pending_.remove(0, offset);  // less than one frame stays
+        return pending_.isEmpty() ? end : TurnEnd::Idle;
     }
 
-    // False when the handler destroyed this connection or its endpoint, or
-    // the connection was dropped.
-    bool deliver(const WindowFrame& frame) {
+    // Gone when the handler destroyed this connection or its endpoint, or
+    // the connection was dropped; Answered when a send's answer went out.
+    TurnEnd deliver(const WindowFrame& frame) {
         MessageReceiver* receiver = owner_->receiver();
         if (frame.kind == WindowFrame::Post) {
             postMessage(receiver->receiverObject(), frame.message, frame.wParam, frame.lParam);
-            return true;
+            return TurnEnd::Idle;
         }
         // A handler may run a nested event loop or close the window: check
         // that we still exist after.
@@ -129,11 +164,14 @@ private:
         busy_ = true;
         const WindowReply reply{receiver->windowProc(frame.message, frame.wParam, frame.lParam)};
         if (!self || dead_) {
-            return false;
+            return TurnEnd::Gone;
         }
         busy_ = false;
         reader_.setEnabled(true);
-        return answer(reply);
+        if (!answer(reply)) {
+            return TurnEnd::Gone;
+        }
+        return outbox_.isEmpty() ? TurnEnd::Answered : TurnEnd::Idle;
     }
 
     // Writes the answer if the socket takes it now, else keeps it for when

@@ -23,6 +23,10 @@ namespace tx::platform {
 
 namespace {
 
+// How long a send waits for its answer without sleeping: longer than a
+// quick handler's round trip, short against any handler that does real work.
+constexpr std::chrono::microseconds kQuickAnswer{50};
+
 // A cached connection to one title. Posts and sends use separate ones, so a
 // post from another thread never waits behind a long send.
 struct Channel {
@@ -65,19 +69,26 @@ struct Channel {
         }
         return false;
     }
-    // Reads the answer with one blocking call, as a plain socket pair would;
-    // the wait is bounded by the socket's receive timeout. (SocketIo::readAll's
+    // Reads the answer: first without sleeping for as long as a quick
+    // handler takes (no wake-up to pay when it comes), then with one blocking
+    // call bounded by the socket's receive timeout. (SocketIo::readAll's
     // wait-then-read costs a few microseconds more per round trip, a third of
     // this layer's whole budget over a socket pair.)
     SocketIo::ReadResult receive(WindowReply* reply, long long timeoutMs) {
-        if (receiveTimeoutMs != timeoutMs) {
+        auto* bytes = reinterpret_cast<char*>(reply);
+        size_t left = sizeof *reply;
+        const long quick = SocketIo::receiveWithin(fd, bytes, left, kQuickAnswer);
+        if (quick < 0) {
+            return SocketIo::ReadResult::Closed;
+        }
+        bytes += quick;
+        left -= static_cast<size_t>(quick);
+        if (left > 0 && receiveTimeoutMs != timeoutMs) {
             const timeval tv{static_cast<time_t>(timeoutMs / 1000),
                              static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
             ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             receiveTimeoutMs = timeoutMs;
         }
-        auto* bytes = reinterpret_cast<char*>(reply);
-        size_t left = sizeof *reply;
         while (left > 0) {
             const ssize_t n = ::recv(fd, bytes, left, MSG_WAITALL);
             if (n > 0) {

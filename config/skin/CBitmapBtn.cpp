@@ -46,12 +46,13 @@ void CBitmapBtn::Create(const QRect& rect, QWidget* parent, int id) {
     show();
 }
 
-void CBitmapBtn::SetImages(int x, int y, int width, int height, const QImage& normal,
-                           const QImage& hover, const QImage& pressed, const QImage& disabled) {
-    pictures_[0] = SkinImage::CropImage(normal, x, y, width, height);
-    pictures_[1] = SkinImage::CropImage(hover, x, y, width, height);
-    pictures_[2] = SkinImage::CropImage(pressed, x, y, width, height);
-    pictures_[3] = SkinImage::CropImage(disabled, x, y, width, height);
+void CBitmapBtn::SetImages(int x, int y, int width, int height, const SkinPicture& normal,
+                           const SkinPicture& hover, const SkinPicture& pressed,
+                           const SkinPicture& disabled) {
+    pictures_[0] = normal.cropped(x, y, width, height);
+    pictures_[1] = hover.cropped(x, y, width, height);
+    pictures_[2] = pressed.cropped(x, y, width, height);
+    pictures_[3] = disabled.cropped(x, y, width, height);
     update();
 }
 
@@ -126,7 +127,7 @@ CBitmapBtn::Look CBitmapBtn::look() const {
 }
 
 const QImage& CBitmapBtn::currentPicture() const {
-    return pictures_[static_cast<int>(look())];
+    return pictures_[static_cast<int>(look())].image();
 }
 
 QColor CBitmapBtn::currentTextColour() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/skin/CaptionLayout.h"
+#include "config/skin/SkinPicture.h"
 
 #include <QColor>
 #include <QImage>
@@ -28,9 +29,11 @@ public:
     void Create(const QRect& rect, QWidget* parent, int id = 0);
     int controlId() const { return id_; }
 
-    // New cut-outs of the four images at (x, y, width, height).
-    void SetImages(int x, int y, int width, int height, const QImage& normal, const QImage& hover,
-                   const QImage& pressed, const QImage& disabled);
+    // New cut-outs of the four pictures at (x, y, width, height), each cut
+    // (and its source decoded) when the button first shows it.
+    void SetImages(int x, int y, int width, int height, const SkinPicture& normal,
+                   const SkinPicture& hover, const SkinPicture& pressed,
+                   const SkinPicture& disabled);
     // Caption, x offset (0: centred) and orientation (2: 90°, 3: 270°,
     // otherwise horizontal); repaints.
     void SetText(const QString& caption, int xOffset = 0, int orientation = 1);
@@ -96,7 +99,7 @@ private:
     bool toggle_ = false;
     bool hover_ = false;
     bool pressed_ = false;
-    QImage pictures_[4];
+    SkinPicture pictures_[4];
     bool wrappedCentred_ = false;
     bool wrappedLeft_ = false;
     bool singleLine_ = false;

@@ -58,15 +58,16 @@ void CPngHSliderBar::SetRange(int minimum, int maximum) {
     thumb_.SetRange(minimum, maximum);
 }
 
-void CPngHSliderBar::SetTrackImage(int x, int y, int width, int height, const QImage& background) {
-    background_ = SkinImage::CropImage(background, x, y, width, height);
+void CPngHSliderBar::SetTrackImage(int x, int y, int width, int height,
+                                   const SkinPicture& background) {
+    background_ = background.cropped(x, y, width, height);
     update();
 }
 
-void CPngHSliderBar::SetTrackImages(int x, int y, int width, int height, const QImage& background,
-                                    const QImage& fill) {
-    background_ = SkinImage::CropImage(background, x, y, width, height);
-    fill_ = SkinImage::CropImage(fill, x, y, width, height);
+void CPngHSliderBar::SetTrackImages(int x, int y, int width, int height,
+                                    const SkinPicture& background, const SkinPicture& fill) {
+    background_ = background.cropped(x, y, width, height);
+    fill_ = fill.cropped(x, y, width, height);
     update();
 }
 
@@ -176,12 +177,12 @@ void CPngHSliderBar::changeEvent(QEvent* event) {
 void CPngHSliderBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width(), h = height();
-    if (!background_.isNull()) {
-        painter.drawImage(QRect(0, 0, w, h), background_);
+    if (const QImage& background = background_.image(); !background.isNull()) {
+        painter.drawImage(QRect(0, 0, w, h), background);
     }
-    if (!fill_.isNull()) {
+    if (const QImage& fill = fill_.image(); !fill.isNull()) {
         const int f = thumb_.left() + 1;
-        painter.drawImage(QRect(0, 0, f, h), fill_, QRect(0, 0, f, h));
+        painter.drawImage(QRect(0, 0, f, h), fill, QRect(0, 0, f, h));
     }
     if (focusMark_ && hasFocus()) {
         FocusMark::paint(painter, rect());

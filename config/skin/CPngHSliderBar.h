@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "config/skin/CPngHSlider.h"
+#include "config/skin/SkinPicture.h"
 #include "platform/MessageReceiver.h"
 
 #include <QImage>
@@ -31,10 +32,11 @@ public:
               int right, int bottom, QWidget* parent, int id, int flag1 = 0, int flag2 = 1);
     // Does not move the thumb.
     void SetRange(int minimum, int maximum);
-    // Cut-outs of full-size images at (x, y, width, height).
-    void SetTrackImage(int x, int y, int width, int height, const QImage& background);
-    void SetTrackImages(int x, int y, int width, int height, const QImage& background,
-                        const QImage& fill);
+    // Cut-outs of full-size pictures at (x, y, width, height), cut when the
+    // track is first drawn.
+    void SetTrackImage(int x, int y, int width, int height, const SkinPicture& background);
+    void SetTrackImages(int x, int y, int width, int height, const SkinPicture& background,
+                        const SkinPicture& fill);
     // Moves the thumb; sends nothing.
     void SetPos(int value);
 
@@ -68,8 +70,8 @@ private:
     // What the last press on the track reported, until its release.
     std::optional<int> pressed_;
     bool focusMark_ = false;
-    QImage background_;
-    QImage fill_;
+    SkinPicture background_;
+    SkinPicture fill_;
     CPngHSlider thumb_;
 };
 

@@ -48,8 +48,9 @@ void CSkinDialog::setFace(const QImage& face, const QImage& hover) {
 }
 
 void CSkinDialog::createButton(CBitmapBtn& button, const layout::Control& control,
-                               const QString& caption, const QImage& normal, const QImage& hover,
-                               const QImage& pressed, const QImage& disabled, int id) {
+                               const QString& caption, const SkinPicture& normal,
+                               const SkinPicture& hover, const SkinPicture& pressed,
+                               const SkinPicture& disabled, int id) {
     const layout::Rect& r = control.rect;
     button.Create(toQRect(r), this, id);
     button.SetImages(r.left, r.top, r.width(), r.height(), normal, hover, pressed, disabled);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/skin/SkinLayout.h"
+#include "config/skin/SkinPicture.h"
 #include "config/skin/SystemMove.h"
 #include "platform/MessageReceiver.h"
 
@@ -46,8 +47,8 @@ protected:
     // An image button of the table: its rectangle, id, caption (x offset 0,
     // horizontal) and four cut-outs.
     void createButton(CBitmapBtn& button, const layout::Control& control, const QString& caption,
-                      const QImage& normal, const QImage& hover, const QImage& pressed,
-                      const QImage& disabled, int id = 0);
+                      const SkinPicture& normal, const SkinPicture& hover,
+                      const SkinPicture& pressed, const SkinPicture& disabled, int id = 0);
     // A transparent label of the table (owned by this window).
     CStaticTrans* createLabel(const layout::Control& control, const QString& caption);
 

@@ -17,6 +17,11 @@ QImage SkinFile::image(const char* key) const {
     return SkinImage::load(imageName(key));
 }
 
+SkinPicture SkinFile::picture(const char* key) const {
+    const QString name = imageName(key);
+    return name.isEmpty() ? SkinPicture() : SkinPicture::file(SkinGlobals::SkinFolder() + name);
+}
+
 QString SkinFile::caption(int number) const {
     if (number == 0) {
         return {};

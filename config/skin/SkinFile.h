@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ProfileFile.h"
+#include "config/skin/SkinPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -18,6 +19,8 @@ public:
     QString imageName(const char* key) const;
     // The image named by "Screen"/key, loaded from the skin folder.
     QImage image(const char* key) const;
+    // The same picture, decoded when first used.
+    SkinPicture picture(const char* key) const;
     // The caption under "BUTTONPOS"/number; empty when missing or for 0.
     QString caption(int number) const;
 

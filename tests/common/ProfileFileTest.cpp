@@ -305,6 +305,47 @@ TEST_F(ProfileFileTest, UnchangedContentIsNotRewritten) {
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
+// A write that follows one of our own starts from the copy it kept, unless
+// another writer changed the file meanwhile: then from the file as it is, so
+// that writer's values stay. A write that changes nothing leaves the file
+// alone, even one whose own text we would write differently.
+TEST_F(ProfileFileTest, WritesStartFromTheFileAsAnotherWriterLeftIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> otherWriter;  // between our two writes
+        QByteArray expected;
+    };
+    const auto replaced = [](const QString& file) {
+        put(file + ".new", "[S]\r\na=1\r\nz=9\r\n");
+        ::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData());
+    };
+    const auto editedInPlace = [](const QString& file) { put(file, "[S]\r\na=1\r\nother=22\r\n"); };
+    const std::vector<Case> cases = {
+        {"nobody", [](const QString&) {}, "[S]\r\na=1\r\nb=2\r\n"},
+        {"replaced by rename", replaced, "[S]\r\na=1\r\nz=9\r\nb=2\r\n"},
+        {"edited in place", editedInPlace, "[S]\r\na=1\r\nother=22\r\nb=2\r\n"},
+        {"removed", [](const QString& file) { QFile::remove(file); }, "[S]\r\nb=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + ".ini");
+        ProfileFile writer(file);
+        ASSERT_TRUE(writer.WriteInt("S", "a", 1));
+        c.otherWriter(file);
+        ASSERT_TRUE(writer.WriteInt("S", "b", 2));
+        EXPECT_EQ(get(file), c.expected);
+    }
+
+    put(path("bare.ini"), "[S]\na=1");  // no line break at the end
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("bare.ini")).constData(), &before), 0);
+    ASSERT_TRUE(ProfileFile(path("bare.ini")).WriteInt("S", "a", 1));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("bare.ini")).constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(get(path("bare.ini")), "[S]\na=1");
+}
+
 TEST_F(ProfileFileTest, ChangedFileIsSeenByTheNextRead) {
     put(path(), "[S]\nk=1\n");
     ProfileFile file(path());

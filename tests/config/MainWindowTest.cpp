@@ -153,6 +153,21 @@ TEST_F(MainWindowTest, BlankPageKeepsTheProfileButtonsAndShowsTheBackButton) {
     EXPECT_EQ(window->currentPage(), config::kStartPage);
 }
 
+// The window opens on the start page with every page's controls made, but
+// a page's pictures are decoded only when the page is first shown.
+TEST_F(MainWindowTest, PagesDecodeTheirPicturesWhenFirstShown) {
+    for (int page : kPages) {
+        EXPECT_FALSE(window->page(page)->face().isDecoded()) << page;
+    }
+    for (int page : kPages) {
+        click(window->selector(page));
+        window->repaint();
+        EXPECT_TRUE(window->page(page)->face().isDecoded()) << page;
+        EXPECT_FALSE(window->currentFace().isNull()) << page;
+        click(window->page(page)->backButton());
+    }
+}
+
 TEST_F(MainWindowTest, SelectorsBackButtonsAndTheMacroShortcutChangePages) {
     for (int page : kPages) {
         click(window->selector(page));

@@ -11,6 +11,7 @@
 #include "config/skin/SkinFile.h"
 #include "config/skin/SkinGlobals.h"
 #include "config/skin/SkinImage.h"
+#include "config/skin/SkinPicture.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -251,6 +252,35 @@ TEST_F(SkinFileTest, PrefetchedImagesLoadOnceAndMissingOnesStayEmpty) {
     EXPECT_EQ(face.size(), QSize(120, 80));
     EXPECT_EQ(face, skin::SkinImage::load(QStringLiteral("face.png")));  // decoded afresh
     EXPECT_TRUE(skin::SkinImage::load(QStringLiteral("missing.png")).isNull());
+}
+
+// A skin picture is decoded when first asked for, once for all its copies
+// and cut-outs; cut-outs follow CropImage's rules, and a missing file or
+// name gives an empty picture.
+TEST_F(SkinFileTest, PicturesAreDecodedWhenFirstUsedAndOnceForAllCutOuts) {
+    const skin::SkinFile file(QStringLiteral("skins/skin_t.ini"));
+    const skin::SkinPicture face = file.picture("Main");
+    const skin::SkinPicture copy = face;
+    const skin::SkinPicture inside = face.cropped(20, 10, 100, 70);
+    const skin::SkinPicture outside = face.cropped(20, 10, 101, 70);
+    EXPECT_FALSE(face.isDecoded());
+    EXPECT_EQ(inside.image().size(), QSize(100, 70));
+    EXPECT_TRUE(face.isDecoded()) << "a cut-out decodes its source when it is cut";
+    EXPECT_TRUE(copy.isDecoded());
+    EXPECT_EQ(copy.image().cacheKey(), face.image().cacheKey()) << "decoded once";
+    EXPECT_EQ(inside.image().pixelColor(0, 0), QColor(Qt::darkGray));
+    EXPECT_TRUE(outside.image().isNull());
+
+    struct Empty {
+        const char* name;
+        skin::SkinPicture picture;
+    };
+    for (const Empty& e :
+         {Empty{"missing file", file.picture("Over")},
+          Empty{"no such key", file.picture("Nothing")}, Empty{"none", skin::SkinPicture()},
+          Empty{"cut-out of a missing file", file.picture("Over").cropped(0, 0, 1, 1)}}) {
+        EXPECT_TRUE(e.picture.image().isNull()) << e.name;
+    }
 }
 
 TEST_F(SkinFileTest, SubDialogIsCentredOverItsOwner) {

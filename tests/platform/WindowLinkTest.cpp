@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -86,6 +87,27 @@ TEST_F(WindowLinkTest, SendReturnsResultPostsArriveInOrderMissingTitleIsNotFound
     EXPECT_FALSE(WindowLink::find("No Such Window"));
     EXPECT_EQ(WindowLink::send("No Such Window", 0x400, 1, 1), 0);
     EXPECT_FALSE(WindowLink::post("No Such Window", 0x400, 1, 1));
+}
+
+// Back-to-back sends: the sender waits for each quick answer awake instead
+// of sleeping until woken (a wake-up on another processor costs tens of
+// microseconds on a small virtual machine, several times the exchange).
+TEST_F(WindowLinkTest, QuickAnswersAreAwaitedWithoutSleeping) {
+    auto window = startWindow();
+    const auto sleeps = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_THREAD, &usage);
+        return static_cast<long long>(usage.ru_nvcsw);
+    };
+    ASSERT_EQ(WindowLink::send(kTitle, 0x400, 1, 1), 2);  // connected
+    constexpr int kSends = 500;
+    const long long before = sleeps();
+    for (int i = 0; i < kSends; ++i) {
+        ASSERT_EQ(WindowLink::send(kTitle, 0x400, i, 1), i + 1);
+    }
+    // Sleeping on every exchange would be at least kSends; a busy machine
+    // may keep the receiver from running for longer than the sender waits.
+    EXPECT_LT(sleeps() - before, kSends / 2);
 }
 
 TEST_F(WindowLinkTest, RestartedReceiverIsReachedAgain) {
