@@ -7,8 +7,8 @@ namespace tx::common {
 // Whether the suite starts when the user logs in: the user's own autostart
 // entry of the service ($XDG_CONFIG_HOME/autostart/tx90r4-service.desktop),
 // which starts the tray icon in turn. Nothing is started for other users of
-// the machine. Turned off, the entry stays with Hidden=true, as the desktop
-// specification asks, so the choice is remembered: only a user who never
+// the machine. Turned off, the entry stays with Hidden=true, as the XDG
+// autostart rules ask, so the choice is remembered: only a user who never
 // chose (no entry at all) gets it turned on by default.
 class LoginStart {
 public:
