@@ -181,31 +181,27 @@ void ButtonPage::OpenAssignmentMenu(QWidget* rowButton, int rowIndex) {
     auto menu = AssignmentMenu::create(window_.LanguageFilePath(), window_.settings().profile,
                                        AssignmentMenu::position(screenRow, screenArea));
     menu->Create(&window_);
-    window_.setOpenMenu(std::move(menu), rowIndex);
+    rowMenu_ = menu.get();
+    menuRow_ = rowIndex;
+    window_.setOpenMenu(std::move(menu),
+                        [this, rowIndex](int64_t lParam) { OnAssignmentChosen(rowIndex, lParam); });
 }
 
-bool ButtonPage::command(QWidget* control) {
-    for (int r = 0; control && r < kRows; ++r) {
-        if (control == row(r)) {
-            OpenAssignmentMenu(control, r);
-            return true;
-        }
-    }
-    for (int p = 0; control && p < common::MouseSettings::kProfiles; ++p) {
-        if (control == profileButton(p)) {
-            SelectProfile(p);
-            return true;
-        }
-    }
-    if (control && control == macroShortcut()) {
-        window_.goToPage(kMacroPage);
-        return true;
-    }
-    return ConfigPage::command(control);
+int ButtonPage::menuRow() const {
+    return rowMenu_ && window_.openMenu() == rowMenu_ ? menuRow_ : -1;
 }
 
-void ButtonPage::OnAssignmentChosen(int64_t lParam) {
-    const int r = window_.menuRow();
+void ButtonPage::bindControls() {
+    for (int r = 0; r < kRows; ++r) {
+        onClick(row(r), [this, r] { OpenAssignmentMenu(row(r), r); });
+    }
+    for (int p = 0; p < common::MouseSettings::kProfiles; ++p) {
+        onClick(profileButton(p), [this, p] { SelectProfile(p); });
+    }
+    onClick(macroShortcut(), [this] { window_.goToPage(kMacroPage); });
+}
+
+void ButtonPage::OnAssignmentChosen(int r, int64_t lParam) {
     common::MouseConfig& config = window_.config();
     const int profile = window_.settings().profile;
     if (r < 0 || r >= kRows || profile < 0 || profile >= common::MouseSettings::kProfiles) {

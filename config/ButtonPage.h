@@ -29,10 +29,8 @@ public:
     // On the blank page only the back button shows; the profile buttons and
     // the label keep their state.
     void showBlank() override;
-    bool command(QWidget* control) override;
     // The profile marks and the captions of the nine rows.
     void refresh() override;
-    void menuPicked(int64_t lParam) override { OnAssignmentChosen(lParam); }
     // Marks profile button p + 1; other values leave the marks.
     void ShowProfile(int profile);
     // A click on profile button p + 1: p becomes the current profile, the
@@ -45,7 +43,10 @@ public:
     // "button off" in the settings record.
     void RefreshButtonRows();
     void OpenAssignmentMenu(QWidget* rowButton, int row);
-    void OnAssignmentChosen(int64_t lParam);
+    // A pick (0x501's lParam) in the assignment menu opened for the row.
+    void OnAssignmentChosen(int row, int64_t lParam);
+    // The row whose assignment menu is open, or -1.
+    int menuRow() const;
     // The distinct macro names assigned to rows, as of the last refresh.
     const QStringList& assignedMacros() const { return assignedMacros_; }
 
@@ -58,6 +59,7 @@ public:
 
 protected:
     std::span<const skin::layout::Control> table() const override;
+    void bindControls() override;
 
 private:
     QString languageText(const char* key) const;
@@ -74,6 +76,10 @@ private:
 
     QStringList assignedMacros_;
     ProfileLinkMenu* links_ = nullptr;  // a child of the window
+    // The assignment menu last opened (compared only: the window owns it,
+    // so it is the open one only while the window says so) and its row.
+    const void* rowMenu_ = nullptr;
+    int menuRow_ = -1;
 };
 
 }  // namespace tx::config

@@ -4,11 +4,11 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/ConfigPage.h"
+#include "config/FrameControls.h"
 #include "config/HelpLinks.h"
 #include "config/KeyboardHook.h"
 #include "config/LightingPage.h"
 #include "config/LinkFooter.h"
-#include "config/LoginStartToggle.h"
 #include "config/MacroPage.h"
 #include "config/PerformancePage.h"
 #include "config/ProfileActions.h"
@@ -37,8 +37,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QTimer>
-#include <cstdio>
-#include <cstring>
 
 namespace tx::config {
 
@@ -48,18 +46,14 @@ using skin::CBitmapBtn;
 
 namespace {
 
-constexpr int kFirstPage = kButtonPage;
-int slot(int page) {
-    return page - kFirstPage;
-}  // buttons, macro, lighting, performance
-bool isEditPage(int page) {
-    return page >= kButtonPage && page <= kPerformancePage;
-}
+// The ids the window gives its buttons (above every id of the skin tables).
+constexpr int kFirstClickId = 0x6000;
 
 }  // namespace
 
-CQuenzaDlg::CQuenzaDlg(QWidget* parent)
+CQuenzaDlg::CQuenzaDlg(Environment environment, QWidget* parent)
     : CSkinDialog(parent),
+      installed_(environment),
       config_(std::make_unique<common::MouseConfig>(common::MouseSettings::userFilePath())),
       profiles_(std::make_unique<ProfileActions>(*this)),
       sender_(std::make_unique<ServiceSender>([this](bool answered) {
@@ -72,8 +66,8 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
     help_ = new HelpLinks(*this);
 
     // Window creation: folders, language file, font, pages, hook.
-    // The program folder is the executable's (SkinGlobals' default) unless a
-    // tool or test named another one first.
+    // The program folder is the executable's unless the environment names
+    // another one.
     const QString programFolder = skin::SkinGlobals::ProgramFolder();
     savedDirectory_ = QDir::currentPath();
     QDir::setCurrent(programFolder);
@@ -87,18 +81,22 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
                                        .arg(width())
                                        .arg(height())
                                        .arg(skin::SkinGlobals::InterfaceFontFace());
-    hook_ = KeyboardHook::create();
+    hook_ = environment.keyboardHook ? environment.keyboardHook() : nullptr;
     if (hook_) {
         hook_->installHook(this);
         hook_->enableHook(false);
     }
-    QTimer::singleShot(1, this, [this] {
-        // The macro page's repeat count starts as its macro has it ("0" and
-        // disabled without one, or without looping).
+    // The macro page's repeat count starts as its macro has it ("0" and
+    // disabled without one, or without looping), once the window runs.
+    auto* start = new QTimer(this);
+    start->setObjectName(QStringLiteral("startTimer"));
+    start->setSingleShot(true);
+    QObject::connect(start, &QTimer::timeout, this, [this] {
         if (MacroPage* macro = macroPage()) {
             macro->showLoop();
         }
     });
+    start->start(1);
     bindMessages();
     initDialog();
 }
@@ -131,7 +129,7 @@ void CQuenzaDlg::InitSkin() {
     skin::SkinImage::prefetch({main.imageName(skin::files::kOver)});
     setFace(main.image(skin::files::kFace));
     startHover_ = main.image(skin::files::kOver);
-    createFrame(main);
+    frame_ = std::make_unique<FrameControls>(*this, main, startHover_);
 
     pages_.push_back(std::make_unique<ButtonPage>(*this));
     pages_.push_back(std::make_unique<PerformancePage>(*this));
@@ -140,39 +138,20 @@ void CQuenzaDlg::InitSkin() {
     for (auto& page : pages_) {
         page->build();
         if (page->id() == kLightingPage) {
-            // The web link of the edit pages is cut from the lighting face.
-            const skin::SkinPicture& f = page->face();
-            pageWebLink_ = std::make_unique<CBitmapBtn>();
-            createButton(*pageWebLink_, L::main::kPageWebLink, {}, f, f, f, f);
-            pageWebLink_->SetText(HelpLinks::makerHost(), 0, 1);
-            pageWebLink_->SetFontSize(11);
+            frame_->addPageWebLink(page->face());
         }
     }
+    frame_->bindClicks(*help_);
 }
 
-void CQuenzaDlg::createFrame(const skin::SkinFile& main) {
-    const QImage& f = face();
-    const QImage& o = startHover_;
-    auto make = [&](const L::Control& c, const QImage& hover, const QImage& pressed) {
-        auto button = std::make_unique<CBitmapBtn>();
-        createButton(*button, c, main.caption(c.key), f, hover, pressed, f);
-        return button;
-    };
-    import_ = make(L::main::kImport, f, f);
-    reset_ = make(L::main::kReset, f, f);
-    export_ = make(L::main::kExport, f, f);
-    minimise_ = make(L::main::kMinimise, o, o);
-    close_ = make(L::main::kClose, o, o);
-    startWebLink_ = make(L::main::kStartWebLink, f, f);
-    loginStart_ =
-        std::make_unique<LoginStartToggle>(*this, f, main.caption(L::main::kStartAtLogin.key));
-    const L::Control selectors[] = {L::main::kSelectButtons, L::main::kSelectMacro,
-                                    L::main::kSelectLighting, L::main::kSelectPerformance};
-    for (int i = 0; i < 4; ++i) {
-        selectors_[i] = make(selectors[i], f, f);
-        titles_[i] =
-            createLabel(L::main::kTitles[static_cast<size_t>(i)], selectors_[i]->GetText());
-    }
+void CQuenzaDlg::onClick(CBitmapBtn& button, std::function<void()> click) {
+    const int id = kFirstClickId + static_cast<int>(clicks_.size());
+    button.setControlId(id);
+    clicks_[id] = std::move(click);
+}
+
+void CQuenzaDlg::routeToPage(uint32_t message, ConfigPage& page, int64_t controlId) {
+    routes_[{message, controlId}] = &page;
 }
 
 void CQuenzaDlg::initDialog() {
@@ -194,9 +173,6 @@ void CQuenzaDlg::initDialog() {
     setWindowTitle(QString::fromLatin1(msg::kConfigTitle));
     currentPage_ = kStartPage;
     ShowPage(kStartPage);
-    menu_.reset();
-    menuRow_ = -1;
-    ignoreNextUnplug_ = false;
     // The macro page's first macro, when there is one.
     if (MacroPage* macro = macroPage()) {
         macro->macrosChanged();
@@ -225,9 +201,8 @@ void CQuenzaDlg::bindMessages() {
         return int64_t{0};
     });
     map.bind(msg::kMouseUnplugged, [this](int64_t, int64_t) {
-        if (ignoreNextUnplug_) {
-            ignoreNextUnplug_ = false;
-        } else {
+        PerformancePage* performance = performancePage();
+        if (!performance || !performance->takeExpectedUnplug()) {
             footer_->mouseUnplugged();
             platform::debugLine(lcConfig(), QStringLiteral("OnMouseUnplug"));
         }
@@ -263,13 +238,14 @@ void CQuenzaDlg::bindMessages() {
         activateWindow();
         return int64_t{0};
     });
+    map.bind(M::WM_COMMAND, [this](int64_t w, int64_t l) { return onCommand(w, l); });
     map.bind(M::kMenuPicked, [this](int64_t w, int64_t l) { return onMenuPicked(w, l); });
     map.bind(M::kMenuDismissed, [this](int64_t, int64_t) {
         destroyOpenMenu();
         return int64_t{0};
     });
     // Every slider report is a change the user made (a track reports a
-    // click once).
+    // click once); each goes to the page of its control.
     for (uint32_t notification :
          {M::kSliderChanged, M::kSliderMoving, M::kColourChanged, M::kEditKeyUp, M::kListRightUp,
           M::kListClicked, M::kListDelayEdit, M::kListMoveEdit, M::kMacroChosen, M::kHookKey}) {
@@ -313,18 +289,14 @@ MacroPage* CQuenzaDlg::macroPage() const {
     return static_cast<MacroPage*>(page(kMacroPage));
 }
 
+PerformancePage* CQuenzaDlg::performancePage() const {
+    return static_cast<PerformancePage*>(page(kPerformancePage));
+}
+
 void CQuenzaDlg::enableHook(bool enable) {
     if (hook_) {
         hook_->enableHook(enable);
     }
-}
-
-CBitmapBtn* CQuenzaDlg::selector(int page) const {
-    return isEditPage(page) ? selectors_[slot(page)].get() : nullptr;
-}
-
-skin::CStaticTrans* CQuenzaDlg::pageTitle(int page) const {
-    return isEditPage(page) ? titles_[slot(page)] : nullptr;
 }
 
 QImage CQuenzaDlg::currentFace() const {
@@ -336,41 +308,13 @@ QImage CQuenzaDlg::currentFace() const {
 }
 
 void CQuenzaDlg::ShowPage(int pageId) {
-    import_->setEnabled(true);
-    export_->setEnabled(true);
-    reset_->setEnabled(true);
-    reset_->show();
-    const bool start = pageId == kStartPage, blank = pageId == kBlankPage;
-
-    for (int i = 0; i < 4; ++i) {
-        CBitmapBtn& s = *selectors_[i];
-        if (start || blank) {
-            s.SetCheck(false);
-        } else if (slot(pageId) == i) {
-            s.SetCheck(true);
-        }
-        s.setVisible(start);
-        if (!blank) {
-            titles_[i]->setVisible(!start && slot(pageId) == i);
-        }
-    }
-    if (!blank) {
-        const bool startLink = start || pageId == kButtonPage;
-        startWebLink_->setVisible(startLink);
-        pageWebLink_->setVisible(!startLink);
-        loginStart_->setVisible(start);
-    }
+    frame_->show(pageId);
     for (const auto& p : pages_) {
-        if (blank) {
+        if (pageId == kBlankPage) {
             p->showBlank();
         } else {
             p->show(p->id() == pageId);
         }
-    }
-    if (pageId == kMacroPage) {
-        import_->setEnabled(false);
-        export_->setEnabled(false);
-        reset_->setEnabled(false);
     }
     update();
 }
@@ -454,10 +398,10 @@ int64_t CQuenzaDlg::onAction(int64_t action) {
 
 // ---- menus and commands ---------------------------------------------------
 
-void CQuenzaDlg::setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row) {
+void CQuenzaDlg::setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, MenuPick onPick) {
     destroyOpenMenu();
     menu_ = std::move(menu);
-    menuRow_ = row;
+    onPick_ = std::move(onPick);
 }
 
 void CQuenzaDlg::destroyOpenMenu() {
@@ -465,7 +409,7 @@ void CQuenzaDlg::destroyOpenMenu() {
         menu_->DestroyWindow();
         menu_.reset();
     }
-    menuRow_ = -1;
+    onPick_ = {};
 }
 
 int64_t CQuenzaDlg::onMenuPicked(int64_t, int64_t lParam) {
@@ -473,79 +417,41 @@ int64_t CQuenzaDlg::onMenuPicked(int64_t, int64_t lParam) {
     if (!menu_ || !menu_->offers(lParam)) {
         return 0;
     }
-    const int row = menuRow_;
+    const MenuPick pick = std::move(onPick_);
     destroyOpenMenu();
-    menuRow_ = row;  // for the page's handling of this pick only
-    if (ConfigPage* p = page(currentPage_)) {
-        p->menuPicked(lParam);
+    if (pick) {
+        pick(lParam);
     }
-    menuRow_ = -1;
     return 0;
 }
 
 int64_t CQuenzaDlg::routeNotification(uint32_t message, int64_t wParam, int64_t lParam) {
-    for (const auto& p : pages_) {
-        if (p->notify(message, wParam, lParam)) {
-            break;
-        }
+    auto to = routes_.find({message, lParam});
+    if (to == routes_.end()) {
+        to = routes_.find({message, ConfigPage::kAnyControl});
+    }
+    if (to != routes_.end()) {
+        to->second->notify(message, wParam, lParam);
     }
     return 0;
 }
 
-bool CQuenzaDlg::OnCommand(QWidget* control) {
-    if (!control) {
+int64_t CQuenzaDlg::onCommand(int64_t wParam, int64_t lParam) {
+    if (lParam == 0) {
         // A command without control: how the window manager's close arrives.
         end();
-        return true;
+        return 0;
     }
+    // Found by the id alone: a command of another process names no control
+    // of this one, whatever its lParam holds.
+    const auto click = clicks_.find(M::lowWord(wParam));
+    if (click == clicks_.end()) {
+        return 0;
+    }
+    const std::function<void()> run = click->second;
     destroyOpenMenu();
-    if (control == import_.get()) {
-        profiles_->ImportProfile();
-        return true;
-    }
-    if (control == export_.get()) {
-        profiles_->ExportProfile();
-        return true;
-    }
-    if (control == reset_.get()) {
-        profiles_->ResetAllProfiles();
-        return true;
-    }
-    if (control == minimise_.get()) {
-        platform::sendMessage(this, M::WM_SYSCOMMAND, M::SC_MINIMIZE, 0);
-        return true;
-    }
-    if (control == close_.get()) {
-        done(IDCANCEL);
-        return true;
-    }
-    if (loginStart_->command(control)) {
-        return true;
-    }
-    if (control == startWebLink_.get()) {
-        help_->openHelp();  // the start page's "Support": the shipped help page
-        return true;
-    }
-    if (control == pageWebLink_.get()) {
-        help_->openWebAddress();
-        return true;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (control == selectors_[i].get()) {
-            const int target = kFirstPage + i;
-            goToPage(target);
-            if (target == kPerformancePage) {
-                RefreshPages();
-            }
-            return true;
-        }
-    }
-    for (const auto& p : pages_) {
-        if (p->command(control)) {
-            return true;
-        }
-    }
-    return false;
+    run();
+    return 0;
 }
 
 // ---- painting, dragging, closing ------------------------------------------
@@ -561,24 +467,6 @@ void CQuenzaDlg::paintFace(QPainter& painter) {
         painter.setPen(QColor(255, 225, 0));
         p->paint(painter);
     }
-    reportFirstFrame();
-}
-
-void CQuenzaDlg::reportFirstFrame() {
-    // For the start-up benchmark: one line once the first frame (with the
-    // controls painted over the face) is out.
-    static const bool wanted = qEnvironmentVariableIsSet("TX90R4_REPORT_FIRST_FRAME");
-    if (!wanted || firstFrameReported_) {
-        return;
-    }
-    firstFrameReported_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [] {
-            std::fputs("first-frame\n", stdout);
-            std::fflush(stdout);
-        },
-        Qt::QueuedConnection);
 }
 
 void CQuenzaDlg::onFacePressed() {

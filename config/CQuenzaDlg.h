@@ -3,10 +3,13 @@
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "config/PageIds.h"
+#include "config/WindowEnvironment.h"
 #include "config/skin/CSkinDialog.h"
 
 #include <QImage>
 #include <QString>
+#include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,21 +28,27 @@ namespace tx::config {
 
 class ButtonPage;
 class ConfigPage;
+class FrameControls;
 class HelpLinks;
 class KeyboardHook;
 class LinkFooter;
-class LoginStartToggle;
 class MacroPage;
+class PerformancePage;
 class ProfileActions;
 class ServiceSender;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
-// start page, the pages that edit the mouse and a blank page. It works on
-// the user's Mouse.ini directly: every change is written at once and the
-// service is told; the service tells it about changes made on the mouse.
+// start page, the pages that edit the mouse and a blank page. It is the
+// frame: it builds the pages, shows one at a time, and hands each click and
+// control notification to what registered for it. The pages change the
+// settings through the settings model (every change is written at once and
+// the service is told); the service tells it about changes on the mouse.
 class CQuenzaDlg : public skin::CSkinDialog {
 public:
-    explicit CQuenzaDlg(QWidget* parent = nullptr);
+    // What the window reaches outside itself (the real things by default).
+    using Environment = WindowEnvironment;
+
+    explicit CQuenzaDlg(Environment environment = {}, QWidget* parent = nullptr);
     ~CQuenzaDlg() override;
 
     // Page changes.
@@ -47,7 +56,6 @@ public:
     // Goes to the page unless it is shown already (selectors, back buttons).
     void goToPage(int page);
     int currentPage() const { return currentPage_; }
-    void setCurrentPage(int page) { currentPage_ = page; }
 
     void RefreshPages();
     // Saves every value (the whole configuration was replaced: the
@@ -76,14 +84,22 @@ public:
     // manager): the answer of a dialog that was open then changes nothing.
     bool closing() const { return closing_; }
 
-    // The open image menu (at most one) and the button row it belongs to;
-    // the row ends with the menu.
-    void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row = -1);
+    // The open image menu (at most one: any click, page change or press on
+    // the face closes it) and what a pick among its items does; a menu
+    // whose owner handles its picks itself has none.
+    using MenuPick = std::function<void(int64_t lParam)>;
+    void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, MenuPick onPick = {});
     skin::CBmpMenu* openMenu() const { return menu_.get(); }
     void destroyOpenMenu();
-    int menuRow() const { return menuRow_; }
-    bool ignoreNextUnplug() const { return ignoreNextUnplug_; }
-    void setIgnoreNextUnplug(bool ignore) { ignoreNextUnplug_ = ignore; }
+
+    // What a click of one of the window's buttons does, registered when the
+    // button is made: the button gets an id of the window's own, and its
+    // WM_COMMAND is looked up by that id (the control it names is never
+    // trusted: a message from another process can carry anything).
+    void onClick(skin::CBitmapBtn& button, std::function<void()> click);
+    // The page receives the notification: from the control with that id
+    // (the message's lParam), or, with ConfigPage::kAnyControl, every one.
+    void routeToPage(uint32_t message, ConfigPage& page, int64_t controlId);
 
     // For the pages: controls cut from the skin images.
     void createSkinButton(skin::CBitmapBtn& button, const skin::layout::Control& control,
@@ -100,22 +116,11 @@ public:
     ConfigPage* page(int id) const;
     ButtonPage* buttonPage() const;
     MacroPage* macroPage() const;
+    PerformancePage* performancePage() const;
     // Switches the keyboard hook's delivery of keystrokes (0x8D2) on or off;
     // nothing without a hook.
     void enableHook(bool enable);
     const std::vector<std::unique_ptr<ConfigPage>>& pages() const { return pages_; }
-    skin::CBitmapBtn* importButton() const { return import_.get(); }
-    skin::CBitmapBtn* exportButton() const { return export_.get(); }
-    skin::CBitmapBtn* resetButton() const { return reset_.get(); }
-    skin::CBitmapBtn* minimiseButton() const { return minimise_.get(); }
-    skin::CBitmapBtn* closeButton() const { return close_.get(); }
-    skin::CBitmapBtn* startWebLink() const { return startWebLink_.get(); }
-    skin::CBitmapBtn* pageWebLink() const { return pageWebLink_.get(); }
-    LoginStartToggle* loginStart() const { return loginStart_.get(); }
-    // Selectors and titles in page order: buttons, macro, lighting, performance.
-    skin::CBitmapBtn* selector(int page) const;
-    skin::CStaticTrans* pageTitle(int page) const;
-    const QImage& startFace() const { return face(); }
     LinkFooter* linkFooter() const { return footer_.get(); }
     ProfileActions& profiles() const { return *profiles_; }
     // The face of the current page (empty on the blank page).
@@ -123,7 +128,6 @@ public:
 
 protected:
     void InitSkin() override;
-    bool OnCommand(QWidget* control) override;
     void paintFace(QPainter& painter) override;
     void onFacePressed() override;
     void closeEvent(QCloseEvent* event) override;
@@ -131,38 +135,36 @@ protected:
 private:
     void initDialog();
     void bindMessages();
-    void createFrame(const skin::SkinFile& main);
+    int64_t onCommand(int64_t wParam, int64_t lParam);
     int64_t onMouseChanged(int64_t kind, int64_t value);
     int64_t onAction(int64_t action);
     int64_t onMenuPicked(int64_t wParam, int64_t lParam);
-    // Hands a control notification to the page whose control sent it.
+    // Hands a control notification to the page that asked for it.
     int64_t routeNotification(uint32_t message, int64_t wParam, int64_t lParam);
     void restoreDirectory();
     // Ends the window and every dialog still open over it.
     void end();
-    void reportFirstFrame();
 
+    InstalledEnvironment installed_;  // first made, last gone
     std::unique_ptr<common::MouseConfig> config_;
     QString macroFolder_;
     QString languageFilePath_;
     QString savedDirectory_;
     int currentPage_ = kStartPage;
     QImage startHover_;
-    bool ignoreNextUnplug_ = false;
     std::unique_ptr<skin::CBmpMenu> menu_;
-    int menuRow_ = -1;
-    bool firstFrameReported_ = false;
+    MenuPick onPick_;
+    // Clicks by the ids the window gave its buttons; notifications by
+    // (message, control id or ConfigPage::kAnyControl).
+    std::map<int, std::function<void()>> clicks_;
+    std::map<std::pair<uint32_t, int64_t>, ConfigPage*> routes_;
     bool closing_ = false;
 
-    std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;
-    std::unique_ptr<skin::CBitmapBtn> startWebLink_, pageWebLink_;
-    std::unique_ptr<skin::CBitmapBtn> selectors_[4];
-    skin::CStaticTrans* titles_[4] = {};
+    std::unique_ptr<FrameControls> frame_;
     std::vector<std::unique_ptr<ConfigPage>> pages_;
     std::unique_ptr<KeyboardHook> hook_;
     HelpLinks* help_ = nullptr;  // a child of the window
     std::unique_ptr<LinkFooter> footer_;
-    std::unique_ptr<LoginStartToggle> loginStart_;
     std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<ServiceSender> sender_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;

@@ -39,6 +39,16 @@ void ConfigPage::build() {
     back_ = static_cast<skin::CBitmapBtn*>(create(L::kBack, skin));
     adopt(L::kBack, back_);
     buildMore(skin);
+    onClick(back_, [this] { window_.goToPage(kStartPage); });
+    bindControls();
+}
+
+void ConfigPage::onClick(QWidget* button, std::function<void()> click) {
+    window_.onClick(*static_cast<skin::CBitmapBtn*>(button), std::move(click));
+}
+
+void ConfigPage::receive(uint32_t message, int64_t controlId) {
+    window_.routeToPage(message, *this, controlId);
 }
 
 void ConfigPage::adopt(const L::Control& control, QWidget* widget) {
@@ -105,14 +115,6 @@ void ConfigPage::show(bool shown) {
 
 void ConfigPage::showBlank() {
     show(false);
-}
-
-bool ConfigPage::command(QWidget* control) {
-    if (control && control == back_) {
-        window_.goToPage(kStartPage);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace tx::config

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -24,11 +25,15 @@ namespace tx::config {
 class CQuenzaDlg;
 
 // One page of the main window: its skin file (face and pressed look), its
-// controls (created once, then only shown or hidden) and the hooks by
-// which the window's ShowPage, RefreshPages, command routing and menu picks
+// controls (created once, then only shown or hidden, their clicks handed to
+// the window with what they do) and the hooks by which the window's
+// ShowPage, RefreshPages and the notifications of the page's own controls
 // reach it. The pages' own behaviour builds on this.
 class ConfigPage {
 public:
+    // A notification routed by its message alone (see receive).
+    static constexpr int64_t kAnyControl = -1;
+
     ConfigPage(CQuenzaDlg& window, int id, const char* skinFile);
     virtual ~ConfigPage();
     ConfigPage(const ConfigPage&) = delete;
@@ -53,17 +58,10 @@ public:
     virtual void showBlank();
     // This page's part of RefreshPages (changes nothing in the settings).
     virtual void refresh() {}
-    // A click of one of this page's controls; true when it was one.
-    virtual bool command(QWidget* control);
-    // A pick in an image menu opened from this page (0x501's lParam).
-    virtual void menuPicked(int64_t /*lParam*/) {}
-    // A control notification reaching the window (a slider's 0x446 after
-    // the window's repeat filter, 0x517, 0x1402, the list and macro menu
-    // messages, the hook's keys); true when it came from this page's
-    // control, which ends the search.
-    virtual bool notify(uint32_t /*message*/, int64_t /*wParam*/, int64_t /*lParam*/) {
-        return false;
-    }
+    // A notification of one of this page's controls, as the page asked for
+    // it with receive() (a slider's 0x446, 0x517, 0x1402, the list and macro
+    // menu messages, the hook's keys).
+    virtual void notify(uint32_t /*message*/, int64_t /*wParam*/, int64_t /*lParam*/) {}
     // Drawn over the face while the page is shown.
     virtual void paint(QPainter& /*painter*/) {}
     // The page is left (for pages with popups of their own).
@@ -77,6 +75,18 @@ protected:
     virtual std::span<const skin::layout::Control> table() const = 0;
     // Extra controls after the table (sliders, lists ...).
     virtual void buildMore(const skin::SkinFile& /*skin*/) {}
+    // Once every control exists: what their clicks do (onClick) and which
+    // notifications come here (receive).
+    virtual void bindControls() {}
+    // What a click of the page's button does.
+    void onClick(QWidget* button, std::function<void()> click);
+    void onClick(const skin::layout::Control& control, std::function<void()> click) {
+        onClick(widgetFor(control), std::move(click));
+    }
+    // The window hands this page the message from the control with that id
+    // (sliders, number boxes: the id is the message's lParam), or from any
+    // control (kAnyControl) for messages only this page's controls send.
+    void receive(uint32_t message, int64_t controlId = kAnyControl);
     QWidget* create(const skin::layout::Control& control, const skin::SkinFile& skin);
     // Makes a control the page built itself part of the page: shown and
     // hidden with it, and found by widgetFor.

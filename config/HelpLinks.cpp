@@ -17,10 +17,12 @@ namespace tx::config {
 
 namespace {
 
+bool desktopOpens(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
 HelpLinks::UrlOpener& urlOpener() {
-    static HelpLinks::UrlOpener opener = [](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
-    };
+    static HelpLinks::UrlOpener opener = desktopOpens;
     return opener;
 }
 
@@ -31,7 +33,7 @@ HelpLinks::HelpLinks(QWidget& window) : QObject(&window), window_(window) {
 }
 
 void HelpLinks::setUrlOpener(UrlOpener opener) {
-    urlOpener() = std::move(opener);
+    urlOpener() = opener ? std::move(opener) : desktopOpens;
 }
 
 QString HelpLinks::makerWebAddress() {

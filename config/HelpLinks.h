@@ -18,7 +18,7 @@ public:
     explicit HelpLinks(QWidget& window);
 
     // How web addresses and the help document are opened (the desktop's
-    // handler by default; tests record instead).
+    // handler by default and after an empty opener; tests record instead).
     using UrlOpener = std::function<bool(const QUrl&)>;
     static void setUrlOpener(UrlOpener opener);
     // The maker's web address (a build setting), and the name shown for it.

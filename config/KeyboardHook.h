@@ -17,11 +17,9 @@ public:
     virtual void enableHook(bool enable) = 0;
     virtual void removeHook() = 0;
 
+    // Makes the window's hook (the window's environment names one);
+    // without one the main window skips every hook call.
     using Factory = std::function<std::unique_ptr<KeyboardHook>()>;
-    // The macro recorder registers its hook here; without one the main
-    // window skips every hook call.
-    static void setFactory(Factory factory);
-    static std::unique_ptr<KeyboardHook> create();
 };
 
 }  // namespace tx::config

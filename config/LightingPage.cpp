@@ -134,20 +134,14 @@ void LightingPage::show(bool shown) {
     }
 }
 
-bool LightingPage::command(QWidget* control) {
-    if (control == onButton() || control == offButton()) {
-        setState(control == onButton() ? 1 : 0);
-        return true;
-    }
-    if (control == modeButton()) {
-        openModeMenu();
-        return true;
-    }
-    if (control == speedButton()) {
-        speedClicked();
-        return true;
-    }
-    return ConfigPage::command(control);
+void LightingPage::bindControls() {
+    onClick(onButton(), [this] { setState(1); });
+    onClick(offButton(), [this] { setState(0); });
+    onClick(modeButton(), [this] { openModeMenu(); });
+    onClick(speedButton(), [this] { speedClicked(); });
+    receive(skin::msg::kColourChanged);
+    receive(skin::msg::kSliderChanged, ids::kLevelSlider);
+    receive(skin::msg::kSliderChanged, ids::kSpeedSlider);
 }
 
 void LightingPage::setState(int on) {
@@ -176,10 +170,10 @@ void LightingPage::openModeMenu() {
             kFirstModeItem + i);
     }
     menu->Create(&window_);
-    window_.setOpenMenu(std::move(menu));
+    window_.setOpenMenu(std::move(menu), [this](int64_t lParam) { modePicked(lParam); });
 }
 
-void LightingPage::menuPicked(int64_t lParam) {
+void LightingPage::modePicked(int64_t lParam) {
     const int item = skin::msg::highWord(lParam);
     if (item < kFirstModeItem || item >= kFirstModeItem + kModeMenuItems) {
         return;
@@ -199,28 +193,19 @@ void LightingPage::speedClicked() {
     window_.follow(outcome);
 }
 
-bool LightingPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+void LightingPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+    const int value = static_cast<int>(wParam);
     if (message == skin::msg::kColourChanged) {
         window_.follow(window_.config().setLedColour(static_cast<int32_t>(wParam)));
-        return true;
-    }
-    if (message != skin::msg::kSliderChanged) {
-        return false;
-    }
-    const int value = static_cast<int>(wParam);
-    if (lParam == ids::kLevelSlider) {
+    } else if (lParam == ids::kLevelSlider) {
         const auto outcome = window_.config().setLedLevel(value);
         static_cast<skin::CStaticTrans*>(percentLabel())
             ->setText(percentOf(window_.settings().ledModes[0].level));
         level_->update();
         window_.follow(outcome);
-        return true;
-    }
-    if (lParam == ids::kSpeedSlider) {
+    } else if (lParam == ids::kSpeedSlider) {
         window_.follow(window_.config().setLedSpeed(value));
-        return true;
     }
-    return false;
 }
 
 }  // namespace tx::config

@@ -32,9 +32,7 @@ public:
     // Shown: the speed slider follows the speed button and the selector
     // shows the stored colour again.
     void show(bool shown) override;
-    bool command(QWidget* control) override;
-    void menuPicked(int64_t lParam) override;
-    bool notify(uint32_t message, int64_t wParam, int64_t lParam) override;
+    void notify(uint32_t message, int64_t wParam, int64_t lParam) override;
 
     QWidget* onButton() const;
     QWidget* offButton() const;
@@ -48,10 +46,12 @@ public:
 protected:
     std::span<const skin::layout::Control> table() const override;
     void buildMore(const skin::SkinFile& skin) override;
+    void bindControls() override;
 
 private:
     void setState(int on);
     void openModeMenu();
+    void modePicked(int64_t lParam);
     void speedClicked();
 
     skin::COwnColorSelect* selector_ = nullptr;

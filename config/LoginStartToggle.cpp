@@ -35,14 +35,10 @@ void LoginStartToggle::refresh() {
     button_->SetText((on ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + caption_, 0, 1);
 }
 
-bool LoginStartToggle::command(QWidget* control) {
-    if (control != button_.get()) {
-        return false;
-    }
-    // The button flipped itself; the entry decides what it shows.
+void LoginStartToggle::clicked() {
+    // The entry decides what the button shows.
     common::LoginStart::set(button_->GetCheck(), serviceProgram());
     refresh();
-    return true;
 }
 
 void LoginStartToggle::setVisible(bool visible) {

@@ -24,8 +24,8 @@ public:
     // The program the entry starts: the service beside this program.
     static QString serviceProgram();
 
-    // Its click: true when the control was this toggle.
-    bool command(QWidget* control);
+    // Its click (the button flipped itself): the entry follows it.
+    void clicked();
     // Shows the entry as it is now.
     void refresh();
     void setVisible(bool visible);

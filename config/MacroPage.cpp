@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QPainter>
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace tx::config {
 
@@ -280,96 +282,90 @@ void MacroPage::leave() {
 
 // ---- clicks and messages -----------------------------------------------------------
 
-bool MacroPage::command(QWidget* control) {
-    auto is = [&](const L::Control& c) { return control == widgetFor(c); };
-    if (!control || control == list_) {
-        return false;
+void MacroPage::bindControls() {
+    const std::pair<const L::Control*, std::function<void()>> clicks[] = {
+        {&K::kNameBox,
+         [this] {
+             window_.enableHook(false);
+             openNameMenu();
+         }},
+        {&K::kNew, [this] { commands_.newMacro(); }},
+        {&K::kRename, [this] { commands_.renameMacro(); }},
+        {&K::kDelete, [this] { commands_.deleteMacro(); }},
+        {&K::kImport, [this] { commands_.importMacro(); }},
+        {&K::kExport, [this] { commands_.exportMacro(); }},
+        {&K::kLoop,
+         [this] {
+             edit([&] { editor_.toggleLoop(); });
+             enableControls();
+         }},
+        {&K::kRecord, [this] { startRecording(false); }},
+        {&K::kStop, [this] { stopRecording(); }},
+        {&K::kEditMenu,
+         [this] {
+             QWidget* b = widgetFor(K::kEditMenu);
+             openEditMenu(b->mapToGlobal(QPoint(0, b->height())));
+         }},
+        {&K::kInsertMouse, [this] { openInsertMenu(); }},
+        {&K::kMoveUp, [this] { edit([&] { editor_.moveUp(); }); }},
+        {&K::kMoveDown, [this] { edit([&] { editor_.moveDown(); }); }},
+        {&K::kDeleteEvent, [this] { edit([&] { editor_.deleteEvent(); }); }},
+    };
+    for (const auto& [control, click] : clicks) {
+        onClick(*control, click);
     }
-    if (is(K::kNameBox)) {
-        window_.enableHook(false);
-        openNameMenu();
-    } else if (is(K::kNew)) {
-        commands_.newMacro();
-    } else if (is(K::kRename)) {
-        commands_.renameMacro();
-    } else if (is(K::kDelete)) {
-        commands_.deleteMacro();
-    } else if (is(K::kImport)) {
-        commands_.importMacro();
-    } else if (is(K::kExport)) {
-        commands_.exportMacro();
-    } else if (is(K::kLoop)) {
-        edit([&] { editor_.toggleLoop(); });
-        enableControls();
-    } else if (is(K::kRecord)) {
-        startRecording(false);
-    } else if (is(K::kStop)) {
-        stopRecording();
-    } else if (is(K::kEditMenu)) {
-        QWidget* b = widgetFor(K::kEditMenu);
-        openEditMenu(b->mapToGlobal(QPoint(0, b->height())));
-    } else if (is(K::kInsertMouse)) {
-        openInsertMenu();
-    } else if (is(K::kMoveUp)) {
-        edit([&] { editor_.moveUp(); });
-    } else if (is(K::kMoveDown)) {
-        edit([&] { editor_.moveDown(); });
-    } else if (is(K::kDeleteEvent)) {
-        edit([&] { editor_.deleteEvent(); });
-    } else {
-        for (size_t m = 0; m < kModes.size(); ++m) {
-            if (is(*kModes[m])) {
-                editor_.setDelayMode(static_cast<int>(m));
-                showDelayMode();
-                enableControls();
-                return true;
-            }
-        }
-        return ConfigPage::command(control);
+    for (size_t m = 0; m < kModes.size(); ++m) {
+        onClick(*kModes[m], [this, m] {
+            editor_.setDelayMode(static_cast<int>(m));
+            showDelayMode();
+            enableControls();
+        });
     }
-    return true;
+    receive(M::kEditKeyUp, L::ids::kLoopBox);
+    receive(M::kEditKeyUp, L::ids::kDelayBox);
+    for (uint32_t message : {M::kListClicked, M::kListRightUp, M::kListDelayEdit, M::kListMoveEdit,
+                             M::kMacroChosen, M::kHookKey}) {
+        receive(message);
+    }
 }
 
-bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+void MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
     const int index = static_cast<int>(wParam);
     switch (message) {
         case M::kEditKeyUp:
-            if (lParam == L::ids::kLoopBox) {
-                return true;  // every edit of its text is taken (buildMore)
-            }
+            // The loop box takes every edit of its text (buildMore).
             if (lParam == L::ids::kDelayBox) {
                 editor_.setDelayValue(boxNumber(box(K::kDelayBox)));
-                return true;
             }
-            return false;
+            return;
         case M::kListClicked:
             editor_.select(index);
-            return true;
+            return;
         case M::kListRightUp:
             if (window_.currentPage() == kMacroPage && !editor_.recording() && editor_.hasMacro()) {
                 editor_.select(index);
                 openEditMenu(QCursor::pos());
             }
-            return true;
+            return;
         case M::kListDelayEdit:
             editDelay(index);
-            return true;
+            return;
         case M::kListMoveEdit:
             editMovement(index);
-            return true;
+            return;
         case M::kMacroChosen:
             closeNameMenu();
             editor_.load(index);
             showAll();
-            return true;
+            return;
         case M::kHookKey:
             if (editor_.recording()) {
                 edit([&] { editor_.keystroke(index, static_cast<int>(lParam)); });
                 stopWhenFull();
             }
-            return true;
+            return;
         default:
-            return false;
+            return;
     }
 }
 
@@ -434,7 +430,7 @@ void MacroPage::openEditMenu(QPoint at) {
     auto menu = imageMenu(kEditItems, [this](const char* key) { return text(key); });
     menu->SetMenuPosition(at.x(), at.y());
     menu->Create(&window_);
-    window_.setOpenMenu(std::move(menu));
+    window_.setOpenMenu(std::move(menu), [this](int64_t lParam) { menuPicked(lParam); });
 }
 
 void MacroPage::openInsertMenu() {
@@ -443,7 +439,7 @@ void MacroPage::openInsertMenu() {
     const QPoint below = b->mapToGlobal(QPoint(0, b->height()));
     menu->SetMenuPosition(below.x(), below.y());
     menu->Create(&window_);
-    window_.setOpenMenu(std::move(menu));
+    window_.setOpenMenu(std::move(menu), [this](int64_t lParam) { menuPicked(lParam); });
 }
 
 void MacroPage::menuPicked(int64_t lParam) {

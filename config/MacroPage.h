@@ -54,17 +54,18 @@ public:
     // The loop box as the current macro has it (the window's first timer).
     void showLoop();
     void show(bool shown) override;
-    bool command(QWidget* control) override;
-    void menuPicked(int64_t lParam) override;
-    bool notify(uint32_t message, int64_t wParam, int64_t lParam) override;
+    void notify(uint32_t message, int64_t wParam, int64_t lParam) override;
     void paint(QPainter& painter) override;
     void leave() override;
 
 protected:
     std::span<const skin::layout::Control> table() const override;
     void buildMore(const skin::SkinFile& skin) override;
+    void bindControls() override;
 
 private:
+    // A pick (0x501's lParam) in the edit or mouse-action menu.
+    void menuPicked(int64_t lParam);
     // ---- showing the editor's state
     void showAll();
     void showEvents();

@@ -141,20 +141,16 @@ void PerformancePage::refresh() {
     }
 }
 
-bool PerformancePage::command(QWidget* control) {
+void PerformancePage::bindControls() {
     for (int i = 0; i < kStages; ++i) {
-        if (control == stageButton(i)) {
-            stageClicked(i);
-            return true;
-        }
+        onClick(stageButton(i), [this, i] { stageClicked(i); });
     }
     for (int i = 0; i < static_cast<int>(A::kRates.size()); ++i) {
-        if (control == rateButton(i)) {
-            rateClicked(i);
-            return true;
-        }
+        onClick(rateButton(i), [this, i] { rateClicked(i); });
     }
-    return ConfigPage::command(control);
+    receive(skin::msg::kSliderMoving, ids::kDpiSlider);
+    receive(skin::msg::kSliderChanged, ids::kDpiSlider);
+    receive(skin::msg::kSliderChanged, ids::kAccelerationSlider);
 }
 
 void PerformancePage::stageClicked(int stage) {
@@ -166,10 +162,8 @@ void PerformancePage::stageClicked(int stage) {
 void PerformancePage::rateClicked(int index) {
     const auto outcome = window_.config().setReportRate(kRateCodes[index]);
     markRate(index);
-    // The mouse reconnects at its new rate; the service's removal message
-    // that follows must not disturb the window.
     if (outcome.request && ServiceSender::serviceRunning()) {
-        window_.setIgnoreNextUnplug(true);
+        expectUnplug();
     }
     window_.follow(outcome);
 }
@@ -187,28 +181,19 @@ void PerformancePage::levelChanged(int value) {
     window_.follow(outcome);
 }
 
-bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
-    if (message == skin::msg::kSliderMoving && lParam == ids::kDpiSlider) {
+void PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
+    const int value = static_cast<int>(wParam);
+    if (message == skin::msg::kSliderMoving) {
         // The stage's button shows the DPI under the thumb while it moves;
         // nothing is stored before the release.
         const int stage = window_.config().currentStage();
         asButton(stageButton(stage))
-            ->SetText(stageCaption(stage, std::clamp(int(wParam), kMinLevel, kMaxLevel)), 0, 1);
-        return true;
-    }
-    if (message != skin::msg::kSliderChanged) {
-        return false;
-    }
-    const int value = static_cast<int>(wParam);
-    if (lParam == ids::kDpiSlider) {
+            ->SetText(stageCaption(stage, std::clamp(value, kMinLevel, kMaxLevel)), 0, 1);
+    } else if (lParam == ids::kDpiSlider) {
         levelChanged(value);
-        return true;
-    }
-    if (lParam == ids::kAccelerationSlider) {
+    } else if (lParam == ids::kAccelerationSlider) {
         window_.follow(window_.config().setAcceleration(value));
-        return true;
     }
-    return false;
 }
 
 }  // namespace tx::config

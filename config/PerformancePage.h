@@ -2,6 +2,8 @@
 
 #include "config/ConfigPage.h"
 
+#include <utility>
+
 namespace tx::skin {
 class CPngHSliderBar;
 }
@@ -26,8 +28,14 @@ public:
     // to its level, captions all six buttons and shows the DPI slider.
     void ShowDpiStage(int stage);
     void refresh() override;
-    bool command(QWidget* control) override;
-    bool notify(uint32_t message, int64_t wParam, int64_t lParam) override;
+    void notify(uint32_t message, int64_t wParam, int64_t lParam) override;
+    // After a report-rate change the mouse reconnects at its new rate: the
+    // service's removal message that follows is expected, once, and must
+    // not disturb the window.
+    void expectUnplug() { unplugExpected_ = true; }
+    bool unplugExpected() const { return unplugExpected_; }
+    // Whether an unplug was expected; the expectation ends with it.
+    bool takeExpectedUnplug() { return std::exchange(unplugExpected_, false); }
 
     QWidget* stageButton(int stage) const;
     QWidget* rateButton(int index) const;
@@ -37,6 +45,7 @@ public:
 protected:
     std::span<const skin::layout::Control> table() const override;
     void buildMore(const skin::SkinFile& skin) override;
+    void bindControls() override;
 
 private:
     void stageClicked(int stage);
@@ -46,6 +55,7 @@ private:
 
     skin::CPngHSliderBar* dpi_ = nullptr;
     skin::CPngHSliderBar* acceleration_ = nullptr;
+    bool unplugExpected_ = false;
 };
 
 }  // namespace tx::config

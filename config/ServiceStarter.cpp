@@ -13,25 +13,17 @@ bool launchDetached(const QString& program, qint64* pid, QString* why) {
     return platform::Launcher::start(program, {}, pid, why);
 }
 
-ServiceStarter::Launch& launcher() {
-    static ServiceStarter::Launch launch = launchDetached;
-    return launch;
-}
-
 }  // namespace
 
-void ServiceStarter::setLaunch(Launch launch) {
-    launcher() = launch ? std::move(launch) : launchDetached;
-}
-
-bool ServiceStarter::startIfStopped(const QString& programFolder, LinkFooter& footer) {
+bool ServiceStarter::startIfStopped(const QString& programFolder, LinkFooter& footer,
+                                    const Launch& launch) {
     if (platform::WindowLink::find(QString::fromLatin1(msg::kServiceTitle))) {
         return false;
     }
     const QString program = programFolder + QString::fromLatin1(kProgram);
     qint64 pid = 0;
     QString why;
-    if (!launcher()(program, &pid, &why)) {
+    if (!(launch ? launch : launchDetached)(program, &pid, &why)) {
         footer.serviceStartFailed(program, why);
         return false;
     }

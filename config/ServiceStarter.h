@@ -18,12 +18,10 @@ public:
     // The service's file name in the program folder.
     static constexpr char kProgram[] = "calvane";
 
-    // Starts the service unless one runs; true when it started it.
-    static bool startIfStopped(const QString& programFolder, LinkFooter& footer);
-
-    // Tests replace how programs are started; an empty function restores
-    // the launcher.
-    static void setLaunch(Launch launch);
+    // Starts the service unless one runs, with launch (empty: a detached
+    // process of the system's); true when it started it.
+    static bool startIfStopped(const QString& programFolder, LinkFooter& footer,
+                               const Launch& launch = {});
 };
 
 }  // namespace tx::config

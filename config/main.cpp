@@ -1,7 +1,6 @@
 // TX90R4: the configuration window of the TX90R4 suite.
 
 #include "config/CQuenzaApp.h"
-#include "config/WindowKeyboardHook.h"
 #include "platform/CommandLine.h"
 #include "platform/DesktopSession.h"
 
@@ -25,7 +24,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TX90R4"));
-    tx::config::KeyboardHook::setFactory(&tx::config::WindowKeyboardHook::create);
     tx::config::CQuenzaApp theApp;
     theApp.InitInstance();
     return theApp.exitCode();

@@ -6,12 +6,12 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
+#include "bench/config/WindowUnderBench.h"
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CBmpMenu.h"
-#include "config/skin/SkinGlobals.h"
 #include "platform/WindowLink.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <vector>
 
-using tx::bench::binDir;
 using tx::bench::Clock;
 using tx::bench::median;
 using tx::bench::ms;
@@ -68,27 +67,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    skin::SkinGlobals::setProgramFolder(binDir());
     std::vector<double> menuTimes, pickTimes, sendTimes;
     {
-        config::CQuenzaDlg window;
-        window.show();
-        window.goToPage(config::kButtonPage);
+        bench::WindowUnderBench window;
+        window->goToPage(config::kButtonPage);
         QApplication::processEvents();
         for (int i = 0; i < 60; ++i) {
-            menuTimes.push_back(clickToMenu(window, i % config::ButtonPage::kRows));
+            menuTimes.push_back(clickToMenu(*window, i % config::ButtonPage::kRows));
         }
         constexpr int kButton4Item = 4;
         constexpr int kButton5Item = 5;
         for (int i = 0; i < 9; ++i) {
-            pickTimes.push_back(pickToWritten(window, 4, i % 2 ? kButton5Item : kButton4Item));
+            pickTimes.push_back(pickToWritten(*window, 4, i % 2 ? kButton5Item : kButton4Item));
         }
         // The service's part alone: the same write asked for directly, with
         // Mouse.ini unchanged (the service keeps its parse).
         for (int i = 0; i < 9; ++i) {
             const auto t0 = Clock::now();
             platform::WindowLink::send(msg::kServiceTitle, msg::kWriteButton,
-                                       window.settings().profile, 4);
+                                       window->settings().profile, 4);
             sendTimes.push_back(ms(Clock::now() - t0));
         }
     }

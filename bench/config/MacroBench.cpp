@@ -6,6 +6,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
+#include "bench/config/WindowUnderBench.h"
 #include "common/MacroEvent.h"
 #include "common/MacroFile.h"
 #include "config/CQuenzaDlg.h"
@@ -13,7 +14,6 @@
 #include "config/MacroPage.h"
 #include "config/WindowKeyboardHook.h"
 #include "config/macro/CListBoxEx.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -100,20 +100,18 @@ SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds)
 int main(int argc, char** argv) {
     bench::SuiteUnderBench suite;  // private folders; no service needed
     QApplication app(argc, argv);
-    config::KeyboardHook::setFactory(&config::WindowKeyboardHook::create);
-    skin::SkinGlobals::setProgramFolder(bench::binDir());
-    config::CQuenzaDlg window;
-    window.show();
-    QApplication::processEvents();
-    window.goToPage(config::kMacroPage);
-    config::MacroPage& page = *window.macroPage();
+    auto environment = bench::WindowUnderBench::environment();
+    environment.keyboardHook = &config::WindowKeyboardHook::create;
+    bench::WindowUnderBench window(environment);
+    window->goToPage(config::kMacroPage);
+    config::MacroPage& page = *window->macroPage();
     click(page, K::kNew);
     if (!page.editor().hasMacro()) {
         std::fprintf(stderr, "no macro could be created\n");
         return 1;
     }
     const std::vector<double> keystrokes = keystrokesToList(page);
-    const SaveTimes saves = macroSaves(page, window.macroFolder(), 40);
+    const SaveTimes saves = macroSaves(page, window->macroFolder(), 40);
 
     std::printf("BENCH config.macro.keystroke_to_list.median %.3f ms target <= 2\n",
                 median(keystrokes));

@@ -6,12 +6,12 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
+#include "bench/config/WindowUnderBench.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
 #include "config/skin/COwnColorSelect.h"
 #include "config/skin/CPngHSliderBar.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +23,6 @@
 
 using namespace std::chrono_literals;
 using namespace tx;
-using bench::binDir;
 using bench::median;
 using bench::waitFor;
 
@@ -116,14 +115,11 @@ int main(int argc, char** argv) {
     }
     const QString log = suite.exchangeLog();
 
-    skin::SkinGlobals::setProgramFolder(binDir());
     int status = 0;
     {
-        config::CQuenzaDlg window;
-        window.show();
-        QApplication::processEvents();
-        const std::vector<double> repaint = benchSelectorRepaint(window);
-        const std::vector<double> dpi = benchDpiWrite(window, log);
+        bench::WindowUnderBench window;
+        const std::vector<double> repaint = benchSelectorRepaint(*window);
+        const std::vector<double> dpi = benchDpiWrite(*window, log);
         if (dpi.empty()) {
             std::fprintf(stderr, "no DPI write reached the virtual mouse\n");
             status = 1;

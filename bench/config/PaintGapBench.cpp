@@ -6,10 +6,10 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
+#include "bench/config/WindowUnderBench.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PerformancePage.h"
 #include "config/skin/CPngHSliderBar.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,7 +22,6 @@
 
 using namespace std::chrono_literals;
 using namespace tx;
-using bench::binDir;
 
 namespace {
 
@@ -107,13 +106,10 @@ int main(int argc, char** argv) {
     if (!suite.start()) {
         return 1;
     }
-    skin::SkinGlobals::setProgramFolder(binDir());
     double gap = -1;
     {
-        config::CQuenzaDlg window;
-        window.show();
-        QApplication::processEvents();
-        gap = tenChanges(window, suite.exchangeLog());
+        bench::WindowUnderBench window;
+        gap = tenChanges(*window, suite.exchangeLog());
     }
     suite.stop();
     std::printf("BENCH window.paint.gap %.1f ms target <= 50\n", gap);

@@ -6,10 +6,10 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/config/SuiteUnderBench.h"
+#include "bench/config/WindowUnderBench.h"
 #include "common/MouseSettings.h"
 #include "config/CQuenzaDlg.h"
 #include "config/ProfileActions.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,16 +74,13 @@ int main(int argc, char** argv) {
     if (!suite.start()) {
         return 1;
     }
-    skin::SkinGlobals::setProgramFolder(bench::binDir());
     const QString profileFile = suite.userFolder() + QStringLiteral("/Game.prof");
     QFile::copy(suite.settingsPath(), profileFile);
 
     std::vector<double> imports;
     {
-        config::CQuenzaDlg window;
-        window.show();
-        QApplication::processEvents();
-        config::ProfileActions actions(window);
+        bench::WindowUnderBench window;
+        config::ProfileActions actions(*window);
         for (int round = 0; round < 9; ++round) {
             const double started = nowMs();
             actions.importFile(profileFile);  // returns once the upload is done

@@ -28,6 +28,9 @@ public:
     // Places the button on its parent with a control id and shows it.
     void Create(const QRect& rect, QWidget* parent, int id = 0);
     int controlId() const { return id_; }
+    // The id its clicks carry from now on (a window that finds its
+    // controls' handlers by id hands them out).
+    void setControlId(int id) { id_ = id; }
 
     // New cut-outs of the four pictures at (x, y, width, height), each cut
     // (and its source decoded) when the button first shows it.

@@ -3,6 +3,7 @@
 
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/PerformancePage.h"
@@ -37,8 +38,9 @@ TEST(AccelerationSlider, PresetReachesThePointerSettings) {
         test::TestFolders folders;
         test::MouseAndService suite(folders);
         ASSERT_TRUE(suite.ready());
-        test::PageWindow window;
-        test::clickControl(window->selector(config::kPerformancePage));
+        test::WindowFixture window;
+        window.open();
+        test::clickControl(window.selector(config::kPerformancePage));
         auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
         skin::CPngHSliderBar& slider = *page->accelerationSlider();
         // The strongest preset: four times the speed past 3 pixels.

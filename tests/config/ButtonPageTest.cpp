@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
@@ -51,22 +52,10 @@ namespace {
 class ButtonPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::Modal::setBoxRunner([this](QWidget*, const QString& text, const QString& caption) {
-            boxes.push_back(caption + QLatin1Char('|') + text);
-            return 1;
-        });
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window.open();
+        ASSERT_TRUE(window.exposed);
         window->goToPage(config::kButtonPage);
         ASSERT_TRUE(endpoint.listen());
-    }
-    void TearDown() override {
-        window.reset();
-        skin::Modal::setBoxRunner({});
-        skin::Modal::setDialogRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
     }
 
     config::ButtonPage& page() { return *window->buttonPage(); }
@@ -93,7 +82,7 @@ protected:
     skin::CBmpMenu* openMenu(int row) {
         skin::CBmpMenu* menu = test::openRowMenu(*window, row);
         EXPECT_NE(menu, nullptr);
-        EXPECT_EQ(window->menuRow(), row);
+        EXPECT_EQ(page().menuRow(), row);
         return menu;
     }
     void pickItem(int row, int index) { ASSERT_TRUE(test::pickItem(*window, row, index)); }
@@ -115,17 +104,17 @@ protected:
     }
 
     test::TestFolders folders;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
     test::MessageRecorder service;
     platform::WindowEndpoint endpoint{QString::fromLatin1(msg::kServiceTitle), &service};
-    std::vector<QString> boxes;
+    std::vector<QString>& boxes = window.boxes;
 };
 
 TEST_F(ButtonPageTest, APlainPickIsStoredWrittenAndSent) {
     settings().profile = 1;
     pickItem(4, 4);  // "BUTTON4"
     EXPECT_EQ(window->openMenu(), nullptr);
-    EXPECT_EQ(window->menuRow(), -1);
+    EXPECT_EQ(page().menuRow(), -1);
     EXPECT_EQ(record(4).code, common::kCodeButton4);
     EXPECT_EQ(fileSettings().groups[1].buttons[4].code, common::kCodeButton4);
     EXPECT_EQ(caption(4), text("BUTTON4"));
@@ -183,13 +172,13 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     record(2).code = common::kCodeDpiUp;
     settings().save(window->settingsPath());
     bool ran = false;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         ran = dynamic_cast<skin::CKeyExDlg*>(&dialog) != nullptr;
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Q);
         QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).cancelButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     record(2).paramA = 9;
     pickSubItem(2, 7, 9);  // "ADVANCEDCOMMAND" / "ASSIGNKEY"
     EXPECT_TRUE(ran);
@@ -200,12 +189,12 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     EXPECT_EQ(sent[0].lParam, 2);
 
     // Confirmed: code 5 with the key.
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Q);
         QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     pickSubItem(2, 7, 9);
     EXPECT_EQ(record(2).code, common::kCodeKey);
     EXPECT_EQ(record(2).byte5(), 0x14);
@@ -235,15 +224,14 @@ TEST_F(ButtonPageTest, ClosingTheWindowCancelsAnOpenDialogAndItsOkWritesNothing)
     for (const Close& c : closes) {
         for (const Pick& p : picks) {
             SCOPED_TRACE(std::string(c.what) + " / " + p.what);
-            window = std::make_unique<CQuenzaDlg>();
-            window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            window.open();
+            ASSERT_TRUE(window.exposed);
             window->goToPage(config::kButtonPage);
             const QByteArray before = fileBytes();
             service.messages.clear();
             bool ran = false;
             bool leftOnScreen = true;
-            skin::Modal::setDialogRunner([&](QDialog& dialog) {
+            window.dialogs = [&](QDialog& dialog) {
                 ran = true;
                 dialog.show();
                 c.close(*window);
@@ -253,13 +241,13 @@ TEST_F(ButtonPageTest, ClosingTheWindowCancelsAnOpenDialogAndItsOkWritesNothing)
                 QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(),
                                   Qt::LeftButton);
                 return dialog.result();
-            });
+            };
             if (p.sub < 0) {
                 pickItem(p.row, p.item);
             } else {
                 pickSubItem(p.row, p.item, p.sub);
             }
-            skin::Modal::setDialogRunner({});
+            window.dialogs = {};
             EXPECT_TRUE(ran);
             EXPECT_FALSE(leftOnScreen);
             EXPECT_FALSE(window->isVisible());
@@ -316,7 +304,7 @@ TEST_F(ButtonPageTest, MacroFlow) {
     ASSERT_EQ(page().assignedMacros().size(), 7);
     int chosen = 7;
     int mode = 1;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
@@ -325,7 +313,7 @@ TEST_F(ButtonPageTest, MacroFlow) {
         QTest::mouseClick(select.modeButton(mode), Qt::LeftButton);
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     // An eighth different macro is refused without any change.
     settings().save(window->settingsPath());
     const QByteArray before = fileBytes();
@@ -360,14 +348,14 @@ TEST_F(ButtonPageTest, MacroFlow) {
 TEST_F(ButtonPageTest, AProfileChangeDuringADialogKeepsTheEditOnThePickedProfile) {
     settings().save(window->settingsPath());
     const common::ButtonAssignment otherBefore = fileSettings().groups[2].buttons[3];
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         dialog.show();
         EXPECT_TRUE(common::MouseSettings::writeProfile(window->settingsPath(), 2));
         platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedProfile, 2);
         QTest::keyClick(&dialog, Qt::Key_Q);
         QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     pickSubItem(3, 7, 9);  // button 4 of profile 1: "ADVANCEDCOMMAND" / "ASSIGNKEY"
     const MouseSettings file = fileSettings();
     EXPECT_EQ(file.profile, 2);
@@ -385,11 +373,11 @@ TEST_F(ButtonPageTest, AProfileChangeDuringADialogKeepsTheEditOnThePickedProfile
 // function that sends nothing.
 TEST_F(ButtonPageTest, AKeyCaptureConfirmedWithoutAKeyTurnsTheButtonOff) {
     record(2).code = common::kCodeDpiUp;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         dialog.show();
         QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     pickSubItem(2, 7, 9);
     EXPECT_EQ(record(2).code, common::kCodeOff);
     EXPECT_EQ(fileSettings().groups[settings().profile].buttons[2].code, common::kCodeOff);
@@ -423,7 +411,7 @@ TEST_F(ButtonPageTest, PicksOfAClosedMenuOrOfItemsNotOfferedAreIgnored) {
             // Any command closes the menu: here the current profile's button.
             QTest::mouseClick(page().profileButton(settings().profile), Qt::LeftButton);
             ASSERT_EQ(window->openMenu(), nullptr);
-            EXPECT_EQ(window->menuRow(), -1);
+            EXPECT_EQ(page().menuRow(), -1);
         }
         rawPick(c.item, c.sub);
         EXPECT_EQ(record(2).code, code);
@@ -463,7 +451,7 @@ TEST_F(ButtonPageTest, AMacroLoopCountAboveTheByteIsClamped) {
     QDir().mkpath(window->macroFolder());
     ASSERT_TRUE(common::ProfileFile(file).WriteInt(QStringLiteral("Setting"),
                                                    QStringLiteral("LoopTime"), 300));
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
@@ -471,7 +459,7 @@ TEST_F(ButtonPageTest, AMacroLoopCountAboveTheByteIsClamped) {
         QApplication::processEvents();
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     pickItem(1, 6);
     EXPECT_EQ(record(1).code, common::kCodeMacro);
     EXPECT_EQ(record(1).paramA, 255);
@@ -515,7 +503,7 @@ TEST_F(ButtonPageTest, TheSevenMacrosAreCountedOverAllProfiles) {
     settings().save(window->settingsPath());
     const QByteArray before = fileBytes();
     int chosen = 7;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
@@ -523,7 +511,7 @@ TEST_F(ButtonPageTest, TheSevenMacrosAreCountedOverAllProfiles) {
         QApplication::processEvents();
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     pickItem(2, 6);
     EXPECT_NE(record(2).code, common::kCodeMacro) << "an eighth macro for the mouse";
     EXPECT_EQ(fileBytes(), before);

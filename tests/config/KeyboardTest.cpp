@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/LoginStart.h"
 #include "common/MouseSettings.h"
@@ -38,18 +39,12 @@ namespace {
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
+        window.open();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         service = std::make_unique<platform::WindowEndpoint>(
             QString::fromLatin1(msg::kServiceTitle), &serviceWindow);
         ASSERT_TRUE(service->listen());
-    }
-    void TearDown() override {
-        window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
     }
     QWidget* focused() const {
         QWidget* w = QApplication::focusWidget();
@@ -91,7 +86,7 @@ protected:
     test::TestFolders folders;
     test::MessageRecorder serviceWindow;
     std::unique_ptr<platform::WindowEndpoint> service;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
 };
 
 // On every page Tab reaches each control shown there, and only those, and
@@ -156,7 +151,7 @@ TEST_F(KeyboardTest, APointerClickGivesNoMarkAndEnterStaysTheWindows) {
 // time within its range, each level saved.
 TEST_F(KeyboardTest, SpaceEnterAndArrowsWorkThePerformancePage) {
     window->goToPage(config::kStartPage);
-    ASSERT_TRUE(tabTo(window->selector(config::kPerformancePage)));
+    ASSERT_TRUE(tabTo(window.selector(config::kPerformancePage)));
     key(Qt::Key_Return);
     ASSERT_EQ(window->currentPage(), config::kPerformancePage);
     auto* performance =
@@ -255,7 +250,7 @@ TEST_F(KeyboardTest, SubMenusOpenWithRightAndPickWithEnter) {
 // on and off, by pointer or keys, and shows its state; other pages hide it.
 TEST_F(KeyboardTest, StartAtLoginWritesTheUsersOwnEntry) {
     window->goToPage(config::kStartPage);
-    CBitmapBtn* toggle = window->loginStart()->button();
+    CBitmapBtn* toggle = window.button("Start at login");
     ASSERT_TRUE(toggle->isVisible());
     EXPECT_FALSE(toggle->GetCheck());
     EXPECT_FALSE(common::LoginStart::isOn());

@@ -5,10 +5,12 @@
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LinkFooter.h"
+#include "config/PerformancePage.h"
 #include "config/ServiceStarter.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
@@ -26,17 +28,14 @@ namespace {
 class LinkFooterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        config::LinkFooter::setProcessProbe([this](qint64 pid) { return pid == runningPid; });
-        window = std::make_unique<config::CQuenzaDlg>();
+        window.make(environment());
         footer = window->linkFooter();
         ASSERT_NE(footer, nullptr);
     }
-    void TearDown() override {
-        window.reset();
-        config::LinkFooter::setProcessProbe({});
-        config::ServiceStarter::setLaunch({});
-        skin::SkinGlobals::setProgramFolder(QString());
+    test::WindowFixture::Environment environment() {
+        auto e = window.environment();
+        e.processRunning = [this](qint64 pid) { return pid == runningPid; };
+        return e;
     }
     // The service's window, as far as the footer can tell; it asks at once.
     void startService() {
@@ -57,7 +56,7 @@ protected:
     test::TestFolders folders;
     test::MessageRecorder serviceWindow;
     std::unique_ptr<platform::WindowEndpoint> service;
-    std::unique_ptr<config::CQuenzaDlg> window;
+    test::WindowFixture window;
     config::LinkFooter* footer = nullptr;
     qint64 runningPid = 0;
 };
@@ -112,7 +111,7 @@ TEST_F(LinkFooterTest, AsksAgainWhenTheMouseComesOrGoes) {
     EXPECT_EQ(questions(), asked + 1);
 
     // A report-rate change makes the mouse reconnect: its unplug is expected.
-    window->setIgnoreNextUnplug(true);
+    window->performancePage()->expectUnplug();
     post(msg::kMouseUnplugged);
     EXPECT_EQ(footer->state(), State::MouseConnected);
 
@@ -144,7 +143,8 @@ TEST_F(LinkFooterTest, StartingTheServiceIsSaidWithWhyItFailed) {
     QStringList started;
     qint64 nextPid = 4242;
     QString refusal;
-    config::ServiceStarter::setLaunch([&](const QString& program, qint64* pid, QString* why) {
+    const config::ServiceStarter::Launch launch = [&](const QString& program, qint64* pid,
+                                                      QString* why) {
         started << program;
         if (!refusal.isEmpty()) {
             *why = refusal;
@@ -152,11 +152,11 @@ TEST_F(LinkFooterTest, StartingTheServiceIsSaidWithWhyItFailed) {
         }
         *pid = nextPid;
         return true;
-    });
+    };
     const QString folder = test::binDir() + QStringLiteral("/");
 
     runningPid = nextPid;
-    EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer));
+    EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer, launch));
     EXPECT_EQ(started, QStringList{folder + QStringLiteral("calvane")});
     EXPECT_EQ(footer->state(), State::Starting);
     EXPECT_EQ(footer->text(), QStringLiteral("Starting the service…"));
@@ -164,13 +164,13 @@ TEST_F(LinkFooterTest, StartingTheServiceIsSaidWithWhyItFailed) {
     EXPECT_EQ(footer->state(), State::Starting);
     startService();  // its window appeared
     EXPECT_EQ(footer->state(), State::Asking);
-    EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer));  // one runs
+    EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer, launch));  // one runs
     EXPECT_EQ(started.size(), 1);
     service.reset();
     footer->refresh();
 
     runningPid = 0;  // the started service ends at once
-    EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer));
+    EXPECT_TRUE(config::ServiceStarter::startIfStopped(folder, *footer, launch));
     footer->refresh();
     EXPECT_EQ(footer->state(), State::StartFailed);
     EXPECT_EQ(footer->text(), QStringLiteral("Service did not start: it ended at once"));
@@ -178,7 +178,7 @@ TEST_F(LinkFooterTest, StartingTheServiceIsSaidWithWhyItFailed) {
               QStringLiteral("Run %1 in a terminal to see why.").arg(folder + "calvane"));
 
     refusal = QStringLiteral("Permission denied");
-    EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer));
+    EXPECT_FALSE(config::ServiceStarter::startIfStopped(folder, *footer, launch));
     EXPECT_EQ(footer->state(), State::StartFailed);
     EXPECT_EQ(footer->text(), QStringLiteral("Service did not start: Permission denied"));
     EXPECT_EQ(footer->toolTip(), folder + QStringLiteral("calvane"));
@@ -196,7 +196,7 @@ TEST_F(LinkFooterTest, SaysWhenTheSettingsFileCannotBeReadAndRepairsAnEmptyOne) 
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(512, '\0'));
     }
-    window = std::make_unique<config::CQuenzaDlg>();
+    window.make(environment());
     EXPECT_FALSE(window->linkFooter()->text().contains(QStringLiteral("cannot be read")));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
     EXPECT_EQ(window->settings().dpiStages[0].level, 3);  // the shipped first stage
@@ -210,7 +210,7 @@ TEST_F(LinkFooterTest, SaysWhenTheSettingsFileCannotBeReadAndRepairsAnEmptyOne) 
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(huge);
     }
-    window = std::make_unique<config::CQuenzaDlg>();
+    window.make(environment());
     EXPECT_TRUE(window->linkFooter()->text().startsWith(QStringLiteral("Service not running")));
     EXPECT_TRUE(window->linkFooter()->text().contains(
         QStringLiteral("Mouse.ini cannot be read: changes are not saved")))

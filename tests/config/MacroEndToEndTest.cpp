@@ -7,6 +7,7 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MacroList.h"
 #include "common/WindowMessages.h"
@@ -34,13 +35,14 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
     ASSERT_TRUE(suite.ready());
-    test::PageWindow window;
+    test::WindowFixture window;
+    window.open();
     config::MacroPage& page = *window->macroPage();
     test::ManualClock clock;
     page.editor().setClock(clock);
 
     // A new macro with a recorded keystroke.
-    test::clickControl(window->selector(config::kMacroPage));
+    test::clickControl(window.selector(config::kMacroPage));
     test::clickControl(page.widgetFor(K::kNew));
     ASSERT_EQ(page.editor().name(), QStringLiteral("Macro1"));
     const int number = common::MacroList(window->settingsPath()).find(QStringLiteral("Macro1"));
@@ -55,21 +57,21 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
 
     // Assigned to a button: the selection dialog confirms the first macro.
     window->goToPage(config::kStartPage);
-    test::clickControl(window->selector(config::kButtonPage));
-    skin::Modal::setDialogRunner([](QDialog& dialog) {
+    test::clickControl(window.selector(config::kButtonPage));
+    window.dialogs = [](QDialog& dialog) {
         auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
         return dialog.result();
-    });
+    };
     ASSERT_TRUE(test::pickItem(*window, kRow, kMacroItem));
-    skin::Modal::setDialogRunner({});
+    window.dialogs = {};
     EXPECT_EQ(window->settings().groups[window->settings().profile].buttons[kRow].code,
               common::kCodeMacro);
 
     // Edited again: a movement after the release, which tells the service.
     window->goToPage(config::kStartPage);
-    test::clickControl(window->selector(config::kMacroPage));
+    test::clickControl(window.selector(config::kMacroPage));
     test::clickControl(page.widgetFor(K::kInsertMouse));
     ASSERT_NE(window->openMenu(), nullptr);
     test::clickControl(window->openMenu()->itemButton(6));  // MOVEDOWN

@@ -8,6 +8,7 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
@@ -40,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 using namespace tx;
@@ -59,17 +61,9 @@ namespace {
 class MacroPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
         macroFolder = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Macro/");
         settingsPath = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
         QDir().mkpath(macroFolder);
-    }
-    void TearDown() override {
-        window.reset();
-        Modal::setDialogRunner({});
-        Modal::setBoxRunner({});
-        Modal::setFileRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
     }
     void writeMacro(const QString& name, std::vector<MacroEvent> events, int loop = 0) {
         MacroBlock block{};
@@ -79,16 +73,19 @@ protected:
         ASSERT_TRUE(MacroList(settingsPath).add(name));
     }
     // The window on the macro page.
-    void open() {
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(5);  // the window's first timer
+    void open(test::WindowFixture::Environment environment) {
+        window.open(std::move(environment));
+        ASSERT_TRUE(window.exposed);
+        // The window's first timer has shown the loop box.
+        auto* start = window->findChild<QTimer*>(QStringLiteral("startTimer"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !start->isActive(); }));
         page = window->macroPage();
         page->editor().setClock(clock);
-        QTest::mouseClick(window->selector(config::kMacroPage), Qt::LeftButton);
+        QTest::mouseClick(window.selector(config::kMacroPage), Qt::LeftButton);
         ASSERT_EQ(window->currentPage(), config::kMacroPage);
     }
+    void open() { open(window.environment()); }
     void startService() {
         service = std::make_unique<platform::WindowEndpoint>(
             QString::fromLatin1(msg::kServiceTitle), &serviceWindow);
@@ -198,7 +195,7 @@ protected:
     test::ManualClock clock;
     test::MessageRecorder serviceWindow;
     std::unique_ptr<platform::WindowEndpoint> service;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
     MacroPage* page = nullptr;
 };
 
@@ -287,17 +284,17 @@ TEST_F(MacroPageTest, ARecordingThatFillsTheMacroStopsAndSaysSo) {
     writeMacro("Rec", {MacroEvent::key(5, true)});
     open();
     QStringList boxes;
-    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+    window.boxAnswer = [&](QWidget*, const QString& text, const QString&) {
         boxes << text;
         return 1;
-    });
+    };
     click(K::kRecord);
     for (int i = 0; i < 29; ++i) {  // 58 events: a press and a release each
         key(0, 0x41 + i % 20, 0);
         key(0, 0x41 + i % 20, 128);
     }
     key(0, 0x5A, 0);
-    skin::Modal::setBoxRunner({});
+    window.boxAnswer = {};
     EXPECT_EQ(page->eventList()->GetCount(), keys::MacroEditor::kRecordLimit);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0],
@@ -335,10 +332,10 @@ TEST_F(MacroPageTest, TheSelectedEventReadsOnTheHighlight) {
 }
 
 TEST_F(MacroPageTest, RecordsRealKeyEventsThroughTheHook) {
-    config::KeyboardHook::setFactory(&config::WindowKeyboardHook::create);
     writeMacro("Typed", {});
-    open();
-    config::KeyboardHook::setFactory({});
+    auto environment = window.environment();
+    environment.keyboardHook = &config::WindowKeyboardHook::create;
+    open(environment);
     click(K::kRecord);
     // X11 key codes: 38 is A, 105 the right Ctrl (an extended key).
     auto send = [&](int wait, QEvent::Type type, int qtKey, uint32_t native, bool repeat = false) {
@@ -416,10 +413,10 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     // Double clicks open the number dialog: a delay, then a movement step
     // (300 is above the step's limit).
     QStringList typed{"250", "300"};
-    Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         typeAndConfirm(dialog, typed.takeFirst());
         return dialog.result();
-    });
+    };
     doubleClickItem(3);  // 30 MS
     EXPECT_EQ(page->eventList()->GetText(3), QStringLiteral("250 MS"));
     doubleClickItem(4);  // Move down : 10
@@ -490,20 +487,20 @@ TEST_F(MacroPageTest, MacroCommandsAnswerThroughTheirDialogs) {
     open();
     QStringList boxes;
     int answer = 2;
-    Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+    window.boxAnswer = [&](QWidget*, const QString& text, const QString&) {
         boxes << text;
         return answer;
-    });
+    };
     click(K::kNew);
     EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Macro1"));
     EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"Keep", "Macro1"}));
 
     // Renaming onto another macro's name is refused with the reason.
     QString typed;
-    Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         typeAndConfirm(dialog, typed);
         return dialog.result();
-    });
+    };
     typed = QStringLiteral("Keep");
     click(K::kRename);
     ASSERT_EQ(boxes.size(), 1);
@@ -522,10 +519,10 @@ TEST_F(MacroPageTest, MacroCommandsAnswerThroughTheirDialogs) {
     file.write("[Setting]\nMacroSetting_0=00\n");
     file.close();
     Modal::FileRequest asked;
-    Modal::setFileRunner([&](QWidget*, const Modal::FileRequest& r) {
+    window.files = [&](QWidget*, const Modal::FileRequest& r) {
         asked = r;
         return r.save ? folders.scratch() + "/Out.macro" : damaged;
-    });
+    };
     click(K::kImport);
     EXPECT_EQ(asked.filter, QStringLiteral("Macro file(*.macro)"));
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("macro"));
@@ -566,11 +563,11 @@ TEST_F(MacroPageTest, ButtonsFollowARenameAndGoOffWhenTheirMacroIsDeleted) {
     playOn(0, 2, "B");
     playOn(1, 3, "C");
     playOn(4, 5, "C");
-    Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
-    Modal::setDialogRunner([](QDialog& dialog) {
+    window.boxAnswer = [](QWidget*, const QString&, const QString&) { return 1; };
+    window.dialogs = [](QDialog& dialog) {
         typeAndConfirm(dialog, QStringLiteral("Renamed"));
         return dialog.result();
-    });
+    };
 
     // Renamed in place: its number stays, and its buttons play it by the
     // new name; the service writes the buttons once.
@@ -609,28 +606,28 @@ TEST_F(MacroPageTest, ACommandKeepsItsMacroWhenTheServiceReportsMeanwhile) {
     writeMacro("Second", {MacroEvent::key(5, true), MacroEvent::delay(40)});
     open();
     choose(1);
-    Modal::setBoxRunner([this](QWidget*, const QString&, const QString&) {
+    window.boxAnswer = [this](QWidget*, const QString&, const QString&) {
         readBackArrives();
         return 1;
-    });
+    };
     click(K::kDelete);
     EXPECT_EQ(MacroList(settingsPath).names(), QStringList{"First"});
     EXPECT_TRUE(QFile::exists(macroFolder + "First.macro"));
 
     writeMacro("Third", {MacroEvent::key(6, true)});
     choose(1);
-    Modal::setDialogRunner([this](QDialog& dialog) {
+    window.dialogs = [this](QDialog& dialog) {
         readBackArrives();
         typeAndConfirm(dialog, QStringLiteral("Renamed"));
         return dialog.result();
-    });
+    };
     click(K::kRename);
     EXPECT_EQ(MacroList(settingsPath).names(), (QStringList{"First", "Renamed"}));
 
-    Modal::setFileRunner([&](QWidget*, const Modal::FileRequest&) {
+    window.files = [&](QWidget*, const Modal::FileRequest&) {
         readBackArrives();
         return folders.scratch() + "/Out.macro";
-    });
+    };
     click(K::kExport);
     MacroBlock block{};
     ASSERT_TRUE(MacroFile::read(folders.scratch() + "/Out.macro", nullptr, nullptr, &block));
@@ -638,11 +635,11 @@ TEST_F(MacroPageTest, ACommandKeepsItsMacroWhenTheServiceReportsMeanwhile) {
 
     // The macro went away meanwhile: the command does nothing.
     choose(1);
-    Modal::setBoxRunner([this](QWidget*, const QString&, const QString&) {
+    window.boxAnswer = [this](QWidget*, const QString&, const QString&) {
         MacroList(settingsPath).remove("Renamed");
         readBackArrives();
         return 1;
-    });
+    };
     click(K::kDelete);
     EXPECT_TRUE(QFile::exists(macroFolder + "First.macro"));
     EXPECT_TRUE(QFile::exists(macroFolder + "Renamed.macro"));
@@ -653,7 +650,7 @@ TEST_F(MacroPageTest, ANumberDialogDoesNothingWhenItsEventChangedMeanwhile) {
     writeMacro("Second", {MacroEvent::delay(20), MacroEvent::key(4, true)});
     open();
     choose(1);
-    Modal::setDialogRunner([this](QDialog& dialog) {
+    window.dialogs = [this](QDialog& dialog) {
         // The mouse's copy differs: its events replace the file's.
         MacroBlock block{};
         block.events[0] = MacroEvent::key(5, true);
@@ -662,7 +659,7 @@ TEST_F(MacroPageTest, ANumberDialogDoesNothingWhenItsEventChangedMeanwhile) {
         readBackArrives();
         typeAndConfirm(dialog, QStringLiteral("500"));
         return dialog.result();
-    });
+    };
     doubleClickItem(0);
     EXPECT_EQ(page->editor().name(), QStringLiteral("Second"));
     EXPECT_EQ(listTexts(), (QStringList{"B", "70 MS"}));
@@ -679,14 +676,15 @@ TEST_F(MacroPageTest, ImportAsksBeforeReplacingAMacroOfTheSameName) {
     block.events[0] = MacroEvent::key(5, true);
     block.events[2] = {0xFF, 0xFF, 0xFF};
     ASSERT_TRUE(MacroFile::write(folders.scratch() + "/Same.macro", 1, 0, block));
-    Modal::setFileRunner(
-        [&](QWidget*, const Modal::FileRequest&) { return folders.scratch() + "/Same.macro"; });
+    window.files = [&](QWidget*, const Modal::FileRequest&) {
+        return folders.scratch() + "/Same.macro";
+    };
     QStringList boxes;
     int answer = 2;
-    Modal::setBoxRunner([&](QWidget*, const QString& text, const QString& caption) {
+    window.boxAnswer = [&](QWidget*, const QString& text, const QString& caption) {
         boxes << caption + '|' + text;
         return answer;
-    });
+    };
     click(K::kImport);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Warning|"))) << boxes[0].toStdString();

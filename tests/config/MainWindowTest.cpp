@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
@@ -16,10 +17,12 @@
 #include "config/PerformancePage.h"
 #include "config/skin/CBitmapBtn.h"
 #include "config/skin/CStaticTrans.h"
+#include "config/skin/ControlMessages.h"
 #include "config/skin/Modal.h"
 #include "config/skin/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
+#include "platform/WindowLink.h"
 #include "xml/LanguageStrings.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +44,8 @@ constexpr int kPages[] = {config::kButtonPage, config::kMacroPage, config::kLigh
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        config::HelpLinks::setUrlOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
+        window.open();
+        ASSERT_TRUE(window.exposed);
     }
     MouseSettings fileSettings() const {
         auto s = std::make_unique<MouseSettings>();
@@ -85,51 +78,49 @@ protected:
     }
 
     test::TestFolders folders;
-    std::vector<QUrl> opened;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
 };
 
 TEST_F(MainWindowTest, StartsOnTheStartPageWithTheSkinFaceAndTitle) {
     EXPECT_EQ(window->currentPage(), config::kStartPage);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("TX90R4 Gaming Mouse"));
-    EXPECT_EQ(window->size(), window->startFace().size());
-    EXPECT_FALSE(window->startFace().isNull());
+    EXPECT_EQ(window->size(), window->face().size());
+    EXPECT_FALSE(window->face().isNull());
     EXPECT_TRUE(QFile::exists(window->settingsPath()));  // reload wrote every key
-    EXPECT_EQ(window->importButton()->GetText(), QStringLiteral("Import"));
+    EXPECT_EQ(window.button("Import")->GetText(), QStringLiteral("Import"));
     for (int page : kPages) {
-        EXPECT_TRUE(window->selector(page)->isVisible());
-        EXPECT_FALSE(window->pageTitle(page)->isVisible());
+        EXPECT_TRUE(window.selector(page)->isVisible());
+        EXPECT_FALSE(window.title(page)->isVisible());
         EXPECT_TRUE(pageHidden(page));
-        EXPECT_EQ(window->pageTitle(page)->text(), window->selector(page)->GetText());
+        EXPECT_EQ(window.title(page)->text(), window.selector(page)->GetText());
     }
-    EXPECT_TRUE(window->startWebLink()->isVisible());
-    EXPECT_FALSE(window->pageWebLink()->isVisible());
+    EXPECT_TRUE(window.button("startWebLink")->isVisible());
+    EXPECT_FALSE(window.button("pageWebLink")->isVisible());
 }
 
 TEST_F(MainWindowTest, ShowPageFollowsTheTable) {
     for (int page : kPages) {
         SCOPED_TRACE(page);
-        window->setCurrentPage(page);
-        window->ShowPage(page);
+        window->goToPage(page);
         for (int other : kPages) {
-            EXPECT_FALSE(window->selector(other)->isVisible());
-            EXPECT_EQ(window->pageTitle(other)->isVisible(), other == page);
+            EXPECT_FALSE(window.selector(other)->isVisible());
+            EXPECT_EQ(window.title(other)->isVisible(), other == page);
             EXPECT_EQ(other == page ? pageShown(other) : pageHidden(other), true);
         }
-        EXPECT_TRUE(window->selector(page)->GetCheck());
+        EXPECT_TRUE(window.selector(page)->GetCheck());
         const bool startLink = page == config::kButtonPage;
-        EXPECT_EQ(window->startWebLink()->isVisible(), startLink);
-        EXPECT_EQ(window->pageWebLink()->isVisible(), !startLink);
+        EXPECT_EQ(window.button("startWebLink")->isVisible(), startLink);
+        EXPECT_EQ(window.button("pageWebLink")->isVisible(), !startLink);
         const bool fileButtons = page != config::kMacroPage;
-        EXPECT_EQ(window->importButton()->isEnabled(), fileButtons);
-        EXPECT_EQ(window->exportButton()->isEnabled(), fileButtons);
-        EXPECT_EQ(window->resetButton()->isEnabled(), fileButtons);
-        EXPECT_TRUE(window->resetButton()->isVisible());
+        EXPECT_EQ(window.button("Import")->isEnabled(), fileButtons);
+        EXPECT_EQ(window.button("Export")->isEnabled(), fileButtons);
+        EXPECT_EQ(window.button("Reset")->isEnabled(), fileButtons);
+        EXPECT_TRUE(window.button("Reset")->isVisible());
     }
     window->ShowPage(config::kStartPage);
     for (int page : kPages) {
-        EXPECT_FALSE(window->selector(page)->GetCheck());
-        EXPECT_FALSE(window->pageTitle(page)->isVisible());
+        EXPECT_FALSE(window.selector(page)->GetCheck());
+        EXPECT_FALSE(window.title(page)->isVisible());
     }
 }
 
@@ -147,7 +138,7 @@ TEST_F(MainWindowTest, BlankPageKeepsTheProfileButtonsAndShowsTheBackButton) {
     EXPECT_TRUE(buttons->label()->isVisible());
     EXPECT_TRUE(static_cast<QWidget*>(buttons->backButton())->isVisible());
     EXPECT_TRUE(pageHidden(config::kLightingPage));
-    EXPECT_TRUE(window->pageTitle(config::kButtonPage)->isVisible());  // titles unchanged
+    EXPECT_TRUE(window.title(config::kButtonPage)->isVisible());  // titles unchanged
     // The back button leads to the start page.
     click(buttons->backButton());
     EXPECT_EQ(window->currentPage(), config::kStartPage);
@@ -160,7 +151,7 @@ TEST_F(MainWindowTest, PagesDecodeTheirPicturesWhenFirstShown) {
         EXPECT_FALSE(window->page(page)->face().isDecoded()) << page;
     }
     for (int page : kPages) {
-        click(window->selector(page));
+        click(window.selector(page));
         window->repaint();
         EXPECT_TRUE(window->page(page)->face().isDecoded()) << page;
         EXPECT_FALSE(window->currentFace().isNull()) << page;
@@ -170,16 +161,16 @@ TEST_F(MainWindowTest, PagesDecodeTheirPicturesWhenFirstShown) {
 
 TEST_F(MainWindowTest, SelectorsBackButtonsAndTheMacroShortcutChangePages) {
     for (int page : kPages) {
-        click(window->selector(page));
+        click(window.selector(page));
         EXPECT_EQ(window->currentPage(), page);
-        EXPECT_NE(window->currentFace().cacheKey(), window->startFace().cacheKey());
+        EXPECT_NE(window->currentFace().cacheKey(), window->face().cacheKey());
         click(window->page(page)->backButton());
         EXPECT_EQ(window->currentPage(), config::kStartPage);
     }
-    click(window->selector(config::kButtonPage));
+    click(window.selector(config::kButtonPage));
     click(window->buttonPage()->macroShortcut());
     EXPECT_EQ(window->currentPage(), config::kMacroPage);
-    EXPECT_FALSE(window->importButton()->isEnabled());
+    EXPECT_FALSE(window.button("Import")->isEnabled());
 }
 
 // The start page's "Support" link, F1 and the action 22 open the shipped
@@ -196,43 +187,34 @@ TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
         const char* failure;
     };
     const Case cases[] = {
-        {"start page link", [&] { click(window->startWebLink()); }, help, "help page"},
+        {"start page link", [&] { click(window.button("startWebLink")); }, help, "help page"},
         {"F1", [&] { QTest::keyClick(window.get(), Qt::Key_F1); }, help, "help page"},
         {"action 22", [&] { send(msg::kConfigAction, 0, 22); }, help, "help page"},
         {"page link",
          [&] {
              window->goToPage(config::kLightingPage);
-             click(window->pageWebLink());
+             click(window.button("pageWebLink"));
              window->goToPage(config::kStartPage);
          },
          web, "No web browser could open"},
     };
-    QStringList boxes;
-    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
-        boxes << text;
-        return 1;
-    });
     for (bool opens : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (opens ? ", opens" : ", no handler"));
-            opened.clear();
-            boxes.clear();
-            config::HelpLinks::setUrlOpener([&](const QUrl& url) {
-                opened.push_back(url);
-                return opens;
-            });
+            window.opened.clear();
+            window.boxes.clear();
+            window.openSucceeds = opens;
             c.act();
-            EXPECT_EQ(opened, std::vector<QUrl>{c.url});
+            EXPECT_EQ(window.opened, std::vector<QUrl>{c.url});
             if (opens) {
-                EXPECT_TRUE(boxes.isEmpty());
+                EXPECT_TRUE(window.boxes.empty());
             } else {
-                ASSERT_EQ(boxes.size(), 1);
-                EXPECT_TRUE(boxes[0].contains(QLatin1String(c.failure))) << boxes[0].toStdString();
+                ASSERT_EQ(window.boxes.size(), 1u);
+                EXPECT_TRUE(window.boxes[0].contains(QLatin1String(c.failure)))
+                    << window.boxes[0].toStdString();
             }
         }
     }
-    skin::Modal::setBoxRunner({});
-    config::HelpLinks::setUrlOpener([](const QUrl&) { return true; });
 }
 
 TEST_F(MainWindowTest, MouseChangesAreStoredAndSaved) {
@@ -381,12 +363,46 @@ TEST(PageValues, DpiValuesAndPercentages) {
     }
 }
 
+// Another process's WM_COMMAND finds a button only by the id the window
+// gave it: an unknown id does nothing, whatever the lParam holds, even the
+// address of one of the window's own buttons (once taken for that button).
+TEST_F(MainWindowTest, ACommandFromAnotherProcessIsFoundByItsIdOnly) {
+    namespace M = skin::msg;
+    skin::CBitmapBtn* reset = window.button("Reset");
+    ASSERT_NE(reset, nullptr);
+    window.boxAnswer = [](QWidget*, const QString&, const QString&) { return 2; };
+    const auto address = reinterpret_cast<int64_t>(static_cast<QWidget*>(reset));
+    const QString title = QString::fromLatin1(msg::kConfigTitle);
+    struct Case {
+        const char* what;
+        int64_t wParam, lParam;
+    } const cases[] = {
+        {"an unknown id with a button's address", M::makeLong(0x7FFF, M::BN_CLICKED), address},
+        {"id 0 with a button's address", 0, address},
+        {"the skin table's id of the button", M::makeLong(17, M::BN_CLICKED), address},
+        {"an unknown id with a stray number", M::makeLong(1234, M::BN_CLICKED), 0x12345678},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::WindowLink::post(title, M::WM_COMMAND, c.wParam, c.lParam));
+    }
+    // The button's own id, posted after them, clicks it whatever the lParam:
+    // once its question is asked, every command before it was handled.
+    ASSERT_TRUE(platform::WindowLink::post(title, M::WM_COMMAND,
+                                           M::makeLong(reset->controlId(), M::BN_CLICKED), 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.boxes.empty(); }, 5000));
+    EXPECT_EQ(window.boxes.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentPage(), config::kStartPage);
+}
+
 TEST_F(MainWindowTest, UnplugAfterAReportRateChangeIsSwallowedOnce) {
-    window->setIgnoreNextUnplug(true);
+    config::PerformancePage& performance = *window->performancePage();
+    performance.expectUnplug();
     send(msg::kMouseUnplugged);
-    EXPECT_FALSE(window->ignoreNextUnplug());
+    EXPECT_FALSE(performance.unplugExpected());
     send(msg::kMouseUnplugged);
-    EXPECT_FALSE(window->ignoreNextUnplug());
+    EXPECT_FALSE(performance.unplugExpected());
     EXPECT_EQ(send(msg::kClickCounts, 1, 2), 0);
 }
 
@@ -449,7 +465,7 @@ TEST_F(MainWindowTest, EnterAndEscapeAreSwallowedAndCloseEndsTheDialog) {
 
 TEST_F(MainWindowTest, CloseButtonCancels) {
     QSignalSpy finished(window.get(), &QDialog::finished);
-    click(window->closeButton());
+    click(window.button("Close"));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), CQuenzaDlg::IDCANCEL);
 }

@@ -5,6 +5,7 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
@@ -41,8 +42,9 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
     ASSERT_TRUE(suite.ready());
-    test::PageWindow window;
-    test::clickControl(window->selector(config::kPerformancePage));
+    test::WindowFixture window;
+    window.open();
+    test::clickControl(window.selector(config::kPerformancePage));
     auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
 
     // Stage 4, level 9 (2500): every profile's entry of stage 4 holds the
@@ -66,12 +68,12 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
 
     // 125 reports per second: posted; the removal that follows is swallowed.
     test::clickControl(page->rateButton(0));
-    EXPECT_TRUE(window->ignoreNextUnplug());
+    EXPECT_TRUE(page->unplugExpected());
     ASSERT_TRUE(test::pumpUntil(
         [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 8; }));
     // The removal message as the service posts it to the window's title.
     ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
-    ASSERT_TRUE(test::pumpUntil([&] { return !window->ignoreNextUnplug(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return !page->unplugExpected(); }));
 }
 
 // The command line changes the report rate while the window is open: the
@@ -81,8 +83,9 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
     ASSERT_TRUE(suite.ready());
-    test::PageWindow window;
-    test::clickControl(window->selector(config::kPerformancePage));
+    test::WindowFixture window;
+    window.open();
+    test::clickControl(window.selector(config::kPerformancePage));
     auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
     test::clickControl(page->stageButton(3));
     ASSERT_EQ(window->settings().pollingRate, 2) << "500 reports per second to begin with";
@@ -128,8 +131,9 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
     ASSERT_TRUE(suite.ready());
-    test::PageWindow window;
-    test::clickControl(window->selector(config::kLightingPage));
+    test::WindowFixture window;
+    window.open();
+    test::clickControl(window.selector(config::kLightingPage));
     auto* page = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
     using service::address::kLightingBit;
     using service::address::kLightingRecords;

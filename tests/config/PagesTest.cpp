@@ -7,6 +7,7 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "common/WindowMessages.h"
@@ -49,16 +50,10 @@ std::ostream& operator<<(std::ostream& out, const Sent& s) {
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window.open();
+        ASSERT_TRUE(window.exposed);
         performance = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
         lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
-    }
-    void TearDown() override {
-        window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
     }
     void startService() {
         service = std::make_unique<platform::WindowEndpoint>(
@@ -66,7 +61,7 @@ protected:
         ASSERT_TRUE(service->listen());
     }
     void open(int page) {
-        QTest::mouseClick(window->selector(page), Qt::LeftButton);
+        QTest::mouseClick(window.selector(page), Qt::LeftButton);
         ASSERT_EQ(window->currentPage(), page);
     }
     void click(QWidget* widget, QPoint at = {}) {
@@ -95,7 +90,7 @@ protected:
     test::TestFolders folders;
     test::MessageRecorder serviceWindow;
     std::unique_ptr<platform::WindowEndpoint> service;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
     config::PerformancePage* performance = nullptr;
     config::LightingPage* lighting = nullptr;
 };
@@ -218,7 +213,7 @@ TEST_F(PagesTest, ReportRateWritesOnlyItsKeyPostsAndSwallowsTheNextUnplug) {
     // Without the service: the file is written, the flag stays clear.
     click(performance->rateButton(1));
     EXPECT_EQ(file().pollingRate, 4);
-    EXPECT_FALSE(window->ignoreNextUnplug());
+    EXPECT_FALSE(performance->unplugExpected());
 
     startService();
     window->settings().doubleClickSpeed = 77;  // not written by this change
@@ -227,10 +222,10 @@ TEST_F(PagesTest, ReportRateWritesOnlyItsKeyPostsAndSwallowsTheNextUnplug) {
     EXPECT_NE(file().doubleClickSpeed, 77);
     EXPECT_TRUE(checked(performance->rateButton(0)));
     EXPECT_FALSE(checked(performance->rateButton(1)));
-    EXPECT_TRUE(window->ignoreNextUnplug());
+    EXPECT_TRUE(performance->unplugExpected());
     EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteReportRate, 0, 0}}));
     platform::sendMessage(window.get(), msg::kMouseUnplugged);
-    EXPECT_FALSE(window->ignoreNextUnplug());
+    EXPECT_FALSE(performance->unplugExpected());
 }
 
 // The window saves what the user changed, not its whole copy of the

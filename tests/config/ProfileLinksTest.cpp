@@ -4,6 +4,7 @@
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/ProfileLinks.h"
@@ -34,29 +35,21 @@ namespace {
 class ProfileLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::Modal::setFileRunner([this](QWidget*, const skin::Modal::FileRequest& request) {
+        window.files = [this](QWidget*, const skin::Modal::FileRequest& request) {
             EXPECT_FALSE(request.save);
             ++fileDialogs;
             return chosenFile;
-        });
-        config::OpenPrograms::setLister([] {
+        };
+        auto environment = window.environment();
+        environment.listPrograms = [] {
             return std::vector<config::OpenPrograms::Entry>{
                 {"GNU Image Manipulation Program", "/usr/bin/gimp"},
                 {"Firefox", "org.mozilla.firefox"}};
-        });
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        };
+        window.open(environment);
+        ASSERT_TRUE(window.exposed);
         window->goToPage(config::kButtonPage);
         ASSERT_TRUE(endpoint.listen());
-    }
-    void TearDown() override {
-        window.reset();
-        skin::Modal::setFileRunner({});
-        skin::Modal::setDialogRunner({});
-        config::OpenPrograms::setLister({});
-        skin::SkinGlobals::setProgramFolder(QString());
     }
 
     QWidget* profileButton(int p) const { return window->buttonPage()->profileButton(p); }
@@ -74,7 +67,7 @@ protected:
     // The list of open programs answered by clicking its row and OK (or
     // Cancel when row is negative).
     void answerChooser(int row) {
-        skin::Modal::setDialogRunner([row, this](QDialog& dialog) {
+        window.dialogs = [row, this](QDialog& dialog) {
             auto& chooser = dynamic_cast<config::ProgramChooser&>(dialog);
             chooser.show();
             QListWidget* list = chooser.list();
@@ -91,11 +84,11 @@ protected:
                 QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
             }
             return dialog.result();
-        });
+        };
     }
 
     test::TestFolders folders;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
     test::MessageRecorder service;
     platform::WindowEndpoint endpoint{QString::fromLatin1(msg::kServiceTitle), &service};
     QString chosenFile;
@@ -161,13 +154,13 @@ TEST_F(ProfileLinksTest, CancelKeepsTheLinkAndUnlinkRemovesIt) {
     for (const Step& step : steps) {
         chosenFile = step.file;
         if (step.chooserRow == -2) {
-            skin::Modal::setDialogRunner([](QDialog& dialog) {
+            window.dialogs = [](QDialog& dialog) {
                 dialog.show();
                 QTest::mouseClick(
                     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                     Qt::LeftButton);
                 return dialog.result();
-            });
+            };
         } else {
             answerChooser(step.chooserRow);
         }

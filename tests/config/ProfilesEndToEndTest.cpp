@@ -3,6 +3,7 @@
 
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "config/ButtonPage.h"
@@ -25,8 +26,9 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     test::TestFolders folders;
     test::MouseAndService suite(folders);
     ASSERT_TRUE(suite.ready());
-    test::PageWindow window;
-    test::clickControl(window->selector(config::kButtonPage));
+    test::WindowFixture window;
+    window.open();
+    test::clickControl(window.selector(config::kButtonPage));
 
     test::clickControl(window->buttonPage()->profileButton(3));
     window->serviceSender().flush();  // a send may outlast the window's wait
@@ -42,9 +44,9 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     window->serviceSender().flush();
     ASSERT_EQ(test::byteAt(test::mouseMemory(), address::kReportRate), 7);
 
-    skin::Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
-    test::clickControl(window->resetButton());
-    skin::Modal::setBoxRunner({});
+    window.boxAnswer = [](QWidget*, const QString&, const QString&) { return 1; };
+    test::clickControl(window.button("Reset"));
+    window.boxAnswer = {};
     window->serviceSender().flush();
     memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);

@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
@@ -53,26 +54,18 @@ std::unique_ptr<MouseSettings> loaded(const QString& path) {
 class ProfilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::Modal::setBoxRunner([this](QWidget*, const QString& text, const QString& caption) {
+        window.boxAnswer = [this](QWidget*, const QString& text, const QString& caption) {
             boxes.push_back(caption + QLatin1Char('|') + text);
             return boxAnswer;
-        });
-        skin::Modal::setFileRunner([this](QWidget*, const skin::Modal::FileRequest& request) {
+        };
+        window.files = [this](QWidget*, const skin::Modal::FileRequest& request) {
             requests.push_back(request);
             return chosenFile;
-        });
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        };
+        window.open();
+        ASSERT_TRUE(window.exposed);
         window->goToPage(config::kButtonPage);
         ASSERT_TRUE(endpoint.listen());
-    }
-    void TearDown() override {
-        window.reset();
-        skin::Modal::setBoxRunner({});
-        skin::Modal::setFileRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
     }
 
     MouseSettings& settings() { return window->settings(); }
@@ -109,7 +102,7 @@ protected:
     }
 
     test::TestFolders folders;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
     test::MessageRecorder service;
     platform::WindowEndpoint endpoint{QString::fromLatin1(msg::kServiceTitle), &service};
     std::vector<QString> boxes;
@@ -153,7 +146,7 @@ TEST_F(ProfilesTest, ResetAsksFirstAndOnlyOkResetsEveryProfile) {
     window->goToPage(config::kStartPage);
 
     boxAnswer = 2;  // Cancel
-    click(window->resetButton());
+    click(window.button("Reset"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], QStringLiteral("Warning|") + warn1());
     EXPECT_FALSE(warn1().isEmpty());
@@ -162,7 +155,7 @@ TEST_F(ProfilesTest, ResetAsksFirstAndOnlyOkResetsEveryProfile) {
     EXPECT_TRUE(service.messages.empty());
 
     boxAnswer = 1;  // OK
-    click(window->resetButton());
+    click(window.button("Reset"));
     EXPECT_EQ(boxes.size(), 2u);
     const auto file = loaded(settingsPath());
     for (const MouseSettings* s : {&settings(), file.get()}) {
@@ -189,7 +182,7 @@ TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     window->RefreshPages();
     const QString game = folders.scratch() + QStringLiteral("/Game.prof");
     chosenFile = game;
-    click(window->exportButton());
+    click(window.button("Export"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].filter, QStringLiteral("Profile File(*.prof)"));
@@ -202,7 +195,7 @@ TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     settings().resetProfileDefaults(1);
     settings().pollingRate = 8;
     settings().save(settingsPath());
-    click(window->importButton());
+    click(window.button("Import"));
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[1].save);
     EXPECT_EQ(requests[1].filter, requests[0].filter);
@@ -229,8 +222,8 @@ TEST_F(ProfilesTest, ACancelledDialogChangesNothing) {
     const QByteArray before = bytesOf(settingsPath());
     const auto record = std::make_unique<MouseSettings>(settings());
     chosenFile.clear();
-    click(window->exportButton());
-    click(window->importButton());
+    click(window.button("Export"));
+    click(window.button("Import"));
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_EQ(bytesOf(settingsPath()), before);
     EXPECT_EQ(std::memcmp(&settings(), record.get(), sizeof(MouseSettings)), 0);
@@ -259,7 +252,7 @@ TEST_F(ProfilesTest, DamagedRecordsImportAsTheirDefaults) {
 
     chosenFile = path;
     window->goToPage(config::kStartPage);
-    click(window->importButton());
+    click(window.button("Import"));
     const MouseSettings& s = settings();
     EXPECT_EQ(s.groups[2].buttons[2].code, 3);                    // button 3's default
     EXPECT_EQ(s.groups[2].buttons[4].code, common::kCodeMiddle);  // intact neighbours
@@ -303,7 +296,7 @@ TEST_F(ProfilesTest, AFileWithoutSettingsIsRefused) {
         boxes.clear();
         chosenFile = scratch + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".prof");
         const QByteArray file = QFileInfo(chosenFile).isFile() ? bytesOf(chosenFile) : QByteArray();
-        click(window->importButton());
+        click(window.button("Import"));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Warning|\"") + chosenFile));
         EXPECT_TRUE(boxes[0].contains(QStringLiteral("not a profile file")));
@@ -343,7 +336,7 @@ TEST_F(ProfilesTest, ValuesOutsideTheMousesRangesImportAsItsValues) {
         }
         chosenFile = folders.scratch() + QStringLiteral("/Extreme.prof");
         ASSERT_TRUE(source->save(chosenFile));
-        click(window->importButton());
+        click(window.button("Import"));
         EXPECT_TRUE(boxes.empty());
 
         const auto file = loaded(settingsPath());
@@ -386,7 +379,7 @@ TEST_F(ProfilesTest, AnImportWithoutALeftClickIsRefused) {
     const QByteArray before = bytesOf(settingsPath());
     window->goToPage(config::kStartPage);
 
-    click(window->importButton());
+    click(window.button("Import"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0],
               QStringLiteral("Warning|") + xml::GetLanguageString(window->LanguageFilePath(),
@@ -415,7 +408,7 @@ TEST_F(ProfilesTest, AFileTooLargeToBeAProfileIsRefusedWithItsReason) {
 
     chosenFile = path;
     window->goToPage(config::kStartPage);
-    click(window->importButton());
+    click(window.button("Import"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("Huge.prof"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("larger than"))) << boxes[0].toStdString();

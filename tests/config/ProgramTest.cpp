@@ -6,6 +6,7 @@
 #include "ProgramRunner.h"
 #include "SuiteDriver.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "common/ButtonFunction.h"
 #include "common/MacroList.h"
 #include "common/MouseSettings.h"
@@ -121,11 +122,6 @@ protected:
         userFile = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
         suite = std::make_unique<test::MouseAndService>(folders);
         ASSERT_TRUE(suite->ready());
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-    }
-    void TearDown() override {
-        skin::Modal::setDialogRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
     }
 
     test::TestFolders folders;
@@ -144,10 +140,11 @@ TEST_F(DeviceSuite, AStoppedServiceNeverFreezesTheWindow) {
     ASSERT_GT(pid, 0);
     // Bounded for the test: a window that waits for the answer waits 5 s.
     platform::WindowLink::setSendTimeout(5s);
-    config::ServiceSender::setAnswerTimeout(300ms);
-    auto window = std::make_unique<config::CQuenzaDlg>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    test::WindowFixture window;
+    auto environment = window.environment();
+    environment.serviceAnswerTimeout = 300ms;
+    window.open(environment);
+    ASSERT_TRUE(window.exposed);
     window->goToPage(config::kButtonPage);
     const int profile = window->settings().profile;
     ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
@@ -190,15 +187,15 @@ TEST_F(DeviceSuite, AStoppedServiceNeverFreezesTheWindow) {
     ::kill(pid_t(pid), SIGCONT);
     window.reset();
     platform::WindowLink::setSendTimeout(120s);
-    config::ServiceSender::setAnswerTimeout(5s);
 }
 
 TEST_F(DeviceSuite, SaveAndSendAllReachesTheVirtualMouse) {
     {
-        config::CQuenzaDlg window;
-        window.settings().pollingRate = 8;
-        window.settings().doubleClickSpeed = 30;
-        window.SaveAndSendAll();
+        test::WindowFixture window;
+        window.make(window.environment());
+        window->settings().pollingRate = 8;
+        window->settings().doubleClickSpeed = 30;
+        window->SaveAndSendAll();
     }
     const QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
@@ -210,17 +207,17 @@ TEST_F(DeviceSuite, SaveAndSendAllReachesTheVirtualMouse) {
 // dialog as a user does, reaches the mouse as its four-byte button code.
 TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
     common::MacroList(userFile).add(QStringLiteral("burst"));
-    config::CQuenzaDlg window;
-    window.show();
-    window.goToPage(config::kButtonPage);
-    const int profile = window.settings().profile;
+    test::WindowFixture window;
+    window.open();
+    window->goToPage(config::kButtonPage);
+    const int profile = window->settings().profile;
     // How each dialog is answered.
     std::function<void(QDialog&)> answer;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    window.dialogs = [&](QDialog& dialog) {
         dialog.show();
         answer(dialog);
         return dialog.result();
-    });
+    };
     auto confirm = [](QDialog& d) {
         QTest::mouseClick(static_cast<skin::CSubDialog&>(d).confirmButton(), Qt::LeftButton);
     };
@@ -284,11 +281,11 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
         SCOPED_TRACE(p.what);
         answer = p.answer;
         if (p.sub < 0) {
-            ASSERT_TRUE(test::pickItem(window, p.row, p.item));
+            ASSERT_TRUE(test::pickItem(*window, p.row, p.item));
         } else {
-            ASSERT_TRUE(test::pickSubItem(window, p.row, p.item, p.sub));
+            ASSERT_TRUE(test::pickSubItem(*window, p.row, p.item, p.sub));
         }
-        window.serviceSender().flush();  // a send may outlast the window's wait
+        window->serviceSender().flush();  // a send may outlast the window's wait
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
         const int at =

@@ -5,9 +5,7 @@
 #include "TestFolders.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
-#include "config/CQuenzaDlg.h"
 #include "config/skin/CPngHSliderBar.h"
-#include "config/skin/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 
 #include <QCoreApplication>
@@ -78,17 +76,6 @@ MouseAndService::~MouseAndService() = default;
 
 qint64 MouseAndService::servicePid() const {
     return service_ ? service_->pid() : 0;
-}
-
-PageWindow::PageWindow() {
-    skin::SkinGlobals::setProgramFolder(binDir());
-    window_ = std::make_unique<config::CQuenzaDlg>();
-    window_->show();
-}
-
-PageWindow::~PageWindow() {
-    window_.reset();
-    skin::SkinGlobals::setProgramFolder(QString());
 }
 
 }  // namespace tx::test

@@ -17,9 +17,6 @@ class QWidget;
 namespace tx::skin {
 class CPngHSliderBar;
 }
-namespace tx::config {
-class CQuenzaDlg;
-}
 
 namespace tx::test {
 
@@ -54,18 +51,6 @@ private:
     std::unique_ptr<ProgramRunner> mouse_;
     std::unique_ptr<ProgramRunner> service_;
     bool ready_ = false;
-};
-
-// The configuration window of this process on the build's program folder.
-class PageWindow {
-public:
-    PageWindow();
-    ~PageWindow();
-    config::CQuenzaDlg& operator*() { return *window_; }
-    config::CQuenzaDlg* operator->() { return window_.get(); }
-
-private:
-    std::unique_ptr<config::CQuenzaDlg> window_;
 };
 
 }  // namespace tx::test

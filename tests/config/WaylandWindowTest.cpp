@@ -8,6 +8,7 @@
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "WestonSession.h"
+#include "WindowFixture.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PageIds.h"
@@ -35,14 +36,8 @@ protected:
             GTEST_SKIP() << "no Wayland compositor";
         }
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        window = std::make_unique<CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
+        window.open();
+        ASSERT_TRUE(window.exposed);
     }
     // Where a popup lies relative to the window's top-left corner, as the
     // compositor is asked to place it.
@@ -54,11 +49,11 @@ protected:
     }
 
     test::TestFolders folders;
-    std::unique_ptr<CQuenzaDlg> window;
+    test::WindowFixture window;
 };
 
 TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
-    QTest::mouseClick(window->selector(config::kButtonPage), Qt::LeftButton);
+    QTest::mouseClick(window.selector(config::kButtonPage), Qt::LeftButton);
     const int row = 2;
     skin::CBmpMenu* menu = test::openRowMenu(*window, row);
     ASSERT_NE(menu, nullptr);
@@ -87,7 +82,7 @@ TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
 }
 
 TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
-    QTest::mouseClick(window->selector(config::kLightingPage), Qt::LeftButton);
+    QTest::mouseClick(window.selector(config::kLightingPage), Qt::LeftButton);
     auto* lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
     QTest::mouseClick(lighting->modeButton(), Qt::LeftButton);
     skin::CBmpMenu* menu = window->openMenu();
@@ -113,10 +108,10 @@ TEST_F(WaylandWindowTest, MacroNameMenuOpensUnderTheNameBox) {
 TEST_F(WaylandWindowTest, WindowShowsPagesAndCloses) {
     for (int page : {config::kButtonPage, config::kPerformancePage, config::kLightingPage,
                      config::kMacroPage}) {
-        QTest::mouseClick(window->selector(page), Qt::LeftButton);
+        QTest::mouseClick(window.selector(page), Qt::LeftButton);
         EXPECT_EQ(window->currentPage(), page);
     }
-    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(window.button("Close"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
 }

@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "WindowFixture.h"
 #include "config/CQuenzaDlg.h"
 #include "config/skin/CSkinDialog.h"
 #include "config/skin/SkinGlobals.h"
@@ -35,22 +36,16 @@ struct DragCase {
 class WindowDragTest : public ::testing::TestWithParam<DragCase> {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::CSkinDialog::setSystemMove({[this](QWindow&, const QPoint& pressedAt) {
-                                              pressedAtSeen = pressedAt;
-                                              ++starts;
-                                              return GetParam().systemMoveWorks;
-                                          },
-                                          [this](QWindow&) { ++cancels; }});
-        window = std::make_unique<config::CQuenzaDlg>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto environment = window.environment();
+        environment.systemMove = {[this](QWindow&, const QPoint& pressedAt) {
+                                      pressedAtSeen = pressedAt;
+                                      ++starts;
+                                      return GetParam().systemMoveWorks;
+                                  },
+                                  [this](QWindow&) { ++cancels; }};
+        window.open(environment);
+        ASSERT_TRUE(window.exposed);
         window->move(100, 100);
-    }
-    void TearDown() override {
-        window.reset();
-        skin::CSkinDialog::setSystemMove({});
-        skin::SkinGlobals::setProgramFolder(QString());
     }
     void send(Step step, QPoint offset) {
         const QPoint local = kFace + offset;
@@ -67,7 +62,7 @@ protected:
     }
 
     test::TestFolders folders;
-    std::unique_ptr<config::CQuenzaDlg> window;
+    test::WindowFixture window;
     int starts = 0;
     int cancels = 0;
     QPoint pressedAtSeen;

@@ -19,7 +19,6 @@
 #include "config/skin/CSubBmpMenu.h"
 #include "config/skin/CXShoot.h"
 #include "config/skin/ControlMessages.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,7 +103,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     const QString programFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    tx::skin::SkinGlobals::setProgramFolder(programFolder);
     // The user's settings as the service makes them on its first start.
     const QString userFolder = config.path() + QStringLiteral("/TX90R4/GamingMouse");
     QDir().mkpath(userFolder);
@@ -118,7 +116,10 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    tx::config::CQuenzaDlg window;
+    tx::config::CQuenzaDlg::Environment environment;
+    environment.programFolder = programFolder;
+    environment.keyboardHook = {};
+    tx::config::CQuenzaDlg window(environment);
     const struct {
         int page;
         const char* name;
