@@ -120,7 +120,6 @@ public:
     // Switches the keyboard hook's delivery of keystrokes (0x8D2) on or off;
     // nothing without a hook.
     void enableHook(bool enable);
-    const std::vector<std::unique_ptr<ConfigPage>>& pages() const { return pages_; }
     LinkFooter* linkFooter() const { return footer_.get(); }
     ProfileActions& profiles() const { return *profiles_; }
     // The face of the current page (empty on the blank page).

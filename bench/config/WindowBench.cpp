@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("BENCH config_window_to_first_frame %.1f ms target <= 300\n", median(starts));
-    std::printf("BENCH config_full_repaint %.2f ms target <= 5\n", median(repaintTimes));
+    std::printf("BENCH config_window_to_first_frame %.1f ms target <= 300\n",
+                tx::bench::median(starts));
+    std::printf("BENCH config_full_repaint %.2f ms target <= 5\n", tx::bench::median(repaintTimes));
     return 0;
 }

@@ -24,6 +24,9 @@ using namespace tx;
 
 namespace {
 
+// How long a test waits for another process (ms).
+constexpr int kWait = 20000;
+
 // Whether a window manager announces itself on the root window.
 bool windowManagerRuns(Display* d) {
     Atom type = 0;
@@ -67,7 +70,7 @@ TEST(DialogPlacementX11, TheMacroNameListOpensUnderItsBox) {
     ASSERT_NE(d, nullptr);
     test::ProgramRunner wm(openbox);
     ASSERT_TRUE(wm.start());
-    ASSERT_TRUE(test::pumpUntil([&] { return windowManagerRuns(d); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerRuns(d); }, kWait));
     qputenv(kUnderWindowManager, "1");
     test::ProgramRunner check(QCoreApplication::applicationFilePath(),
                               {QStringLiteral("--gtest_filter=DialogPlacementUnderOpenbox.*")});
@@ -95,7 +98,7 @@ TEST(DialogPlacementUnderOpenbox, TheMacroNameListOpensUnderItsBox) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         // Until the window manager has placed it.
-        test::pumpUntil([&] { return onScreen(d, dialog) != QPoint(0, 0); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(d, dialog) != QPoint(0, 0); }, kWait));
         const QPoint at = onScreen(d, dialog);
         EXPECT_EQ(at + QPoint(dialog.width() / 2, dialog.height() / 2),
                   onScreen(d, owner) + QPoint(450, 320))

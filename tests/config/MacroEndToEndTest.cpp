@@ -28,6 +28,9 @@ namespace K = skin::layout::macro;
 
 namespace {
 
+// How long a test waits for another process (ms).
+constexpr int kWait = 20000;
+
 constexpr int kMacroItem = 6;  // the assignment menu's macro entry
 constexpr int kRow = 3;
 
@@ -80,9 +83,9 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     // Key A pressed, 90 ms, released, 10 ms, ten steps down, 10 ms.
     const QByteArray expected = QByteArray::fromHex("840400 060900 040400 060100 02000A 060100");
     const int slot = service::address::kMacroSlots + service::address::kMacroSlotSize * number;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return test::mouseMemory().mid(slot, expected.size()) == expected;
-    })) << test::mouseMemory().mid(slot, expected.size()).toHex().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return test::mouseMemory().mid(slot, expected.size()) == expected; }, kWait))
+        << test::mouseMemory().mid(slot, expected.size()).toHex().toStdString();
     const QByteArray rest = test::mouseMemory().mid(
         slot + int(expected.size()), service::address::kMacroSlotSize - int(expected.size()));
     EXPECT_EQ(rest, QByteArray(rest.size(), '\0'));

@@ -20,11 +20,15 @@
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
+#include <QTest>
 #include <vector>
 
 using namespace tx;
 
 namespace {
+
+// How long a test waits for another process (ms).
+constexpr int kWait = 20000;
 
 const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
 
@@ -69,11 +73,12 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     // 125 reports per second: posted; the removal that follows is swallowed.
     test::clickControl(page->rateButton(0));
     EXPECT_TRUE(page->unplugExpected());
-    ASSERT_TRUE(test::pumpUntil(
-        [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 8; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 8; },
+        kWait));
     // The removal message as the service posts it to the window's title.
     ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
-    ASSERT_TRUE(test::pumpUntil([&] { return !page->unplugExpected(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->unplugExpected(); }, kWait));
 }
 
 // The command line changes the report rate while the window is open: the
@@ -95,7 +100,7 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
                             {QStringLiteral("rate"), QStringLiteral("1000")});
     ASSERT_TRUE(ctl.start());
     ASSERT_EQ(ctl.waitForExit(), 0) << ctl.readStderr().constData();
-    EXPECT_TRUE(test::pumpUntil([&] { return thousand->GetCheck(); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thousand->GetCheck(); }, kWait))
         << "the window shows the command line's rate";
 
     // The DPI slider of stage 4 to level 10 (3000 DPI): a click on its track.
@@ -111,8 +116,9 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
         EXPECT_EQ(window->settings().pollingRate, 1);
         EXPECT_TRUE(thousand->GetCheck());
         // Reports per second as the mouse keeps them: 1000 / code.
-        EXPECT_TRUE(test::pumpUntil(
-            [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 1; }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 1; },
+            kWait));
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
         for (const QByteArray& entry : stageFourEntries(memory)) {
