@@ -1,8 +1,10 @@
 #pragma once
 
 // The configuration window of a benchmark, built through its environment on
-// the build's program folder (no keyboard hook unless asked for), shown,
-// with its first frame painted. What the window installed goes with it.
+// the build's program folder (no keyboard hook unless asked for; message
+// boxes answered OK, dialogs and file dialogs cancelled: a benchmark never
+// waits in a modal loop), shown, with its first frame painted. What the
+// window installed goes with it.
 
 #include "bench/BenchSupport.h"
 #include "config/CQuenzaDlg.h"
@@ -20,6 +22,9 @@ public:
         Environment e;
         e.programFolder = binDir();
         e.keyboardHook = {};
+        e.runBox = [](QWidget*, const QString&, const QString&) { return 1; };
+        e.runDialog = [](QDialog&) { return 2; };
+        e.runFileDialog = [](QWidget*, const skin::Modal::FileRequest&) { return QString(); };
         return e;
     }
 
