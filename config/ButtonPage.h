@@ -58,7 +58,7 @@ public:
     ProfileLinkMenu* links() const { return links_; }
 
 protected:
-    std::span<const skin::layout::Control> table() const override;
+    std::span<const controls::layout::Control> table() const override;
     void bindControls() override;
 
 private:

@@ -4,7 +4,7 @@
 #include "common/MouseSettings.h"
 #include "config/PageIds.h"
 #include "config/WindowEnvironment.h"
-#include "config/skin/CSkinDialog.h"
+#include "config/controls/CSkinDialog.h"
 
 #include <QImage>
 #include <QString>
@@ -17,12 +17,12 @@
 namespace tx::platform {
 class WindowEndpoint;
 }
-namespace tx::skin {
+namespace tx::controls {
 class CBitmapBtn;
 class CBmpMenu;
 class CStaticTrans;
 class SkinFile;
-}  // namespace tx::skin
+}  // namespace tx::controls
 
 namespace tx::config {
 
@@ -43,7 +43,7 @@ class ServiceSender;
 // control notification to what registered for it. The pages change the
 // settings through the settings model (every change is written at once and
 // the service is told); the service tells it about changes on the mouse.
-class CQuenzaDlg : public skin::CSkinDialog {
+class CQuenzaDlg : public controls::CSkinDialog {
 public:
     // What the window reaches outside itself (the real things by default).
     using Environment = WindowEnvironment;
@@ -88,28 +88,28 @@ public:
     // the face closes it) and what a pick among its items does; a menu
     // whose owner handles its picks itself has none.
     using MenuPick = std::function<void(int64_t lParam)>;
-    void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, MenuPick onPick = {});
-    skin::CBmpMenu* openMenu() const { return menu_.get(); }
+    void setOpenMenu(std::unique_ptr<controls::CBmpMenu> menu, MenuPick onPick = {});
+    controls::CBmpMenu* openMenu() const { return menu_.get(); }
     void destroyOpenMenu();
 
     // What a click of one of the window's buttons does, registered when the
     // button is made: the button gets an id of the window's own, and its
     // WM_COMMAND is looked up by that id (the control it names is never
     // trusted: a message from another process can carry anything).
-    void onClick(skin::CBitmapBtn& button, std::function<void()> click);
+    void onClick(controls::CBitmapBtn& button, std::function<void()> click);
     // The page receives the notification: from the control with that id
     // (the message's lParam), or, with ConfigPage::kAnyControl, every one.
     void routeToPage(uint32_t message, ConfigPage& page, int64_t controlId);
 
     // For the pages: controls cut from the skin images.
-    void createSkinButton(skin::CBitmapBtn& button, const skin::layout::Control& control,
-                          const QString& caption, const skin::SkinPicture& normal,
-                          const skin::SkinPicture& hover, const skin::SkinPicture& pressed,
-                          const skin::SkinPicture& disabled, int id = 0) {
+    void createSkinButton(controls::CBitmapBtn& button, const controls::layout::Control& control,
+                          const QString& caption, const controls::SkinPicture& normal,
+                          const controls::SkinPicture& hover, const controls::SkinPicture& pressed,
+                          const controls::SkinPicture& disabled, int id = 0) {
         createButton(button, control, caption, normal, hover, pressed, disabled, id);
     }
-    skin::CStaticTrans* createSkinLabel(const skin::layout::Control& control,
-                                        const QString& caption) {
+    controls::CStaticTrans* createSkinLabel(const controls::layout::Control& control,
+                                            const QString& caption) {
         return createLabel(control, caption);
     }
 
@@ -151,7 +151,7 @@ private:
     QString savedDirectory_;
     int currentPage_ = kStartPage;
     QImage startHover_;
-    std::unique_ptr<skin::CBmpMenu> menu_;
+    std::unique_ptr<controls::CBmpMenu> menu_;
     MenuPick onPick_;
     // Clicks by the ids the window gave its buttons; notifications by
     // (message, control id or ConfigPage::kAnyControl).

@@ -5,17 +5,17 @@
 #include "config/LoginStartToggle.h"
 #include "config/PageIds.h"
 #include "config/ProfileActions.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFile.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinFile.h"
 #include "platform/MessageReceiver.h"
 
 namespace tx::config {
 
-namespace L = skin::layout;
-namespace M = skin::msg;
-using skin::CBitmapBtn;
+namespace L = controls::layout;
+namespace M = controls::msg;
+using controls::CBitmapBtn;
 
 namespace {
 
@@ -27,7 +27,8 @@ int slot(int page) {
 
 }  // namespace
 
-FrameControls::FrameControls(CQuenzaDlg& window, const skin::SkinFile& main, const QImage& hover)
+FrameControls::FrameControls(CQuenzaDlg& window, const controls::SkinFile& main,
+                             const QImage& hover)
     : window_(window) {
     const QImage& f = window.face();
     auto make = [&](const L::Control& c, const QImage& over, const QImage& pressed) {
@@ -58,7 +59,7 @@ FrameControls::FrameControls(CQuenzaDlg& window, const skin::SkinFile& main, con
 
 FrameControls::~FrameControls() = default;
 
-void FrameControls::addPageWebLink(const skin::SkinPicture& face) {
+void FrameControls::addPageWebLink(const controls::SkinPicture& face) {
     pageWebLink_ = std::make_unique<CBitmapBtn>();
     window_.createSkinButton(*pageWebLink_, L::main::kPageWebLink, {}, face, face, face, face);
     pageWebLink_->setObjectName(QStringLiteral("pageWebLink"));

@@ -3,12 +3,12 @@
 #include <QImage>
 #include <memory>
 
-namespace tx::skin {
+namespace tx::controls {
 class CBitmapBtn;
 class CStaticTrans;
 class SkinFile;
 class SkinPicture;
-}  // namespace tx::skin
+}  // namespace tx::controls
 
 namespace tx::config {
 
@@ -24,14 +24,14 @@ class FrameControls {
 public:
     // Made in this order (the order Tab walks them) on the start page's face
     // and hover look.
-    FrameControls(CQuenzaDlg& window, const skin::SkinFile& main, const QImage& hover);
+    FrameControls(CQuenzaDlg& window, const controls::SkinFile& main, const QImage& hover);
     ~FrameControls();
     FrameControls(const FrameControls&) = delete;
     FrameControls& operator=(const FrameControls&) = delete;
 
     // The edit pages' web link, cut from the lighting page's face (made
     // after that page's controls).
-    void addPageWebLink(const skin::SkinPicture& face);
+    void addPageWebLink(const controls::SkinPicture& face);
     // Registers every click with the window.
     void bindClicks(HelpLinks& help);
     // ShowPage's part of the frame for the page (start, an edit or blank).
@@ -40,10 +40,10 @@ public:
 
 private:
     CQuenzaDlg& window_;
-    std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;
-    std::unique_ptr<skin::CBitmapBtn> startWebLink_, pageWebLink_;
-    std::unique_ptr<skin::CBitmapBtn> selectors_[4];
-    skin::CStaticTrans* titles_[4] = {};  // children of the window
+    std::unique_ptr<controls::CBitmapBtn> import_, reset_, export_, minimise_, close_;
+    std::unique_ptr<controls::CBitmapBtn> startWebLink_, pageWebLink_;
+    std::unique_ptr<controls::CBitmapBtn> selectors_[4];
+    controls::CStaticTrans* titles_[4] = {};  // children of the window
     std::unique_ptr<LoginStartToggle> loginStart_;
 };
 

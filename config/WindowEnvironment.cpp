@@ -2,27 +2,27 @@
 
 #include "config/LinkFooter.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CSkinDialog.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CSkinDialog.h"
+#include "config/controls/SkinGlobals.h"
 
 namespace tx::config {
 
 InstalledEnvironment::InstalledEnvironment(const WindowEnvironment& environment)
     : installed_(environment) {
     if (!installed_.programFolder.isEmpty()) {
-        skin::SkinGlobals::setProgramFolder(installed_.programFolder);
+        controls::SkinGlobals::setProgramFolder(installed_.programFolder);
     }
     if (installed_.openUrl) {
         HelpLinks::setUrlOpener(installed_.openUrl);
     }
     if (installed_.runDialog) {
-        skin::Modal::setDialogRunner(installed_.runDialog);
+        controls::Modal::setDialogRunner(installed_.runDialog);
     }
     if (installed_.runBox) {
-        skin::Modal::setBoxRunner(installed_.runBox);
+        controls::Modal::setBoxRunner(installed_.runBox);
     }
     if (installed_.runFileDialog) {
-        skin::Modal::setFileRunner(installed_.runFileDialog);
+        controls::Modal::setFileRunner(installed_.runFileDialog);
     }
     if (installed_.processRunning) {
         LinkFooter::setProcessProbe(installed_.processRunning);
@@ -31,7 +31,7 @@ InstalledEnvironment::InstalledEnvironment(const WindowEnvironment& environment)
         OpenPrograms::setLister(installed_.listPrograms);
     }
     if (installed_.systemMove.start) {
-        skin::CSkinDialog::setSystemMove(installed_.systemMove);
+        controls::CSkinDialog::setSystemMove(installed_.systemMove);
     }
     answerTimeoutBefore_ = ServiceSender::answerTimeout();
     if (installed_.serviceAnswerTimeout.count() > 0) {
@@ -42,19 +42,19 @@ InstalledEnvironment::InstalledEnvironment(const WindowEnvironment& environment)
 InstalledEnvironment::~InstalledEnvironment() {
     // Only what was installed: empty values put back the real ones.
     if (!installed_.programFolder.isEmpty()) {
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     if (installed_.openUrl) {
         HelpLinks::setUrlOpener({});
     }
     if (installed_.runDialog) {
-        skin::Modal::setDialogRunner({});
+        controls::Modal::setDialogRunner({});
     }
     if (installed_.runBox) {
-        skin::Modal::setBoxRunner({});
+        controls::Modal::setBoxRunner({});
     }
     if (installed_.runFileDialog) {
-        skin::Modal::setFileRunner({});
+        controls::Modal::setFileRunner({});
     }
     if (installed_.processRunning) {
         LinkFooter::setProcessProbe({});
@@ -63,7 +63,7 @@ InstalledEnvironment::~InstalledEnvironment() {
         OpenPrograms::setLister({});
     }
     if (installed_.systemMove.start) {
-        skin::CSkinDialog::setSystemMove({});
+        controls::CSkinDialog::setSystemMove({});
     }
     if (installed_.serviceAnswerTimeout.count() > 0) {
         ServiceSender::setAnswerTimeout(answerTimeoutBefore_);

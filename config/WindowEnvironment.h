@@ -4,8 +4,8 @@
 #include "config/KeyboardHook.h"
 #include "config/OpenPrograms.h"
 #include "config/WindowKeyboardHook.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SystemMove.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SystemMove.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,9 +27,9 @@ struct WindowEnvironment {
     HelpLinks::UrlOpener openUrl;
     // Modal dialogs, message boxes and file dialogs over the window and its
     // dialogs; empty: real modal ones.
-    skin::Modal::DialogRunner runDialog;
-    skin::Modal::BoxRunner runBox;
-    skin::Modal::FileRunner runFileDialog;
+    controls::Modal::DialogRunner runDialog;
+    controls::Modal::BoxRunner runBox;
+    controls::Modal::FileRunner runFileDialog;
     // Whether the service the window started still runs; empty: asks the
     // system.
     std::function<bool(qint64 pid)> processRunning;
@@ -37,7 +37,7 @@ struct WindowEnvironment {
     OpenPrograms::Lister listPrograms;
     // How the window and its dialogs hand a drag to the window system;
     // empty: the window system's own.
-    skin::SystemMove systemMove;
+    controls::SystemMove systemMove;
     // How long a message to the service waits for its answer; zero: the
     // sender's own limit.
     std::chrono::milliseconds serviceAnswerTimeout{0};

@@ -10,8 +10,8 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
 #include "platform/WindowLink.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ namespace {
 double clickToMenu(config::CQuenzaDlg& window, int row) {
     const auto t0 = Clock::now();
     QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
-    skin::CBmpMenu* menu = window.openMenu();
+    controls::CBmpMenu* menu = window.openMenu();
     if (!menu) {
         return -1;
     }
@@ -47,7 +47,7 @@ double clickToMenu(config::CQuenzaDlg& window, int row) {
 // A pick of "BUTTON4" or "BUTTON5" until the page's handling returned.
 double pickToWritten(config::CQuenzaDlg& window, int row, int item) {
     QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
-    skin::CBmpMenu* menu = window.openMenu();
+    controls::CBmpMenu* menu = window.openMenu();
     if (!menu) {
         return -1;
     }

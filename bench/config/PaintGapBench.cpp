@@ -9,7 +9,7 @@
 #include "bench/config/WindowUnderBench.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PerformancePage.h"
-#include "config/skin/CPngHSliderBar.h"
+#include "config/controls/CPngHSliderBar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,7 +62,7 @@ double tenChanges(config::CQuenzaDlg& window, const QString& log) {
     window.goToPage(config::kPerformancePage);
     QApplication::processEvents();
     auto& page = *static_cast<config::PerformancePage*>(window.page(config::kPerformancePage));
-    skin::CPngHSliderBar& track = *page.dpiSlider();
+    controls::CPngHSliderBar& track = *page.dpiSlider();
     FrameClock clock;
     window.installEventFilter(&clock);
     QTimer frames;

@@ -24,7 +24,7 @@ public:
         e.keyboardHook = {};
         e.runBox = [](QWidget*, const QString&, const QString&) { return 1; };
         e.runDialog = [](QDialog&) { return 2; };
-        e.runFileDialog = [](QWidget*, const skin::Modal::FileRequest&) { return QString(); };
+        e.runFileDialog = [](QWidget*, const controls::Modal::FileRequest&) { return QString(); };
         return e;
     }
 

@@ -18,16 +18,16 @@
 #include "config/AssignmentMenu.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CSubDialog.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CKeyExDlg.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CKeyExDlg.h"
-#include "config/skin/CSubDialog.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
@@ -67,7 +67,9 @@ protected:
         return xml::GetLanguageString(window->LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
                                       QString::fromLatin1(key));
     }
-    QString caption(int row) { return static_cast<skin::CBitmapBtn*>(page().row(row))->GetText(); }
+    QString caption(int row) {
+        return static_cast<controls::CBitmapBtn*>(page().row(row))->GetText();
+    }
     QByteArray fileBytes() const {
         QFile file(window->settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -79,8 +81,8 @@ protected:
         return *s;
     }
     // A click on the row, as the user does; the menu must be open then.
-    skin::CBmpMenu* openMenu(int row) {
-        skin::CBmpMenu* menu = test::openRowMenu(*window, row);
+    controls::CBmpMenu* openMenu(int row) {
+        controls::CBmpMenu* menu = test::openRowMenu(*window, row);
         EXPECT_NE(menu, nullptr);
         EXPECT_EQ(page().menuRow(), row);
         return menu;
@@ -152,7 +154,7 @@ TEST_F(ButtonPageTest, TheLastLeftClickIsGuarded) {
 
 TEST_F(ButtonPageTest, ShiftSubMenuListsTheOtherProfiles) {
     settings().profile = 2;
-    skin::CBmpMenu* menu = openMenu(1);
+    controls::CBmpMenu* menu = openMenu(1);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->items().size(), 13u);
     const auto& shift = menu->items()[11];
@@ -173,10 +175,10 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     settings().save(window->settingsPath());
     bool ran = false;
     window.dialogs = [&](QDialog& dialog) {
-        ran = dynamic_cast<skin::CKeyExDlg*>(&dialog) != nullptr;
+        ran = dynamic_cast<dialogs::CKeyExDlg*>(&dialog) != nullptr;
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Q);
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).cancelButton(), Qt::LeftButton);
         return dialog.result();
     };
     record(2).paramA = 9;
@@ -192,7 +194,7 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     window.dialogs = [&](QDialog& dialog) {
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Q);
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
     };
     pickSubItem(2, 7, 9);
@@ -238,7 +240,7 @@ TEST_F(ButtonPageTest, ClosingTheWindowCancelsAnOpenDialogAndItsOkWritesNothing)
                 QApplication::processEvents();
                 leftOnScreen = dialog.isVisible();
                 // The user answers OK afterwards, as far as the dialog lets.
-                QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(),
+                QTest::mouseClick(static_cast<controls::CSubDialog&>(dialog).confirmButton(),
                                   Qt::LeftButton);
                 return dialog.result();
             };
@@ -305,7 +307,7 @@ TEST_F(ButtonPageTest, MacroFlow) {
     int chosen = 7;
     int mode = 1;
     window.dialogs = [&](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
         test::clickItem(*select.nameMenu()->list(), chosen);
@@ -353,7 +355,7 @@ TEST_F(ButtonPageTest, AProfileChangeDuringADialogKeepsTheEditOnThePickedProfile
         EXPECT_TRUE(common::MouseSettings::writeProfile(window->settingsPath(), 2));
         platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedProfile, 2);
         QTest::keyClick(&dialog, Qt::Key_Q);
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
     };
     pickSubItem(3, 7, 9);  // button 4 of profile 1: "ADVANCEDCOMMAND" / "ASSIGNKEY"
@@ -375,7 +377,7 @@ TEST_F(ButtonPageTest, AKeyCaptureConfirmedWithoutAKeyTurnsTheButtonOff) {
     record(2).code = common::kCodeDpiUp;
     window.dialogs = [&](QDialog& dialog) {
         dialog.show();
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
     };
     pickSubItem(2, 7, 9);
@@ -390,8 +392,8 @@ TEST_F(ButtonPageTest, PicksOfAClosedMenuOrOfItemsNotOfferedAreIgnored) {
     const QByteArray before = fileBytes();
     const uint8_t code = record(2).code;
     auto rawPick = [&](int item, int sub) {
-        platform::sendMessage(window.get(), skin::msg::kMenuPicked, 0,
-                              skin::msg::makeLong(sub, item));
+        platform::sendMessage(window.get(), controls::msg::kMenuPicked, 0,
+                              controls::msg::makeLong(sub, item));
         QApplication::processEvents();
     };
     struct Case {
@@ -452,7 +454,7 @@ TEST_F(ButtonPageTest, AMacroLoopCountAboveTheByteIsClamped) {
     ASSERT_TRUE(common::ProfileFile(file).WriteInt(QStringLiteral("Setting"),
                                                    QStringLiteral("LoopTime"), 300));
     window.dialogs = [&](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
         test::clickItem(*select.nameMenu()->list(), 0);
@@ -504,7 +506,7 @@ TEST_F(ButtonPageTest, TheSevenMacrosAreCountedOverAllProfiles) {
     const QByteArray before = fileBytes();
     int chosen = 7;
     window.dialogs = [&](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
         test::clickItem(*select.nameMenu()->list(), chosen);

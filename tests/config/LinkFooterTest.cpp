@@ -12,7 +12,7 @@
 #include "config/LinkFooter.h"
 #include "config/PerformancePage.h"
 #include "config/ServiceStarter.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 

@@ -13,9 +13,9 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/MacroPage.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
 #include "platform/MessageReceiver.h"
 #include "service/protocol/DeviceEncoding.h"
 
@@ -24,7 +24,7 @@
 #include <QTest>
 
 using namespace tx;
-namespace K = skin::layout::macro;
+namespace K = controls::layout::macro;
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     test::clickControl(page.widgetFor(K::kRecord));
     for (auto [wait, flags] : {std::pair{0, 0}, std::pair{95, 128}}) {
         clock.advance(wait);
-        platform::postMessage(&*window, skin::msg::kHookKey, 0x41, flags);
+        platform::postMessage(&*window, controls::msg::kHookKey, 0x41, flags);
         QApplication::processEvents();
     }
     test::clickControl(page.widgetFor(K::kStop));
@@ -62,7 +62,7 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     window->goToPage(config::kStartPage);
     test::clickControl(window.selector(config::kButtonPage));
     window.dialogs = [](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
         return dialog.result();

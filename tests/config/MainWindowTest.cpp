@@ -15,11 +15,11 @@
 #include "config/HelpLinks.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowLink.h"
@@ -318,8 +318,8 @@ TEST_F(MainWindowTest, RefreshShowsProfileStageRateAndLighting) {
     s.groups[2].buttons[0].code = 64;  // CUT
     window->RefreshPages();
 
-    auto checked = [](QWidget* w) { return static_cast<skin::CBitmapBtn*>(w)->GetCheck(); };
-    auto caption = [](QWidget* w) { return static_cast<skin::CBitmapBtn*>(w)->GetText(); };
+    auto checked = [](QWidget* w) { return static_cast<controls::CBitmapBtn*>(w)->GetCheck(); };
+    auto caption = [](QWidget* w) { return static_cast<controls::CBitmapBtn*>(w)->GetText(); };
     auto* buttons = window->buttonPage();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(checked(buttons->profileButton(i)), i == 2);
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, RefreshShowsProfileStageRateAndLighting) {
     EXPECT_TRUE(checked(lighting->offButton()));
     EXPECT_FALSE(checked(lighting->onButton()));
     EXPECT_FALSE(checked(lighting->speedButton()));
-    EXPECT_EQ(static_cast<skin::CStaticTrans*>(lighting->percentLabel())->text(), "100");
+    EXPECT_EQ(static_cast<controls::CStaticTrans*>(lighting->percentLabel())->text(), "100");
     EXPECT_EQ(caption(lighting->modeButton()), text("LEDMODE3"));
     EXPECT_FALSE(text("LEDMODE3").isEmpty());
 
@@ -367,8 +367,8 @@ TEST(PageValues, DpiValuesAndPercentages) {
 // gave it: an unknown id does nothing, whatever the lParam holds, even the
 // address of one of the window's own buttons (once taken for that button).
 TEST_F(MainWindowTest, ACommandFromAnotherProcessIsFoundByItsIdOnly) {
-    namespace M = skin::msg;
-    skin::CBitmapBtn* reset = window.button("Reset");
+    namespace M = controls::msg;
+    controls::CBitmapBtn* reset = window.button("Reset");
     ASSERT_NE(reset, nullptr);
     window.boxAnswer = [](QWidget*, const QString&, const QString&) { return 2; };
     const auto address = reinterpret_cast<int64_t>(static_cast<QWidget*>(reset));

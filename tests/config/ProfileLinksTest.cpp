@@ -14,10 +14,10 @@
 #include "config/OpenPrograms.h"
 #include "config/ProfileLinkMenu.h"
 #include "config/ProgramChooser.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ namespace {
 class ProfileLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.files = [this](QWidget*, const skin::Modal::FileRequest& request) {
+        window.files = [this](QWidget*, const controls::Modal::FileRequest& request) {
             EXPECT_FALSE(request.save);
             ++fileDialogs;
             return chosenFile;
@@ -58,7 +58,7 @@ protected:
     // A right click on the profile's button, then a click on the item.
     void pick(int profile, int item) {
         QTest::mouseClick(profileButton(profile), Qt::RightButton);
-        skin::CBmpMenu* menu = window->openMenu();
+        controls::CBmpMenu* menu = window->openMenu();
         ASSERT_NE(menu, nullptr) << "no menu on the right click";
         ASSERT_NE(menu->itemButton(item), nullptr);
         QTest::mouseClick(menu->itemButton(item), Qt::LeftButton);

@@ -10,8 +10,8 @@
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/Modal.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/Modal.h"
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 #include "xml/LanguageStrings.h"
 
@@ -58,7 +58,7 @@ protected:
             boxes.push_back(caption + QLatin1Char('|') + text);
             return boxAnswer;
         };
-        window.files = [this](QWidget*, const skin::Modal::FileRequest& request) {
+        window.files = [this](QWidget*, const controls::Modal::FileRequest& request) {
             requests.push_back(request);
             return chosenFile;
         };
@@ -76,7 +76,7 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton);
     }
     QString rowCaption(int row) {
-        return static_cast<skin::CBitmapBtn*>(window->buttonPage()->row(row))->GetText();
+        return static_cast<controls::CBitmapBtn*>(window->buttonPage()->row(row))->GetText();
     }
     // Values in every part of the record, so a lost one shows.
     void makeDistinct(MouseSettings& s) {
@@ -107,7 +107,7 @@ protected:
     platform::WindowEndpoint endpoint{QString::fromLatin1(msg::kServiceTitle), &service};
     std::vector<QString> boxes;
     int boxAnswer = 1;
-    std::vector<skin::Modal::FileRequest> requests;
+    std::vector<controls::Modal::FileRequest> requests;
     QString chosenFile;
 };
 
@@ -121,7 +121,7 @@ TEST_F(ProfilesTest, AProfileButtonSelectsShowsSavesAndSends) {
     EXPECT_EQ(loaded(settingsPath())->groups[2].buttons[1].code, common::kCodeButton4);
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
         EXPECT_EQ(
-            static_cast<skin::CBitmapBtn*>(window->buttonPage()->profileButton(p))->GetCheck(),
+            static_cast<controls::CBitmapBtn*>(window->buttonPage()->profileButton(p))->GetCheck(),
             p == 2);
     }
     EXPECT_EQ(rowCaption(1),
@@ -213,7 +213,8 @@ TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     // The imported file now names profile 1 as current.
     EXPECT_EQ(loaded(game)->profile, 0);
     EXPECT_EQ(service.of(msg::kSendAll).size(), 1u);
-    EXPECT_TRUE(static_cast<skin::CBitmapBtn*>(window->buttonPage()->profileButton(0))->GetCheck());
+    EXPECT_TRUE(
+        static_cast<controls::CBitmapBtn*>(window->buttonPage()->profileButton(0))->GetCheck());
 }
 
 TEST_F(ProfilesTest, ACancelledDialogChangesNothing) {

@@ -15,13 +15,13 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LinkFooter.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CDPIShift.h"
-#include "config/skin/CGunfireDlg.h"
-#include "config/skin/CXShoot.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CDPIShift.h"
+#include "config/dialogs/CGunfireDlg.h"
+#include "config/dialogs/CXShoot.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageReceiver.h"
@@ -97,7 +97,7 @@ TEST(ConfigProgram, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
         test::TestFolders folders;
         ASSERT_TRUE(folders.refuseRuntime(c));
         QStringList boxes;
-        skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        controls::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
             boxes << text;
             return 1;
         });
@@ -105,7 +105,7 @@ TEST(ConfigProgram, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
         config::CQuenzaApp app;
         EXPECT_FALSE(app.InitInstance());
         const std::string stderrText = testing::internal::GetCapturedStderr();
-        skin::Modal::setBoxRunner({});
+        controls::Modal::setBoxRunner({});
 
         EXPECT_EQ(app.exitCode(), 1);
         ASSERT_EQ(boxes.size(), 1);
@@ -219,7 +219,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
         return dialog.result();
     };
     auto confirm = [](QDialog& d) {
-        QTest::mouseClick(static_cast<skin::CSubDialog&>(d).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<controls::CSubDialog&>(d).confirmButton(), Qt::LeftButton);
     };
     struct Pick {
         const char* what;
@@ -242,7 +242,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          7,
          10,
          [&](QDialog& d) {
-             auto& g = static_cast<skin::CGunfireDlg&>(d);
+             auto& g = static_cast<dialogs::CGunfireDlg&>(d);
              QTest::mouseClick(g.continuousToggle(), Qt::LeftButton);  // three shots
              g.intervalField()->setText(QStringLiteral("50"));
              confirm(d);
@@ -253,7 +253,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          7,
          8,
          [&](QDialog& d) {
-             auto& x = static_cast<skin::CXShoot&>(d);
+             auto& x = static_cast<dialogs::CXShoot&>(d);
              QTest::mouseClick(x.sourceSelector(), Qt::LeftButton);
              QTest::mouseClick(x.valueMenu()->itemButton(1), Qt::LeftButton);  // "Right"
              QApplication::processEvents();
@@ -267,7 +267,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          7,
          5,
          [&](QDialog& d) {
-             auto& s = static_cast<skin::CDPIShift&>(d);
+             auto& s = static_cast<dialogs::CDPIShift&>(d);
              QTest::mouseClick(s.valueButton(), Qt::LeftButton);
              QTest::mouseClick(s.valueMenu()->itemButton(2), Qt::LeftButton);  // "750"
              QApplication::processEvents();

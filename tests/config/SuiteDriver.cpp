@@ -5,7 +5,7 @@
 #include "TestFolders.h"
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
-#include "config/skin/CPngHSliderBar.h"
+#include "config/controls/CPngHSliderBar.h"
 #include "platform/WindowEndpoint.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ void clickControl(QWidget* widget, QPoint at) {
     QCoreApplication::processEvents();
 }
 
-QPoint columnOf(const skin::CPngHSliderBar& slider, int value) {
+QPoint columnOf(const controls::CPngHSliderBar& slider, int value) {
     for (int x = 0; x < slider.width(); ++x) {
         if (slider.valueAtClick(slider.x() + x) == value) {
             return QPoint(x, slider.height() / 2);

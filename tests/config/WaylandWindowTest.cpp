@@ -12,10 +12,10 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PageIds.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinLayout.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinLayout.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -25,7 +25,7 @@
 
 using namespace tx;
 using config::CQuenzaDlg;
-namespace L = skin::layout;
+namespace L = controls::layout;
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
 TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
     QTest::mouseClick(window.selector(config::kButtonPage), Qt::LeftButton);
     const int row = 2;
-    skin::CBmpMenu* menu = test::openRowMenu(*window, row);
+    controls::CBmpMenu* menu = test::openRowMenu(*window, row);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     ASSERT_NE(menu->windowHandle(), nullptr);
@@ -72,8 +72,9 @@ TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
     ASSERT_LT(item, static_cast<int>(menu->items().size()));
     QWidget* button = menu->itemButton(item);
     const QPoint at = button->mapToGlobal(button->rect().center());
-    platform::sendMessage(menu, skin::msg::WM_MOUSEMOVE, 0, skin::msg::makeLong(at.x(), at.y()));
-    skin::CSubBmpMenu* sub = menu->openSubMenu();
+    platform::sendMessage(menu, controls::msg::WM_MOUSEMOVE, 0,
+                          controls::msg::makeLong(at.x(), at.y()));
+    controls::CSubBmpMenu* sub = menu->openSubMenu();
     ASSERT_NE(sub, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
     EXPECT_EQ(sub->windowHandle()->transientParent(), menu->windowHandle());
@@ -85,7 +86,7 @@ TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
     QTest::mouseClick(window.selector(config::kLightingPage), Qt::LeftButton);
     auto* lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
     QTest::mouseClick(lighting->modeButton(), Qt::LeftButton);
-    skin::CBmpMenu* menu = window->openMenu();
+    controls::CBmpMenu* menu = window->openMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_EQ(menu->windowHandle()->transientParent(), window->windowHandle());
@@ -93,11 +94,11 @@ TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
 }
 
 TEST_F(WaylandWindowTest, MacroNameMenuOpensUnderTheNameBox) {
-    keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
+    macro::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(dialog.nameBox(), Qt::LeftButton);
-    keys::CMacroNameMenu* menu = dialog.nameMenu();
+    macro::CMacroNameMenu* menu = dialog.nameMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_EQ(menu->windowHandle()->transientParent(), dialog.windowHandle());

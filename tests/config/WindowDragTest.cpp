@@ -7,8 +7,8 @@
 #include "TestFolders.h"
 #include "WindowFixture.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CSkinDialog.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CSkinDialog.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

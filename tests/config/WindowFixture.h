@@ -9,8 +9,8 @@
 
 #include "ProgramRunner.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CStaticTrans.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CStaticTrans.h"
 
 #include <QDialog>
 #include <QString>
@@ -64,7 +64,7 @@ public:
             boxes.push_back(caption + QLatin1Char('|') + text);
             return boxAnswer ? boxAnswer(parent, text, caption) : 1;
         };
-        e.runFileDialog = [this](QWidget* parent, const skin::Modal::FileRequest& request) {
+        e.runFileDialog = [this](QWidget* parent, const controls::Modal::FileRequest& request) {
             return files ? files(parent, request) : QString();
         };
         return e;
@@ -102,13 +102,15 @@ public:
     T* control(const char* name) const {
         return control<T>(QString::fromUtf8(name));
     }
-    skin::CBitmapBtn* button(const char* name) const { return control<skin::CBitmapBtn>(name); }
-    // The start page's selector of an edit page, and the page's title.
-    skin::CBitmapBtn* selector(int page) const {
-        return control<skin::CBitmapBtn>(QStringLiteral("selector%1").arg(page));
+    controls::CBitmapBtn* button(const char* name) const {
+        return control<controls::CBitmapBtn>(name);
     }
-    skin::CStaticTrans* title(int page) const {
-        return control<skin::CStaticTrans>(QStringLiteral("title%1").arg(page));
+    // The start page's selector of an edit page, and the page's title.
+    controls::CBitmapBtn* selector(int page) const {
+        return control<controls::CBitmapBtn>(QStringLiteral("selector%1").arg(page));
+    }
+    controls::CStaticTrans* title(int page) const {
+        return control<controls::CStaticTrans>(QStringLiteral("title%1").arg(page));
     }
 
     // What the stand-ins do; each can be changed while the window is open.
@@ -117,9 +119,9 @@ public:
     // Message boxes: recorded as "caption|text", answered OK (1) unless
     // answered here.
     std::vector<QString> boxes;
-    skin::Modal::BoxRunner boxAnswer;
+    controls::Modal::BoxRunner boxAnswer;
     // File dialogs: cancelled (empty) unless answered here.
-    skin::Modal::FileRunner files;
+    controls::Modal::FileRunner files;
     // Addresses the window opened, and what opening them reports.
     std::vector<QUrl> opened;
     bool openSucceeds = true;
