@@ -1,16 +1,16 @@
 #include "config/AssignmentMenu.h"
 
 #include "common/MouseSettings.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
 #include <span>
 
 namespace tx::config {
 
-namespace F = skin::files;
+namespace F = controls::files;
 
 namespace {
 
@@ -81,10 +81,10 @@ QPoint AssignmentMenu::position(const QRect& row, const QRect& screen) {
     return {x, y};
 }
 
-std::unique_ptr<skin::CBmpMenu> AssignmentMenu::create(const QString& languageFile, int profile,
-                                                       QPoint position) {
-    const QString skins = skin::SkinGlobals::SkinFolder();
-    auto menu = std::make_unique<skin::CBmpMenu>();
+std::unique_ptr<controls::CBmpMenu> AssignmentMenu::create(const QString& languageFile, int profile,
+                                                           QPoint position) {
+    const QString skins = controls::SkinGlobals::SkinFolder();
+    auto menu = std::make_unique<controls::CBmpMenu>();
     menu->SetMenuImages(skins + F::kAssignNormal, skins + F::kAssignOver, skins + F::kAssignDown,
                         skins + F::kAssignNormal);
     menu->SetSubMenuImages(skins + F::kSubMenuNormal, skins + F::kSubMenuOver,

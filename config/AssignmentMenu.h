@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-namespace tx::skin {
+namespace tx::controls {
 class CBmpMenu;
 }
 
@@ -38,8 +38,8 @@ public:
     static QPoint position(const QRect& row, const QRect& screen);
     // The menu with every item; texts from section "BUTTONPAGE" of the
     // language file.
-    static std::unique_ptr<skin::CBmpMenu> create(const QString& languageFile, int profile,
-                                                  QPoint position);
+    static std::unique_ptr<controls::CBmpMenu> create(const QString& languageFile, int profile,
+                                                      QPoint position);
 };
 
 }  // namespace tx::config

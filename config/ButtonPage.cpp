@@ -10,16 +10,16 @@
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/ProfileLinkMenu.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/dialogs/CDPIShift.h"
+#include "config/dialogs/CGunfireDlg.h"
+#include "config/dialogs/CKeyExDlg.h"
+#include "config/dialogs/CXShoot.h"
+#include "config/keys/KeyTables.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/macro/KeyTables.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CDPIShift.h"
-#include "config/skin/CGunfireDlg.h"
-#include "config/skin/CKeyExDlg.h"
-#include "config/skin/CXShoot.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
 #include "xml/LanguageStrings.h"
 
 #include <QScreen>
@@ -30,13 +30,13 @@
 
 namespace tx::config {
 
-namespace B = skin::layout::button;
+namespace B = controls::layout::button;
 using common::ButtonAssignment;
 
 namespace {
 
 constexpr auto kTable = [] {
-    std::array<skin::layout::Control, 1 + B::kProfiles.size() + B::kRows.size() + 1> all{};
+    std::array<controls::layout::Control, 1 + B::kProfiles.size() + B::kRows.size() + 1> all{};
     size_t n = 0;
     all[n++] = B::kLabel;
     for (const auto& c : B::kProfiles) {
@@ -54,7 +54,7 @@ constexpr auto kTable = [] {
 ButtonPage::ButtonPage(CQuenzaDlg& window)
     : ConfigPage(window, kButtonPage, "skins/skin_button.ini") {}
 
-std::span<const skin::layout::Control> ButtonPage::table() const {
+std::span<const controls::layout::Control> ButtonPage::table() const {
     return kTable;
 }
 
@@ -93,7 +93,7 @@ void ButtonPage::ShowProfile(int profile) {
         return;
     }
     for (int i = 0; i < static_cast<int>(B::kProfiles.size()); ++i) {
-        static_cast<skin::CBitmapBtn*>(profileButton(i))->SetCheck(i == profile);
+        static_cast<controls::CBitmapBtn*>(profileButton(i))->SetCheck(i == profile);
     }
 }
 
@@ -167,7 +167,7 @@ void ButtonPage::RefreshButtonRows() {
     }
     const QStringList names = macroNames();
     for (int r = 0; r < kRows; ++r) {
-        auto* button = static_cast<skin::CBitmapBtn*>(row(r));
+        auto* button = static_cast<controls::CBitmapBtn*>(row(r));
         button->SetText(caption(s.groups[s.profile].buttons[r], names), 0, 1);
         button->repaint();
     }
@@ -211,12 +211,12 @@ void ButtonPage::OnAssignmentChosen(int64_t lParam) {
     if (r < 0 || r >= kRows || profile < 0 || profile >= common::MouseSettings::kProfiles) {
         return;
     }
-    const int item = skin::msg::highWord(lParam);
-    const int sub = skin::msg::lowWord(lParam);
+    const int item = controls::msg::highWord(lParam);
+    const int sub = controls::msg::lowWord(lParam);
     if (config.isLastLeftClick(profile, r)) {
         // The mouse always keeps one button for the left click.
         if (item != common::kCodeClick) {
-            skin::Modal::messageBox(&window_, languageText("WARN3"), QStringLiteral("Warning"));
+            controls::Modal::messageBox(&window_, languageText("WARN3"), QStringLiteral("Warning"));
         }
         return;
     }
@@ -268,7 +268,7 @@ void ButtonPage::refuse(const common::MouseConfig::Outcome& outcome,
     } else if (outcome.refusal != Refusal::LastLeftClick) {
         text = outcome.reason;
     }
-    skin::Modal::messageBox(&window_, text, QStringLiteral("Warning"));
+    controls::Modal::messageBox(&window_, text, QStringLiteral("Warning"));
 }
 
 bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
@@ -277,8 +277,8 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
         window_.goToPage(kMacroPage);
         return false;
     }
-    keys::CMacroSelDlg dialog(names, &window_);
-    if (skin::Modal::exec(dialog) != skin::CSkinDialog::IDOK) {
+    macro::CMacroSelDlg dialog(names, &window_);
+    if (controls::Modal::exec(dialog) != controls::CSkinDialog::IDOK) {
         return true;  // nothing changes; the record is still written and sent
     }
     const QString chosen =
@@ -293,26 +293,26 @@ bool ButtonPage::assignMacro(ButtonAssignment& record, int r) {
 void ButtonPage::assignSub(int sub, common::MouseSettings& scratch, int r) {
     ButtonAssignment& record = scratch.groups[scratch.profile].buttons[r];
     // The dialog edits the row's record itself; true when confirmed.
-    auto confirmed = [&scratch, r](skin::CSubDialog& dialog) {
+    auto confirmed = [&scratch, r](controls::CSubDialog& dialog) {
         dialog.setButton(&scratch, r);
-        return skin::Modal::exec(dialog) == skin::CSkinDialog::IDOK;
+        return controls::Modal::exec(dialog) == controls::CSkinDialog::IDOK;
     };
     switch (sub) {
         case AssignmentMenu::kAssignKey: {
             // The dialog stores the key, or "off" when no key was captured.
-            skin::CKeyExDlg dialog(&window_);
+            dialogs::CKeyExDlg dialog(&window_);
             confirmed(dialog);
             break;
         }
         case AssignmentMenu::kMultiShot: {
-            skin::CXShoot dialog(&window_);
+            dialogs::CXShoot dialog(&window_);
             if (confirmed(dialog)) {
                 record.code = common::kCodeRapidFire;
             }
             break;
         }
         case AssignmentMenu::kDpiShift: {
-            skin::CDPIShift dialog(&window_);
+            dialogs::CDPIShift dialog(&window_);
             if (confirmed(dialog)) {
                 record.code = common::kCodeDpiShift;
                 record.paramA = uint8_t(dialog.Selection());
@@ -320,7 +320,7 @@ void ButtonPage::assignSub(int sub, common::MouseSettings& scratch, int r) {
             break;
         }
         case AssignmentMenu::kRapidFire: {
-            skin::CGunfireDlg dialog(&window_);
+            dialogs::CGunfireDlg dialog(&window_);
             if (confirmed(dialog)) {
                 record.code = common::kCodeGunFire;
             }

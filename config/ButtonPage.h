@@ -57,7 +57,7 @@ public:
     ProfileLinkMenu* links() const { return links_; }
 
 protected:
-    std::span<const skin::layout::Control> table() const override;
+    std::span<const controls::layout::Control> table() const override;
 
 private:
     QString languageText(const char* key) const;

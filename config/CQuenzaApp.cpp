@@ -5,8 +5,8 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LoginStartToggle.h"
 #include "config/ServiceStarter.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowLink.h"
 
 #include <cstdio>
@@ -28,7 +28,7 @@ bool CQuenzaApp::InitInstance() {
             // An unusable runtime folder: say why instead of ending silently.
             const QString text = QStringLiteral("TX90R4 cannot start: %1").arg(mutex_->error());
             std::fprintf(stderr, "%s\n", qPrintable(text));
-            skin::Modal::messageBox(nullptr, text, QStringLiteral("TX90R4"));
+            controls::Modal::messageBox(nullptr, text, QStringLiteral("TX90R4"));
             exitCode_ = 1;
         }
         // A second start brings the running window back (restored when
@@ -41,7 +41,7 @@ bool CQuenzaApp::InitInstance() {
     // otherwise in the window.
     common::LoginStart::applyDefault(LoginStartToggle::serviceProgram());
     auto window = std::make_unique<CQuenzaDlg>();
-    ServiceStarter::startIfStopped(skin::SkinGlobals::ProgramFolder(), *window->linkFooter());
+    ServiceStarter::startIfStopped(controls::SkinGlobals::ProgramFolder(), *window->linkFooter());
     result_ = window->exec();
     window.reset();
     return false;

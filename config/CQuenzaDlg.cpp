@@ -14,15 +14,15 @@
 #include "config/ProfileActions.h"
 #include "config/ReportedChange.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinFile.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinImage.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinFile.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinImage.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/StandardMessages.h"
@@ -42,9 +42,9 @@
 
 namespace tx::config {
 
-namespace L = skin::layout;
-namespace M = skin::msg;
-using skin::CBitmapBtn;
+namespace L = controls::layout;
+namespace M = controls::msg;
+using controls::CBitmapBtn;
 
 namespace {
 
@@ -74,11 +74,11 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
     // Window creation: folders, language file, font, pages, hook.
     // The program folder is the executable's (SkinGlobals' default) unless a
     // tool or test named another one first.
-    const QString programFolder = skin::SkinGlobals::ProgramFolder();
+    const QString programFolder = controls::SkinGlobals::ProgramFolder();
     savedDirectory_ = QDir::currentPath();
     QDir::setCurrent(programFolder);
     languageFilePath_ = programFolder + QStringLiteral("Strings.xml");
-    skin::SkinGlobals::setInterfaceFontFace(
+    controls::SkinGlobals::setInterfaceFontFace(
         xml::GetLanguageString(languageFilePath_, QStringLiteral("MAIN"), QStringLiteral("FONT")));
     InitSkin();
     // Where the window found its files, for diagnosing an installation.
@@ -86,7 +86,7 @@ CQuenzaDlg::CQuenzaDlg(QWidget* parent)
                                        .arg(programFolder)
                                        .arg(width())
                                        .arg(height())
-                                       .arg(skin::SkinGlobals::InterfaceFontFace());
+                                       .arg(controls::SkinGlobals::InterfaceFontFace());
     hook_ = KeyboardHook::create();
     if (hook_) {
         hook_->installHook(this);
@@ -127,10 +127,10 @@ void CQuenzaDlg::restoreDirectory() {
 void CQuenzaDlg::InitSkin() {
     // The start page's face and hover look are decoded side by side; every
     // other page's pictures when the page is first shown.
-    const skin::SkinFile main(QString::fromLatin1(skin::files::kMain));
-    skin::SkinImage::prefetch({main.imageName(skin::files::kOver)});
-    setFace(main.image(skin::files::kFace));
-    startHover_ = main.image(skin::files::kOver);
+    const controls::SkinFile main(QString::fromLatin1(controls::files::kMain));
+    controls::SkinImage::prefetch({main.imageName(controls::files::kOver)});
+    setFace(main.image(controls::files::kFace));
+    startHover_ = main.image(controls::files::kOver);
     createFrame(main);
 
     pages_.push_back(std::make_unique<ButtonPage>(*this));
@@ -141,7 +141,7 @@ void CQuenzaDlg::InitSkin() {
         page->build();
         if (page->id() == kLightingPage) {
             // The web link of the edit pages is cut from the lighting face.
-            const skin::SkinPicture& f = page->face();
+            const controls::SkinPicture& f = page->face();
             pageWebLink_ = std::make_unique<CBitmapBtn>();
             createButton(*pageWebLink_, L::main::kPageWebLink, {}, f, f, f, f);
             pageWebLink_->SetText(HelpLinks::makerHost(), 0, 1);
@@ -150,7 +150,7 @@ void CQuenzaDlg::InitSkin() {
     }
 }
 
-void CQuenzaDlg::createFrame(const skin::SkinFile& main) {
+void CQuenzaDlg::createFrame(const controls::SkinFile& main) {
     const QImage& f = face();
     const QImage& o = startHover_;
     auto make = [&](const L::Control& c, const QImage& hover, const QImage& pressed) {
@@ -176,8 +176,8 @@ void CQuenzaDlg::createFrame(const skin::SkinFile& main) {
 }
 
 void CQuenzaDlg::initDialog() {
-    const QIcon icon(skin::SkinGlobals::ProgramFolder() +
-                     QString::fromLatin1(skin::files::kAppIcon));
+    const QIcon icon(controls::SkinGlobals::ProgramFolder() +
+                     QString::fromLatin1(controls::files::kAppIcon));
     setWindowIcon(icon);
     const QString userFolder = platform::Folders::user();
     QDir().mkpath(userFolder);
@@ -185,7 +185,7 @@ void CQuenzaDlg::initDialog() {
     QString note;
     const bool unreadable =
         common::UserSettingsFile::prepare(
-            settingsPath(), skin::SkinGlobals::ProgramFolder() + QStringLiteral("Mouse.ini"),
+            settingsPath(), controls::SkinGlobals::ProgramFolder() + QStringLiteral("Mouse.ini"),
             &note) == common::UserSettingsFile::State::Unreadable;
     if (!note.isEmpty()) {
         qCWarning(lcConfig).noquote() << note;
@@ -323,7 +323,7 @@ CBitmapBtn* CQuenzaDlg::selector(int page) const {
     return isEditPage(page) ? selectors_[slot(page)].get() : nullptr;
 }
 
-skin::CStaticTrans* CQuenzaDlg::pageTitle(int page) const {
+controls::CStaticTrans* CQuenzaDlg::pageTitle(int page) const {
     return isEditPage(page) ? titles_[slot(page)] : nullptr;
 }
 
@@ -454,7 +454,7 @@ int64_t CQuenzaDlg::onAction(int64_t action) {
 
 // ---- menus and commands ---------------------------------------------------
 
-void CQuenzaDlg::setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row) {
+void CQuenzaDlg::setOpenMenu(std::unique_ptr<controls::CBmpMenu> menu, int row) {
     destroyOpenMenu();
     menu_ = std::move(menu);
     menuRow_ = row;

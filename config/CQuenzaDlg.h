@@ -3,7 +3,7 @@
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "config/PageIds.h"
-#include "config/skin/CSkinDialog.h"
+#include "config/controls/CSkinDialog.h"
 
 #include <QImage>
 #include <QString>
@@ -14,12 +14,12 @@
 namespace tx::platform {
 class WindowEndpoint;
 }
-namespace tx::skin {
+namespace tx::controls {
 class CBitmapBtn;
 class CBmpMenu;
 class CStaticTrans;
 class SkinFile;
-}  // namespace tx::skin
+}  // namespace tx::controls
 
 namespace tx::config {
 
@@ -37,7 +37,7 @@ class ServiceSender;
 // start page, the pages that edit the mouse and a blank page. It works on
 // the user's Mouse.ini directly: every change is written at once and the
 // service is told; the service tells it about changes made on the mouse.
-class CQuenzaDlg : public skin::CSkinDialog {
+class CQuenzaDlg : public controls::CSkinDialog {
 public:
     explicit CQuenzaDlg(QWidget* parent = nullptr);
     ~CQuenzaDlg() override;
@@ -78,22 +78,22 @@ public:
 
     // The open image menu (at most one) and the button row it belongs to;
     // the row ends with the menu.
-    void setOpenMenu(std::unique_ptr<skin::CBmpMenu> menu, int row = -1);
-    skin::CBmpMenu* openMenu() const { return menu_.get(); }
+    void setOpenMenu(std::unique_ptr<controls::CBmpMenu> menu, int row = -1);
+    controls::CBmpMenu* openMenu() const { return menu_.get(); }
     void destroyOpenMenu();
     int menuRow() const { return menuRow_; }
     bool ignoreNextUnplug() const { return ignoreNextUnplug_; }
     void setIgnoreNextUnplug(bool ignore) { ignoreNextUnplug_ = ignore; }
 
     // For the pages: controls cut from the skin images.
-    void createSkinButton(skin::CBitmapBtn& button, const skin::layout::Control& control,
-                          const QString& caption, const skin::SkinPicture& normal,
-                          const skin::SkinPicture& hover, const skin::SkinPicture& pressed,
-                          const skin::SkinPicture& disabled, int id = 0) {
+    void createSkinButton(controls::CBitmapBtn& button, const controls::layout::Control& control,
+                          const QString& caption, const controls::SkinPicture& normal,
+                          const controls::SkinPicture& hover, const controls::SkinPicture& pressed,
+                          const controls::SkinPicture& disabled, int id = 0) {
         createButton(button, control, caption, normal, hover, pressed, disabled, id);
     }
-    skin::CStaticTrans* createSkinLabel(const skin::layout::Control& control,
-                                        const QString& caption) {
+    controls::CStaticTrans* createSkinLabel(const controls::layout::Control& control,
+                                            const QString& caption) {
         return createLabel(control, caption);
     }
 
@@ -104,17 +104,17 @@ public:
     // nothing without a hook.
     void enableHook(bool enable);
     const std::vector<std::unique_ptr<ConfigPage>>& pages() const { return pages_; }
-    skin::CBitmapBtn* importButton() const { return import_.get(); }
-    skin::CBitmapBtn* exportButton() const { return export_.get(); }
-    skin::CBitmapBtn* resetButton() const { return reset_.get(); }
-    skin::CBitmapBtn* minimiseButton() const { return minimise_.get(); }
-    skin::CBitmapBtn* closeButton() const { return close_.get(); }
-    skin::CBitmapBtn* startWebLink() const { return startWebLink_.get(); }
-    skin::CBitmapBtn* pageWebLink() const { return pageWebLink_.get(); }
+    controls::CBitmapBtn* importButton() const { return import_.get(); }
+    controls::CBitmapBtn* exportButton() const { return export_.get(); }
+    controls::CBitmapBtn* resetButton() const { return reset_.get(); }
+    controls::CBitmapBtn* minimiseButton() const { return minimise_.get(); }
+    controls::CBitmapBtn* closeButton() const { return close_.get(); }
+    controls::CBitmapBtn* startWebLink() const { return startWebLink_.get(); }
+    controls::CBitmapBtn* pageWebLink() const { return pageWebLink_.get(); }
     LoginStartToggle* loginStart() const { return loginStart_.get(); }
     // Selectors and titles in page order: buttons, macro, lighting, performance.
-    skin::CBitmapBtn* selector(int page) const;
-    skin::CStaticTrans* pageTitle(int page) const;
+    controls::CBitmapBtn* selector(int page) const;
+    controls::CStaticTrans* pageTitle(int page) const;
     const QImage& startFace() const { return face(); }
     LinkFooter* linkFooter() const { return footer_.get(); }
     ProfileActions& profiles() const { return *profiles_; }
@@ -131,7 +131,7 @@ protected:
 private:
     void initDialog();
     void bindMessages();
-    void createFrame(const skin::SkinFile& main);
+    void createFrame(const controls::SkinFile& main);
     int64_t onMouseChanged(int64_t kind, int64_t value);
     int64_t onAction(int64_t action);
     int64_t onMenuPicked(int64_t wParam, int64_t lParam);
@@ -149,15 +149,15 @@ private:
     int currentPage_ = kStartPage;
     QImage startHover_;
     bool ignoreNextUnplug_ = false;
-    std::unique_ptr<skin::CBmpMenu> menu_;
+    std::unique_ptr<controls::CBmpMenu> menu_;
     int menuRow_ = -1;
     bool firstFrameReported_ = false;
     bool closing_ = false;
 
-    std::unique_ptr<skin::CBitmapBtn> import_, reset_, export_, minimise_, close_;
-    std::unique_ptr<skin::CBitmapBtn> startWebLink_, pageWebLink_;
-    std::unique_ptr<skin::CBitmapBtn> selectors_[4];
-    skin::CStaticTrans* titles_[4] = {};
+    std::unique_ptr<controls::CBitmapBtn> import_, reset_, export_, minimise_, close_;
+    std::unique_ptr<controls::CBitmapBtn> startWebLink_, pageWebLink_;
+    std::unique_ptr<controls::CBitmapBtn> selectors_[4];
+    controls::CStaticTrans* titles_[4] = {};
     std::vector<std::unique_ptr<ConfigPage>> pages_;
     std::unique_ptr<KeyboardHook> hook_;
     HelpLinks* help_ = nullptr;  // a child of the window

@@ -1,17 +1,17 @@
 #include "config/ConfigPage.h"
 
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/SkinFile.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/SkinFile.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
 
 namespace tx::config {
 
-namespace L = skin::layout;
+namespace L = controls::layout;
 
 ConfigPage::ConfigPage(CQuenzaDlg& window, int id, const char* skinFile)
     : window_(window), id_(id), skinFile_(skinFile) {}
@@ -28,15 +28,15 @@ QWidget* ConfigPage::widgetFor(const L::Control& control) const {
 }
 
 void ConfigPage::build() {
-    const skin::SkinFile skin(QString::fromLatin1(skinFile_));
-    face_ = skin.picture(skin::files::kFace);
-    down_ = skin.picture(skin::files::kDown);
+    const controls::SkinFile skin(QString::fromLatin1(skinFile_));
+    face_ = skin.picture(controls::files::kFace);
+    down_ = skin.picture(controls::files::kDown);
     for (const L::Control& control : table()) {
         if (QWidget* widget = create(control, skin)) {
             adopt(control, widget);
         }
     }
-    back_ = static_cast<skin::CBitmapBtn*>(create(L::kBack, skin));
+    back_ = static_cast<controls::CBitmapBtn*>(create(L::kBack, skin));
     adopt(L::kBack, back_);
     buildMore(skin);
 }
@@ -46,13 +46,14 @@ void ConfigPage::adopt(const L::Control& control, QWidget* widget) {
     widgets_.push_back(widget);
 }
 
-skin::CPngHSliderBar* ConfigPage::addSlider(const L::Control& control, int id, SliderTrack track,
-                                            int min, int max) {
+controls::CPngHSliderBar* ConfigPage::addSlider(const L::Control& control, int id,
+                                                SliderTrack track, int min, int max) {
     const bool lit = track == SliderTrack::Lit;
-    const QString thumb = skin::SkinGlobals::SkinFolder() +
-                          QString::fromLatin1(lit ? skin::files::kArrow1 : skin::files::kArrow2);
+    const QString thumb =
+        controls::SkinGlobals::SkinFolder() +
+        QString::fromLatin1(lit ? controls::files::kArrow1 : controls::files::kArrow2);
     const L::Rect& r = control.rect;
-    auto* slider = new skin::CPngHSliderBar(&window_);
+    auto* slider = new controls::CPngHSliderBar(&window_);
     slider->Init(thumb, thumb, r.left, r.top, r.right, r.bottom, &window_, id);
     if (lit) {
         slider->SetTrackImages(r.left, r.top, r.width(), r.height(), pressedLook(), face());
@@ -64,7 +65,7 @@ skin::CPngHSliderBar* ConfigPage::addSlider(const L::Control& control, int id, S
     return slider;
 }
 
-QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& skin) {
+QWidget* ConfigPage::create(const L::Control& control, const controls::SkinFile& skin) {
     const QString caption = control.key       ? skin.caption(control.key)
                             : control.caption ? QString::fromUtf8(control.caption)
                                               : QString();
@@ -72,7 +73,7 @@ QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& ski
     switch (control.kind) {
         case L::Kind::Button:
         case L::Kind::Toggle: {
-            auto* button = new skin::CBitmapBtn(&window_);
+            auto* button = new controls::CBitmapBtn(&window_);
             const bool toggle = control.kind == L::Kind::Toggle;
             window_.createSkinButton(*button, control, caption, face_, face_,
                                      toggle ? down_ : face_, face_, control.id);
@@ -82,8 +83,8 @@ QWidget* ConfigPage::create(const L::Control& control, const skin::SkinFile& ski
         case L::Kind::CentredLabel:
             return window_.createSkinLabel(control, caption);
         case L::Kind::Edit: {
-            auto* edit = new skin::CClrEdit(&window_);
-            edit->Create(skin::CClrEdit::ES_NUMBER, QRect(r.left, r.top, r.width(), r.height()),
+            auto* edit = new controls::CClrEdit(&window_);
+            edit->Create(controls::CClrEdit::ES_NUMBER, QRect(r.left, r.top, r.width(), r.height()),
                          &window_, control.id);
             edit->SetTextColour(0xFFFFFF);
             edit->SetBackColour(0x000000);

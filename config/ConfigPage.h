@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/skin/SkinLayout.h"
-#include "config/skin/SkinPicture.h"
+#include "config/controls/SkinLayout.h"
+#include "config/controls/SkinPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -13,11 +13,11 @@
 class QPainter;
 class QWidget;
 
-namespace tx::skin {
+namespace tx::controls {
 class CBitmapBtn;
 class CPngHSliderBar;
 class SkinFile;
-}  // namespace tx::skin
+}  // namespace tx::controls
 
 namespace tx::config {
 
@@ -35,14 +35,14 @@ public:
     ConfigPage& operator=(const ConfigPage&) = delete;
 
     int id() const { return id_; }
-    const skin::SkinPicture& face() const { return face_; }
-    const skin::SkinPicture& pressedLook() const { return down_; }
-    skin::CBitmapBtn* backButton() const { return back_; }
+    const controls::SkinPicture& face() const { return face_; }
+    const controls::SkinPicture& pressedLook() const { return down_; }
+    controls::CBitmapBtn* backButton() const { return back_; }
     // Every control of the page, in creation order.
     const std::vector<QWidget*>& controls() const { return widgets_; }
     // The control created for a table entry (same kind and rectangle), or
     // nullptr.
-    QWidget* widgetFor(const skin::layout::Control& control) const;
+    QWidget* widgetFor(const controls::layout::Control& control) const;
 
     // InitSkin: reads the skin file, loads the face and pressed look and
     // creates the page's controls.
@@ -74,30 +74,30 @@ public:
 protected:
     // The page's controls, in creation order (the default build creates the
     // buttons, labels and edit fields of this table).
-    virtual std::span<const skin::layout::Control> table() const = 0;
+    virtual std::span<const controls::layout::Control> table() const = 0;
     // Extra controls after the table (sliders, lists ...).
-    virtual void buildMore(const skin::SkinFile& /*skin*/) {}
-    QWidget* create(const skin::layout::Control& control, const skin::SkinFile& skin);
+    virtual void buildMore(const controls::SkinFile& /*skin*/) {}
+    QWidget* create(const controls::layout::Control& control, const controls::SkinFile& skin);
     // Makes a control the page built itself part of the page: shown and
     // hidden with it, and found by widgetFor.
-    void adopt(const skin::layout::Control& control, QWidget* widget);
+    void adopt(const controls::layout::Control& control, QWidget* widget);
     // Kinds of the pages' sliders: a level slider's track lights up from the
     // pressed look to the thumb; a plain one shows the face's track.
     enum class SliderTrack { Lit, Plain };
     // A slider over the control's rectangle with the range min..max, sending
     // its notifications with id, adopted by the page.
-    skin::CPngHSliderBar* addSlider(const skin::layout::Control& control, int id, SliderTrack track,
-                                    int min, int max);
+    controls::CPngHSliderBar* addSlider(const controls::layout::Control& control, int id,
+                                        SliderTrack track, int min, int max);
 
     CQuenzaDlg& window_;
 
 private:
     int id_;
     const char* skinFile_;
-    skin::SkinPicture face_;  // decoded when the page is first shown
-    skin::SkinPicture down_;
-    skin::CBitmapBtn* back_ = nullptr;
-    std::vector<std::pair<const skin::layout::Control*, QWidget*>> placed_;
+    controls::SkinPicture face_;  // decoded when the page is first shown
+    controls::SkinPicture down_;
+    controls::CBitmapBtn* back_ = nullptr;
+    std::vector<std::pair<const controls::layout::Control*, QWidget*>> placed_;
     std::vector<QWidget*> widgets_;
 };
 

@@ -1,7 +1,7 @@
 #include "config/HelpLinks.h"
 
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -44,24 +44,24 @@ QString HelpLinks::makerHost() {
 }
 
 QString HelpLinks::helpPath() {
-    return skin::SkinGlobals::ProgramFolder() + QStringLiteral("help/TX90R4.html");
+    return controls::SkinGlobals::ProgramFolder() + QStringLiteral("help/TX90R4.html");
 }
 
 void HelpLinks::openWebAddress() {
     const QUrl url = QUrl::fromUserInput(makerWebAddress());
     if (!urlOpener()(url)) {
-        skin::Modal::messageBox(&window_,
-                                skin::SkinGlobals::text("DIALOGS", "WEBFAILED").arg(url.toString()),
-                                window_.windowTitle());
+        controls::Modal::messageBox(
+            &window_, controls::SkinGlobals::text("DIALOGS", "WEBFAILED").arg(url.toString()),
+            window_.windowTitle());
     }
 }
 
 void HelpLinks::openHelp() {
     const QString path = helpPath();
     if (!QFile::exists(path) || !urlOpener()(QUrl::fromLocalFile(path))) {
-        skin::Modal::messageBox(&window_,
-                                skin::SkinGlobals::text("DIALOGS", "HELPFAILED").arg(path),
-                                window_.windowTitle());
+        controls::Modal::messageBox(&window_,
+                                    controls::SkinGlobals::text("DIALOGS", "HELPFAILED").arg(path),
+                                    window_.windowTitle());
     }
 }
 

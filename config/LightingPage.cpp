@@ -3,25 +3,25 @@
 #include "common/DeviceRanges.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/COwnColorSelect.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFile.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/COwnColorSelect.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinFile.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
 #include <array>
 
 namespace tx::config {
 
-namespace C = skin::layout::color;
-namespace ids = skin::layout::ids;
-using skin::CBitmapBtn;
-using skin::CPngHSliderBar;
+namespace C = controls::layout::color;
+namespace ids = controls::layout::ids;
+using controls::CBitmapBtn;
+using controls::CPngHSliderBar;
 
 namespace {
 
@@ -34,23 +34,23 @@ CBitmapBtn* asButton(QWidget* widget) {
     return static_cast<CBitmapBtn*>(widget);
 }
 
-QRect toQRect(const skin::layout::Rect& r) {
+QRect toQRect(const controls::layout::Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
 }
 
 }  // namespace
 
 LightingPage::LightingPage(CQuenzaDlg& window)
-    : ConfigPage(window, kLightingPage, skin::files::kColor) {}
+    : ConfigPage(window, kLightingPage, controls::files::kColor) {}
 
-std::span<const skin::layout::Control> LightingPage::table() const {
+std::span<const controls::layout::Control> LightingPage::table() const {
     return kTable;
 }
 
-void LightingPage::buildMore(const skin::SkinFile& skin) {
+void LightingPage::buildMore(const controls::SkinFile& skin) {
     asButton(modeButton())->SetFontSize(kModeFontHeight);
 
-    selector_ = new skin::COwnColorSelect(&window_);
+    selector_ = new controls::COwnColorSelect(&window_);
     selector_->Create(toQRect(C::kSelector.rect), &window_, ids::kColourSelector);
     adopt(C::kSelector, selector_);
 
@@ -99,7 +99,7 @@ void LightingPage::ShowLighting() {
     speed_->setEnabled(first.speed != 0);
     speed_->SetPos(first.speed);
     level_->SetPos(first.level);
-    static_cast<skin::CStaticTrans*>(percentLabel())->setText(percentOf(first.level));
+    static_cast<controls::CStaticTrans*>(percentLabel())->setText(percentOf(first.level));
     if (s.ledStateOn == 0 || s.ledStateOn == 1) {
         asButton(onButton())->SetCheck(s.ledStateOn == 1);
         asButton(offButton())->SetCheck(s.ledStateOn == 0);
@@ -159,12 +159,12 @@ void LightingPage::setState(int on) {
 
 void LightingPage::openModeMenu() {
     window_.destroyOpenMenu();
-    const QString folder = skin::SkinGlobals::SkinFolder();
-    auto menu = std::make_unique<skin::CBmpMenu>();
-    menu->SetMenuImages(folder + QString::fromLatin1(skin::files::kMenu2Normal),
-                        folder + QString::fromLatin1(skin::files::kMenu1Over),
-                        folder + QString::fromLatin1(skin::files::kMenu1Down),
-                        folder + QString::fromLatin1(skin::files::kMenu1Normal));
+    const QString folder = controls::SkinGlobals::SkinFolder();
+    auto menu = std::make_unique<controls::CBmpMenu>();
+    menu->SetMenuImages(folder + QString::fromLatin1(controls::files::kMenu2Normal),
+                        folder + QString::fromLatin1(controls::files::kMenu1Over),
+                        folder + QString::fromLatin1(controls::files::kMenu1Down),
+                        folder + QString::fromLatin1(controls::files::kMenu1Normal));
     QWidget* button = modeButton();
     const QPoint corner = button->mapToGlobal(QPoint(0, button->height()));
     menu->SetMenuPosition(corner.x() - 1, corner.y());
@@ -180,7 +180,7 @@ void LightingPage::openModeMenu() {
 }
 
 void LightingPage::menuPicked(int64_t lParam) {
-    const int item = skin::msg::highWord(lParam);
+    const int item = controls::msg::highWord(lParam);
     if (item < kFirstModeItem || item >= kFirstModeItem + kModeMenuItems) {
         return;
     }
@@ -200,17 +200,17 @@ void LightingPage::speedClicked() {
 }
 
 bool LightingPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
-    if (message == skin::msg::kColourChanged) {
+    if (message == controls::msg::kColourChanged) {
         window_.follow(window_.config().setLedColour(static_cast<int32_t>(wParam)));
         return true;
     }
-    if (message != skin::msg::kSliderChanged) {
+    if (message != controls::msg::kSliderChanged) {
         return false;
     }
     const int value = static_cast<int>(wParam);
     if (lParam == ids::kLevelSlider) {
         const auto outcome = window_.config().setLedLevel(value);
-        static_cast<skin::CStaticTrans*>(percentLabel())
+        static_cast<controls::CStaticTrans*>(percentLabel())
             ->setText(percentOf(window_.settings().ledModes[0].level));
         level_->update();
         window_.follow(outcome);

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace tx::skin {
+namespace tx::controls {
 class COwnColorSelect;
 class CPngHSliderBar;
-}  // namespace tx::skin
+}  // namespace tx::controls
 
 namespace tx::config {
 
@@ -41,22 +41,22 @@ public:
     QWidget* modeButton() const;
     QWidget* speedButton() const;
     QWidget* percentLabel() const;
-    skin::COwnColorSelect* colourSelector() const { return selector_; }
-    skin::CPngHSliderBar* levelSlider() const { return level_; }
-    skin::CPngHSliderBar* speedSlider() const { return speed_; }
+    controls::COwnColorSelect* colourSelector() const { return selector_; }
+    controls::CPngHSliderBar* levelSlider() const { return level_; }
+    controls::CPngHSliderBar* speedSlider() const { return speed_; }
 
 protected:
-    std::span<const skin::layout::Control> table() const override;
-    void buildMore(const skin::SkinFile& skin) override;
+    std::span<const controls::layout::Control> table() const override;
+    void buildMore(const controls::SkinFile& skin) override;
 
 private:
     void setState(int on);
     void openModeMenu();
     void speedClicked();
 
-    skin::COwnColorSelect* selector_ = nullptr;
-    skin::CPngHSliderBar* level_ = nullptr;
-    skin::CPngHSliderBar* speed_ = nullptr;
+    controls::COwnColorSelect* selector_ = nullptr;
+    controls::CPngHSliderBar* level_ = nullptr;
+    controls::CPngHSliderBar* speed_ = nullptr;
 };
 
 }  // namespace tx::config

@@ -1,7 +1,7 @@
 #include "config/LinkFooter.h"
 
 #include "common/WindowMessages.h"
-#include "config/skin/CStaticTrans.h"
+#include "config/controls/CStaticTrans.h"
 #include "platform/WindowLink.h"
 #include "xml/LanguageStrings.h"
 
@@ -35,7 +35,7 @@ std::function<bool(qint64)>& processProbe() {
 
 }  // namespace
 
-LinkFooter::LinkFooter(skin::CStaticTrans& label, QString languageFile)
+LinkFooter::LinkFooter(controls::CStaticTrans& label, QString languageFile)
     : label_(label), languageFile_(std::move(languageFile)) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &LinkFooter::refresh);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace tx::skin {
+namespace tx::controls {
 class CStaticTrans;
 }
 
@@ -35,7 +35,7 @@ public:
     // answering.
     static constexpr int kUnansweredLimit = 3;
 
-    LinkFooter(skin::CStaticTrans& label, QString languageFile);
+    LinkFooter(controls::CStaticTrans& label, QString languageFile);
 
     // What the service said.
     void served(int64_t kind);  // msg::kServes*
@@ -70,7 +70,7 @@ private:
     void show(bool serviceUp);
     QString string(const char* key) const;
 
-    skin::CStaticTrans& label_;
+    controls::CStaticTrans& label_;
     QString languageFile_;
     QTimer poll_;
     bool serviceUp_ = false;

@@ -2,16 +2,16 @@
 
 #include "common/LoginStart.h"
 #include "config/ServiceStarter.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinLayout.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinLayout.h"
 
 namespace tx::config {
 
-namespace L = skin::layout;
+namespace L = controls::layout;
 
 LoginStartToggle::LoginStartToggle(QWidget& window, const QImage& face, const QString& caption)
-    : button_(std::make_unique<skin::CBitmapBtn>()),
+    : button_(std::make_unique<controls::CBitmapBtn>()),
       caption_(caption.isEmpty() ? QString::fromUtf8(L::main::kStartAtLogin.caption) : caption) {
     const L::Rect& r = L::main::kStartAtLogin.rect;
     button_->Create(QRect(r.left, r.top, r.width(), r.height()), &window);
@@ -26,7 +26,7 @@ LoginStartToggle::LoginStartToggle(QWidget& window, const QImage& face, const QS
 LoginStartToggle::~LoginStartToggle() = default;
 
 QString LoginStartToggle::serviceProgram() {
-    return skin::SkinGlobals::ProgramFolder() + QString::fromLatin1(ServiceStarter::kProgram);
+    return controls::SkinGlobals::ProgramFolder() + QString::fromLatin1(ServiceStarter::kProgram);
 }
 
 void LoginStartToggle::refresh() {

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace tx::skin {
+namespace tx::controls {
 class CBitmapBtn;
 }
 
@@ -29,10 +29,10 @@ public:
     // Shows the entry as it is now.
     void refresh();
     void setVisible(bool visible);
-    skin::CBitmapBtn* button() const { return button_.get(); }
+    controls::CBitmapBtn* button() const { return button_.get(); }
 
 private:
-    std::unique_ptr<skin::CBitmapBtn> button_;
+    std::unique_ptr<controls::CBitmapBtn> button_;
     QString caption_;
 };
 

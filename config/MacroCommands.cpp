@@ -2,9 +2,9 @@
 
 #include "common/MacroList.h"
 #include "config/CQuenzaDlg.h"
+#include "config/controls/Modal.h"
+#include "config/dialogs/CRenameProfileDlg.h"
 #include "config/macro/MacroEditor.h"
-#include "config/skin/CRenameProfileDlg.h"
-#include "config/skin/Modal.h"
 #include "xml/LanguageStrings.h"
 
 #include <QDir>
@@ -15,8 +15,8 @@ namespace {
 
 const QString kWarning = QStringLiteral("Warning");
 
-skin::Modal::FileRequest macroRequest(const QString& name, bool save) {
-    skin::Modal::FileRequest request;
+controls::Modal::FileRequest macroRequest(const QString& name, bool save) {
+    controls::Modal::FileRequest request;
     request.save = save;
     request.folder = QDir::homePath();
     request.filter = name + QStringLiteral("(*.macro)");
@@ -26,7 +26,7 @@ skin::Modal::FileRequest macroRequest(const QString& name, bool save) {
 
 }  // namespace
 
-MacroCommands::MacroCommands(CQuenzaDlg& window, keys::MacroEditor& editor,
+MacroCommands::MacroCommands(CQuenzaDlg& window, macro::MacroEditor& editor,
                              std::function<void()> shown)
     : window_(window), editor_(editor), shown_(std::move(shown)) {}
 
@@ -56,9 +56,9 @@ void MacroCommands::newMacro() {
 
 void MacroCommands::renameMacro() {
     const QString opened = editor_.name();
-    skin::CRenameProfileDlg dialog(&window_);
+    dialogs::CRenameProfileDlg dialog(&window_);
     dialog.SetName(opened);
-    if (skin::Modal::exec(dialog) != 1 || dialog.Name().isEmpty() || !stillCurrent(opened)) {
+    if (controls::Modal::exec(dialog) != 1 || dialog.Name().isEmpty() || !stillCurrent(opened)) {
         shown_();
         return;
     }
@@ -72,7 +72,7 @@ void MacroCommands::renameMacro() {
 
 void MacroCommands::deleteMacro() {
     const QString opened = editor_.name();
-    if (skin::Modal::confirm(&window_, text("WARN2"), kWarning) != 1 || !stillCurrent(opened)) {
+    if (controls::Modal::confirm(&window_, text("WARN2"), kWarning) != 1 || !stillCurrent(opened)) {
         shown_();
         return;
     }
@@ -83,7 +83,8 @@ void MacroCommands::deleteMacro() {
 
 void MacroCommands::exportMacro() {
     const QString opened = editor_.name();
-    const QString path = skin::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), true));
+    const QString path =
+        controls::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), true));
     if (path.isEmpty() || !stillCurrent(opened)) {
         return;
     }
@@ -98,7 +99,7 @@ void MacroCommands::importMacro() {
         return;
     }
     const QString path =
-        skin::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), false));
+        controls::Modal::fileName(&window_, macroRequest(text("MACROFILENAME"), false));
     if (path.isEmpty()) {
         return;
     }
@@ -106,7 +107,7 @@ void MacroCommands::importMacro() {
         const QString question =
             QStringLiteral("A macro named \"%1\" exists already. Replace it with the imported one?")
                 .arg(name);
-        return skin::Modal::confirm(&window_, question, kWarning) == 1;
+        return controls::Modal::confirm(&window_, question, kWarning) == 1;
     };
     const QString reason = editor_.importFrom(path, replace);
     shown_();
@@ -116,8 +117,8 @@ void MacroCommands::importMacro() {
 void MacroCommands::refuse(const QString& reason) {
     if (!reason.isEmpty()) {
         // The reasons are phrases ("a macro name cannot ..."): one sentence.
-        skin::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1) + u'.',
-                                kWarning);
+        controls::Modal::messageBox(&window_, reason.front().toUpper() + reason.sliced(1) + u'.',
+                                    kWarning);
     }
 }
 

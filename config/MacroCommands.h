@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace tx::keys {
+namespace tx::macro {
 class MacroEditor;
 }
 
@@ -22,7 +22,7 @@ class CQuenzaDlg;
 class MacroCommands {
 public:
     // shown: makes the page show the editor's state again.
-    MacroCommands(CQuenzaDlg& window, keys::MacroEditor& editor, std::function<void()> shown);
+    MacroCommands(CQuenzaDlg& window, macro::MacroEditor& editor, std::function<void()> shown);
 
     void newMacro();
     void renameMacro();
@@ -41,7 +41,7 @@ private:
     void buttonsChanged(const common::MouseConfig::Outcome& outcome);
 
     CQuenzaDlg& window_;
-    keys::MacroEditor& editor_;
+    macro::MacroEditor& editor_;
     std::function<void()> shown_;
 };
 

@@ -6,17 +6,17 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinFile.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
 #include "config/macro/CEditDelay.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinFile.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
 #include <QCursor>
@@ -25,12 +25,12 @@
 
 namespace tx::config {
 
-namespace L = skin::layout;
-namespace K = skin::layout::macro;
-namespace M = skin::msg;
-using keys::CListBoxEx;
-using keys::MacroEditor;
-using skin::CBitmapBtn;
+namespace L = controls::layout;
+namespace K = controls::layout::macro;
+namespace M = controls::msg;
+using controls::CBitmapBtn;
+using macro::CListBoxEx;
+using macro::MacroEditor;
 
 namespace {
 
@@ -69,11 +69,11 @@ constexpr MenuItem kInsertItems[] = {
     {"MOVERIGHT", MacroPage::kMoveRight}, {"MOVEUP", MacroPage::kMoveUp},
     {"MOVEDOWN", MacroPage::kMoveDown}};
 
-int boxNumber(const skin::CClrEdit* box) {
+int boxNumber(const controls::CClrEdit* box) {
     return box ? box->text().toInt() : 0;
 }
 
-void setBoxNumber(skin::CClrEdit* box, int value) {
+void setBoxNumber(controls::CClrEdit* box, int value) {
     const QString text = QString::number(value);
     if (box && box->text() != text) {
         box->setText(text);
@@ -83,7 +83,7 @@ void setBoxNumber(skin::CClrEdit* box, int value) {
 }  // namespace
 
 MacroPage::MacroPage(CQuenzaDlg& window)
-    : ConfigPage(window, kMacroPage, skin::files::kMacro),
+    : ConfigPage(window, kMacroPage, controls::files::kMacro),
       commands_(window, editor_, [this] { showAll(); }) {}
 
 MacroPage::~MacroPage() = default;
@@ -92,7 +92,7 @@ std::span<const L::Control> MacroPage::table() const {
     return kTable;
 }
 
-void MacroPage::buildMore(const skin::SkinFile& skin) {
+void MacroPage::buildMore(const controls::SkinFile& skin) {
     const L::Rect& r = K::kEventList.rect;
     list_ = new CListBoxEx(&window_);
     list_->setGeometry(r.left, r.top, r.width(), r.height());
@@ -104,7 +104,7 @@ void MacroPage::buildMore(const skin::SkinFile& skin) {
                      [this](int index) { editor_.select(index); });
     adopt(K::kEventList, list_);
     // Every edit of the loop box by the user, typed or pasted with the mouse.
-    skin::CClrEdit* loop = box(K::kLoopBox);
+    controls::CClrEdit* loop = box(K::kLoopBox);
     QObject::connect(loop, &QLineEdit::textEdited, loop, [this] { loopBoxChanged(); });
     // Names for screen readers: the boxes after the toggles they belong to.
     list_->setAccessibleName(skin.caption(K::kCountLabel.key));
@@ -117,8 +117,8 @@ CBitmapBtn* MacroPage::button(const L::Control& control) const {
     return static_cast<CBitmapBtn*>(widgetFor(control));
 }
 
-skin::CClrEdit* MacroPage::box(const L::Control& control) const {
-    return static_cast<skin::CClrEdit*>(widgetFor(control));
+controls::CClrEdit* MacroPage::box(const L::Control& control) const {
+    return static_cast<controls::CClrEdit*>(widgetFor(control));
 }
 
 QString MacroPage::text(const char* key) const {
@@ -210,7 +210,7 @@ void MacroPage::repaintNumbers() {
 }
 
 void MacroPage::paint(QPainter& painter) {
-    painter.setFont(skin::SkinGlobals::interfaceFont(kNumberFontHeight));
+    painter.setFont(controls::SkinGlobals::interfaceFont(kNumberFontHeight));
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     painter.drawText(QRect(K::kCountX, K::kCountY, kNumberWidth, kNumberHeight), flags,
                      countText());
@@ -374,7 +374,7 @@ bool MacroPage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
 }
 
 void MacroPage::loopBoxChanged() {
-    skin::CClrEdit* loop = box(K::kLoopBox);
+    controls::CClrEdit* loop = box(K::kLoopBox);
     if (!editor_.hasMacro() || !loop->isEnabled()) {
         return;
     }
@@ -395,7 +395,7 @@ void MacroPage::openNameMenu() {
         return;
     }
     QWidget* nameBox = widgetFor(K::kNameBox);
-    nameMenu_ = std::make_unique<keys::CMacroNameMenu>(&window_, editor_.names());
+    nameMenu_ = std::make_unique<macro::CMacroNameMenu>(&window_, editor_.names());
     const QPoint below = nameBox->mapToGlobal(QPoint(0, nameBox->height()));
     nameMenu_->SetPosition(below.x(), below.y());
     nameMenu_->Create();
@@ -413,14 +413,14 @@ namespace {
 // The menu's face is as tall as its picture: the four-item edit menu has a
 // picture of four rows, the seven-item insert menu one of seven.
 template <size_t N>
-std::unique_ptr<skin::CBmpMenu> imageMenu(const MenuItem (&items)[N],
-                                          const std::function<QString(const char*)>& text) {
-    const QString folder = skin::SkinGlobals::SkinFolder();
-    const QString face = folder + QString::fromLatin1(N <= 4 ? skin::files::kMenu4Normal
-                                                             : skin::files::kMenu1Normal);
-    auto menu = std::make_unique<skin::CBmpMenu>();
-    menu->SetMenuImages(face, folder + QString::fromLatin1(skin::files::kMenu1Over),
-                        folder + QString::fromLatin1(skin::files::kMenu1Down), face);
+std::unique_ptr<controls::CBmpMenu> imageMenu(const MenuItem (&items)[N],
+                                              const std::function<QString(const char*)>& text) {
+    const QString folder = controls::SkinGlobals::SkinFolder();
+    const QString face = folder + QString::fromLatin1(N <= 4 ? controls::files::kMenu4Normal
+                                                             : controls::files::kMenu1Normal);
+    auto menu = std::make_unique<controls::CBmpMenu>();
+    menu->SetMenuImages(face, folder + QString::fromLatin1(controls::files::kMenu1Over),
+                        folder + QString::fromLatin1(controls::files::kMenu1Down), face);
     menu->SetItemFontSize(kMenuFontHeight);
     for (const MenuItem& item : items) {
         menu->AppendItem(text(item.key), item.id);
@@ -499,8 +499,9 @@ void MacroPage::stopWhenFull() {
         return;
     }
     stopRecording();
-    skin::Modal::messageBox(
-        &window_, skin::SkinGlobals::text("DIALOGS", "MACROFULL").arg(MacroEditor::kRecordLimit),
+    controls::Modal::messageBox(
+        &window_,
+        controls::SkinGlobals::text("DIALOGS", "MACROFULL").arg(MacroEditor::kRecordLimit),
         window_.windowTitle());
 }
 
@@ -515,11 +516,11 @@ void MacroPage::stopRecording() {
 std::optional<int> MacroPage::askNumber(int index, int value, int maximum, const QString& caption) {
     const QString macro = editor_.name();
     const common::MacroEvent event = editor_.block().events[index];
-    keys::CEditDelay dialog(&window_);
+    macro::CEditDelay dialog(&window_);
     dialog.SetValue(value);
     dialog.SetMaximum(maximum);
     dialog.SetCaption(caption);
-    if (skin::Modal::exec(dialog) != 1) {
+    if (controls::Modal::exec(dialog) != 1) {
         return std::nullopt;
     }
     // The macro may have been read again while the dialog was open.
@@ -537,7 +538,7 @@ void MacroPage::editDelay(int index) {
         return;
     }
     const auto value = askNumber(index, editor_.block().events[index].delayMilliseconds(),
-                                 keys::CEditDelay::kDefaultMaximum, {});
+                                 macro::CEditDelay::kDefaultMaximum, {});
     if (value) {
         edit([&] { editor_.setDelay(index, *value); });
     }

@@ -7,14 +7,14 @@
 #include <memory>
 #include <optional>
 
-namespace tx::keys {
+namespace tx::macro {
 class CListBoxEx;
 class CMacroNameMenu;
-}  // namespace tx::keys
-namespace tx::skin {
+}  // namespace tx::macro
+namespace tx::controls {
 class CBitmapBtn;
 class CClrEdit;
-}  // namespace tx::skin
+}  // namespace tx::controls
 
 namespace tx::config {
 
@@ -23,7 +23,7 @@ namespace tx::config {
 // below, the loop and delay-mode settings, the macro commands (new, rename,
 // delete, import, export), the event commands (edit and mouse-action menus,
 // move, delete, editing a delay or a movement by double click) and
-// recording. The state lives in a keys::MacroEditor; the page shows it and
+// recording. The state lives in a macro::MacroEditor; the page shows it and
 // turns clicks and messages into its operations.
 class MacroPage : public ConfigPage {
 public:
@@ -38,11 +38,11 @@ public:
     explicit MacroPage(CQuenzaDlg& window);
     ~MacroPage() override;
 
-    keys::MacroEditor& editor() { return editor_; }
-    keys::CListBoxEx* eventList() const { return list_; }
-    keys::CMacroNameMenu* nameMenu() const { return nameMenu_.get(); }
-    skin::CBitmapBtn* button(const skin::layout::Control& control) const;
-    skin::CClrEdit* box(const skin::layout::Control& control) const;
+    macro::MacroEditor& editor() { return editor_; }
+    macro::CListBoxEx* eventList() const { return list_; }
+    macro::CMacroNameMenu* nameMenu() const { return nameMenu_.get(); }
+    controls::CBitmapBtn* button(const controls::layout::Control& control) const;
+    controls::CClrEdit* box(const controls::layout::Control& control) const;
     // The painted numbers: event count and total delay in milliseconds.
     QString countText() const;
     QString delayText() const;
@@ -61,8 +61,8 @@ public:
     void leave() override;
 
 protected:
-    std::span<const skin::layout::Control> table() const override;
-    void buildMore(const skin::SkinFile& skin) override;
+    std::span<const controls::layout::Control> table() const override;
+    void buildMore(const controls::SkinFile& skin) override;
 
 private:
     // ---- showing the editor's state
@@ -95,10 +95,10 @@ private:
     std::optional<int> askNumber(int index, int value, int maximum, const QString& caption);
     QString text(const char* key) const;
 
-    keys::MacroEditor editor_;
+    macro::MacroEditor editor_;
     MacroCommands commands_;
-    keys::CListBoxEx* list_ = nullptr;
-    std::unique_ptr<keys::CMacroNameMenu> nameMenu_;
+    macro::CListBoxEx* list_ = nullptr;
+    std::unique_ptr<macro::CMacroNameMenu> nameMenu_;
 };
 
 }  // namespace tx::config

@@ -5,11 +5,11 @@
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFile.h"
-#include "config/skin/SkinFiles.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinFile.h"
+#include "config/controls/SkinFiles.h"
 #include "xml/LanguageStrings.h"
 
 #include <algorithm>
@@ -17,22 +17,22 @@
 
 namespace tx::config {
 
-namespace A = skin::layout::advance;
-namespace ids = skin::layout::ids;
-using skin::CBitmapBtn;
-using skin::CPngHSliderBar;
+namespace A = controls::layout::advance;
+namespace ids = controls::layout::ids;
+using controls::CBitmapBtn;
+using controls::CPngHSliderBar;
 
 namespace {
 
 constexpr auto kTable = [] {
-    std::array<skin::layout::Control,
+    std::array<controls::layout::Control,
                A::kLabels.size() + A::kScaleLabels.size() + A::kStages.size() + A::kRates.size()>
         all{};
     size_t n = 0;
-    for (const auto& list : {std::span<const skin::layout::Control>(A::kLabels),
-                             std::span<const skin::layout::Control>(A::kScaleLabels),
-                             std::span<const skin::layout::Control>(A::kStages),
-                             std::span<const skin::layout::Control>(A::kRates)}) {
+    for (const auto& list : {std::span<const controls::layout::Control>(A::kLabels),
+                             std::span<const controls::layout::Control>(A::kScaleLabels),
+                             std::span<const controls::layout::Control>(A::kStages),
+                             std::span<const controls::layout::Control>(A::kRates)}) {
         for (const auto& c : list) {
             all[n++] = c;
         }
@@ -55,13 +55,13 @@ CBitmapBtn* asButton(QWidget* widget) {
 }  // namespace
 
 PerformancePage::PerformancePage(CQuenzaDlg& window)
-    : ConfigPage(window, kPerformancePage, skin::files::kAdvance) {}
+    : ConfigPage(window, kPerformancePage, controls::files::kAdvance) {}
 
-std::span<const skin::layout::Control> PerformancePage::table() const {
+std::span<const controls::layout::Control> PerformancePage::table() const {
     return kTable;
 }
 
-void PerformancePage::buildMore(const skin::SkinFile& skin) {
+void PerformancePage::buildMore(const controls::SkinFile& skin) {
     for (size_t i = 0; i < A::kStages.size(); ++i) {
         const auto& r = A::kStages[i].rect;
         asButton(stageButton(static_cast<int>(i)))->SetTextRectCentred(0, 0, r.width(), r.height());
@@ -188,7 +188,7 @@ void PerformancePage::levelChanged(int value) {
 }
 
 bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
-    if (message == skin::msg::kSliderMoving && lParam == ids::kDpiSlider) {
+    if (message == controls::msg::kSliderMoving && lParam == ids::kDpiSlider) {
         // The stage's button shows the DPI under the thumb while it moves;
         // nothing is stored before the release.
         const int stage = window_.config().currentStage();
@@ -196,7 +196,7 @@ bool PerformancePage::notify(uint32_t message, int64_t wParam, int64_t lParam) {
             ->SetText(stageCaption(stage, std::clamp(int(wParam), kMinLevel, kMaxLevel)), 0, 1);
         return true;
     }
-    if (message != skin::msg::kSliderChanged) {
+    if (message != controls::msg::kSliderChanged) {
         return false;
     }
     const int value = static_cast<int>(wParam);

@@ -2,7 +2,7 @@
 
 #include "config/ConfigPage.h"
 
-namespace tx::skin {
+namespace tx::controls {
 class CPngHSliderBar;
 }
 
@@ -31,12 +31,12 @@ public:
 
     QWidget* stageButton(int stage) const;
     QWidget* rateButton(int index) const;
-    skin::CPngHSliderBar* dpiSlider() const { return dpi_; }
-    skin::CPngHSliderBar* accelerationSlider() const { return acceleration_; }
+    controls::CPngHSliderBar* dpiSlider() const { return dpi_; }
+    controls::CPngHSliderBar* accelerationSlider() const { return acceleration_; }
 
 protected:
-    std::span<const skin::layout::Control> table() const override;
-    void buildMore(const skin::SkinFile& skin) override;
+    std::span<const controls::layout::Control> table() const override;
+    void buildMore(const controls::SkinFile& skin) override;
 
 private:
     void stageClicked(int stage);
@@ -44,8 +44,8 @@ private:
     void markRate(int index);
     void levelChanged(int value);
 
-    skin::CPngHSliderBar* dpi_ = nullptr;
-    skin::CPngHSliderBar* acceleration_ = nullptr;
+    controls::CPngHSliderBar* dpi_ = nullptr;
+    controls::CPngHSliderBar* acceleration_ = nullptr;
 };
 
 }  // namespace tx::config

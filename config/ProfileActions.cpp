@@ -2,7 +2,7 @@
 
 #include "common/MouseConfig.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/Modal.h"
+#include "config/controls/Modal.h"
 #include "xml/LanguageStrings.h"
 
 #include <QFileInfo>
@@ -11,8 +11,8 @@ namespace tx::config {
 
 namespace {
 
-skin::Modal::FileRequest profileRequest(const CQuenzaDlg& window, bool save) {
-    skin::Modal::FileRequest request;
+controls::Modal::FileRequest profileRequest(const CQuenzaDlg& window, bool save) {
+    controls::Modal::FileRequest request;
     request.save = save;
     request.folder = QFileInfo(window.settingsPath()).absolutePath();
     request.filter = QString::fromLatin1(ProfileActions::kFilter);
@@ -23,14 +23,14 @@ skin::Modal::FileRequest profileRequest(const CQuenzaDlg& window, bool save) {
 }  // namespace
 
 void ProfileActions::ExportProfile() {
-    const QString path = skin::Modal::fileName(&window_, profileRequest(window_, true));
+    const QString path = controls::Modal::fileName(&window_, profileRequest(window_, true));
     if (!path.isEmpty()) {
         window_.config().exportProfile(path);
     }
 }
 
 void ProfileActions::ImportProfile() {
-    const QString path = skin::Modal::fileName(&window_, profileRequest(window_, false));
+    const QString path = controls::Modal::fileName(&window_, profileRequest(window_, false));
     if (!path.isEmpty()) {
         importFile(path);
     }
@@ -45,20 +45,20 @@ void ProfileActions::importFile(const QString& path) {
             window_.RefreshPages();
             return;
         case Refusal::Unreadable:
-            skin::Modal::messageBox(&window_, outcome.reason, QStringLiteral("Import"));
+            controls::Modal::messageBox(&window_, outcome.reason, QStringLiteral("Import"));
             return;
         case Refusal::LastLeftClick:
             // As the assignment menu says it.
-            skin::Modal::messageBox(
+            controls::Modal::messageBox(
                 &window_,
                 xml::GetLanguageString(window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
                                        QStringLiteral("WARN3")),
                 QStringLiteral("Warning"));
             return;
         default:
-            skin::Modal::messageBox(&window_,
-                                    outcome.reason.front().toUpper() + outcome.reason.sliced(1),
-                                    QStringLiteral("Warning"));
+            controls::Modal::messageBox(&window_,
+                                        outcome.reason.front().toUpper() + outcome.reason.sliced(1),
+                                        QStringLiteral("Warning"));
             return;
     }
 }
@@ -66,7 +66,7 @@ void ProfileActions::importFile(const QString& path) {
 void ProfileActions::ResetAllProfiles() {
     const QString warning = xml::GetLanguageString(
         window_.LanguageFilePath(), QStringLiteral("BUTTONPAGE"), QStringLiteral("WARN1"));
-    if (skin::Modal::confirm(&window_, warning, QStringLiteral("Warning")) != 1) {
+    if (controls::Modal::confirm(&window_, warning, QStringLiteral("Warning")) != 1) {
         return;
     }
     const auto outcome = window_.config().reset();

@@ -6,11 +6,11 @@
 #include "config/CQuenzaDlg.h"
 #include "config/OpenPrograms.h"
 #include "config/ProgramChooser.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
 #include "xml/LanguageStrings.h"
 
 #include <QMouseEvent>
@@ -20,7 +20,7 @@ namespace tx::config {
 
 namespace {
 
-namespace M = skin::msg;
+namespace M = controls::msg;
 
 // The small mark in a linked button's top-right corner.
 class LinkMark : public QWidget {
@@ -102,11 +102,11 @@ bool ProfileLinkMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProfileLinkMenu::openMenu(int profile, QPoint at) {
-    const QString folder = skin::SkinGlobals::SkinFolder();
-    const QString face = folder + QString::fromLatin1(skin::files::kMenu4Normal);
-    auto menu = std::make_unique<skin::CBmpMenu>();
-    menu->SetMenuImages(face, folder + QString::fromLatin1(skin::files::kMenu1Over),
-                        folder + QString::fromLatin1(skin::files::kMenu1Down), face);
+    const QString folder = controls::SkinGlobals::SkinFolder();
+    const QString face = folder + QString::fromLatin1(controls::files::kMenu4Normal);
+    auto menu = std::make_unique<controls::CBmpMenu>();
+    menu->SetMenuImages(face, folder + QString::fromLatin1(controls::files::kMenu1Over),
+                        folder + QString::fromLatin1(controls::files::kMenu1Down), face);
     menu->AppendItem(text("LINKOPEN"), kLinkOpen);
     menu->AppendItem(text("LINKFILE"), kLinkFile);
     menu->AppendItem(text("UNLINK"), kUnlink);
@@ -140,13 +140,13 @@ void ProfileLinkMenu::picked(int id) {
     QString program;
     if (id == kLinkOpen) {
         ProgramChooser chooser(OpenPrograms::list(), text("LINKOPEN"), &window_);
-        if (skin::Modal::exec(chooser) == QDialog::Accepted) {
+        if (controls::Modal::exec(chooser) == QDialog::Accepted) {
             program = chooser.chosen();
         }
     } else if (id == kLinkFile) {
-        skin::Modal::FileRequest request;
+        controls::Modal::FileRequest request;
         request.folder = QStringLiteral("/usr/bin");
-        program = skin::Modal::fileName(&window_, request);
+        program = controls::Modal::fileName(&window_, request);
     }
     // A cancelled choice keeps the link as it is; only Unlink removes it.
     if (id == kUnlink || !program.isEmpty()) {

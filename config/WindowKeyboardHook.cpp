@@ -1,7 +1,7 @@
 #include "config/WindowKeyboardHook.h"
 
-#include "config/macro/KeyEvents.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/ControlMessages.h"
+#include "config/keys/KeyEvents.h"
 #include "platform/MessageReceiver.h"
 
 #include <QApplication>
@@ -124,7 +124,7 @@ bool WindowKeyboardHook::eventFilter(QObject* watched, QEvent* event) {
     // A key without a virtual key (unknown to the table) is swallowed
     // unreported: there is nothing to record for it.
     if (const int vk = keys::KeyEvents::virtualKey(key)) {
-        platform::postMessage(window_, skin::msg::kHookKey, vk, lowLevelFlags(key));
+        platform::postMessage(window_, controls::msg::kHookKey, vk, lowLevelFlags(key));
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #include "tray/CVelmortraApp.h"
 
 #include "common/WindowMessages.h"
-#include "config/skin/Modal.h"
+#include "config/controls/Modal.h"
 #include "platform/Folders.h"
 #include "tray/Clumet.h"
 
@@ -37,7 +37,7 @@ bool CVelmortraApp::initInstance() {
 int CVelmortraApp::reportRefusal() const {
     const QString text = QStringLiteral("lumet cannot start: %1").arg(lock_.error());
     std::fprintf(stderr, "%s\n", qPrintable(text));
-    skin::Modal::messageBox(nullptr, text, QStringLiteral("TX90R4"));
+    controls::Modal::messageBox(nullptr, text, QStringLiteral("TX90R4"));
     return 1;
 }
 

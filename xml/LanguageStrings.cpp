@@ -1,8 +1,8 @@
 #include "xml/LanguageStrings.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FolderWatch.h"
 #include "platform/Folders.h"
-#include "xml/FolderWatch.h"
 #include "xml/XmlDocument.h"
 
 #include <QHash>
@@ -47,7 +47,7 @@ QString lookup(const XmlDocument& doc, const QString& section, const QString& ke
 // its folder is watched and nothing changed there, the file is not even
 // examined. Called with the mutex held.
 LanguageFile* current(const QString& path) {
-    FolderWatch& watch = FolderWatch::instance();
+    platform::FolderWatch& watch = platform::FolderWatch::instance();
     const uint64_t generation = watch.generation();  // before looking at the file
     auto it =
         std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });

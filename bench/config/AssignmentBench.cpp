@@ -9,9 +9,9 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowLink.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ namespace {
 double clickToMenu(config::CQuenzaDlg& window, int row) {
     const auto t0 = Clock::now();
     QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
-    skin::CBmpMenu* menu = window.openMenu();
+    controls::CBmpMenu* menu = window.openMenu();
     if (!menu) {
         return -1;
     }
@@ -48,7 +48,7 @@ double clickToMenu(config::CQuenzaDlg& window, int row) {
 // A pick of "BUTTON4" or "BUTTON5" until the page's handling returned.
 double pickToWritten(config::CQuenzaDlg& window, int row, int item) {
     QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
-    skin::CBmpMenu* menu = window.openMenu();
+    controls::CBmpMenu* menu = window.openMenu();
     if (!menu) {
         return -1;
     }
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    skin::SkinGlobals::setProgramFolder(binDir());
+    controls::SkinGlobals::setProgramFolder(binDir());
     std::vector<double> menuTimes, pickTimes, sendTimes;
     {
         config::CQuenzaDlg window;

@@ -12,8 +12,8 @@
 #include "config/KeyboardHook.h"
 #include "config/MacroPage.h"
 #include "config/WindowKeyboardHook.h"
+#include "config/controls/SkinGlobals.h"
 #include "config/macro/CListBoxEx.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,20 +28,20 @@ using namespace tx;
 using bench::Clock;
 using bench::median;
 using bench::ms;
-namespace K = skin::layout::macro;
+namespace K = controls::layout::macro;
 
 namespace {
 
 constexpr int kRecordLimit = 58;
 
-void click(config::MacroPage& page, const skin::layout::Control& control) {
+void click(config::MacroPage& page, const controls::layout::Control& control) {
     QTest::mouseClick(page.widgetFor(control), Qt::LeftButton);
     QApplication::processEvents();
 }
 
 // Milliseconds from each keystroke to the list painted with its event.
 std::vector<double> keystrokesToList(config::MacroPage& page) {
-    keys::CListBoxEx& list = *page.eventList();
+    macro::CListBoxEx& list = *page.eventList();
     std::vector<double> times;
     click(page, K::kNoDelay);  // one event per keystroke
     for (int round = 0; round < 6; ++round) {
@@ -72,7 +72,7 @@ struct SaveTimes {
 };
 
 SaveTimes macroSaves(config::MacroPage& page, const QString& folder, int rounds) {
-    keys::MacroEditor& editor = page.editor();
+    macro::MacroEditor& editor = page.editor();
     const QString path = common::MacroFile::path(folder, editor.name());
     const QByteArray target = QFile::encodeName(folder + QStringLiteral("Floor.macro"));
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     bench::SuiteUnderBench suite;  // private folders; no service needed
     QApplication app(argc, argv);
     config::KeyboardHook::setFactory(&config::WindowKeyboardHook::create);
-    skin::SkinGlobals::setProgramFolder(bench::binDir());
+    controls::SkinGlobals::setProgramFolder(bench::binDir());
     config::CQuenzaDlg window;
     window.show();
     QApplication::processEvents();

@@ -4,8 +4,8 @@
 // tall enough to show every row at once.
 
 #include "bench/BenchSupport.h"
+#include "config/controls/SkinLayout.h"
 #include "config/macro/CListBoxEx.h"
-#include "config/skin/SkinLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using tx::keys::CListBoxEx;
+using tx::macro::CListBoxEx;
 
 constexpr int kEvents = 58;
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    const auto& r = tx::skin::layout::macro::kEventList.rect;
+    const auto& r = tx::controls::layout::macro::kEventList.rect;
     CListBoxEx page;
     page.resize(r.width(), r.height());
     fill(page);

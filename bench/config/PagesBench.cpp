@@ -9,9 +9,9 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
-#include "config/skin/COwnColorSelect.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/COwnColorSelect.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,7 +60,7 @@ double lastWriteAfter(const QString& log, double since) {
 // Drags the DPI thumb to the far end (right or left) and releases it; the
 // milliseconds from the release to the last memory write.
 double dragAndRelease(config::PerformancePage& page, const QString& log, bool right) {
-    skin::CPngHSlider& thumb = page.dpiSlider()->thumb();
+    controls::CPngHSlider& thumb = page.dpiSlider()->thumb();
     QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseMove(&thumb, QPoint(right ? 2000 : -2000, 2));
     const double released = nowMs();
@@ -91,7 +91,7 @@ std::vector<double> benchSelectorRepaint(config::CQuenzaDlg& window) {
     window.goToPage(config::kLightingPage);
     QApplication::processEvents();
     auto& page = *static_cast<config::LightingPage*>(window.page(config::kLightingPage));
-    skin::COwnColorSelect& selector = *page.colourSelector();
+    controls::COwnColorSelect& selector = *page.colourSelector();
     QTest::mousePress(&selector, Qt::LeftButton, {}, QPoint(205, 2));
     std::vector<double> times;
     for (int i = 0; i < 400; ++i) {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
     const QString log = suite.exchangeLog();
 
-    skin::SkinGlobals::setProgramFolder(binDir());
+    controls::SkinGlobals::setProgramFolder(binDir());
     int status = 0;
     {
         config::CQuenzaDlg window;

@@ -8,8 +8,8 @@
 #include "bench/config/SuiteUnderBench.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PerformancePage.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,7 +63,7 @@ double tenChanges(config::CQuenzaDlg& window, const QString& log) {
     window.goToPage(config::kPerformancePage);
     QApplication::processEvents();
     auto& page = *static_cast<config::PerformancePage*>(window.page(config::kPerformancePage));
-    skin::CPngHSliderBar& track = *page.dpiSlider();
+    controls::CPngHSliderBar& track = *page.dpiSlider();
     FrameClock clock;
     window.installEventFilter(&clock);
     QTimer frames;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     if (!suite.start()) {
         return 1;
     }
-    skin::SkinGlobals::setProgramFolder(binDir());
+    controls::SkinGlobals::setProgramFolder(binDir());
     double gap = -1;
     {
         config::CQuenzaDlg window;

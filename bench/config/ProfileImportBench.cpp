@@ -9,7 +9,7 @@
 #include "common/MouseSettings.h"
 #include "config/CQuenzaDlg.h"
 #include "config/ProfileActions.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (!suite.start()) {
         return 1;
     }
-    skin::SkinGlobals::setProgramFolder(bench::binDir());
+    controls::SkinGlobals::setProgramFolder(bench::binDir());
     const QString profileFile = suite.userFolder() + QStringLiteral("/Game.prof");
     QFile::copy(suite.settingsPath(), profileFile);
 

@@ -5,7 +5,7 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         starts.push_back(startToFirstFrame());
     }
 
-    tx::skin::SkinGlobals::setProgramFolder(binDir());
+    tx::controls::SkinGlobals::setProgramFolder(binDir());
     tx::config::CQuenzaDlg dialog;
     dialog.show();
     QApplication::processEvents();

@@ -1,27 +1,29 @@
 #include "config/macro/CEditDelay.h"
 
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <algorithm>
 
-namespace tx::keys {
+namespace tx::macro {
 
-namespace S = skin::layout::singlekey;
+namespace S = controls::layout::singlekey;
 
-CEditDelay::CEditDelay(QWidget* parent) : CSubDialog(skin::files::kSingleKey, true, parent) {}
+CEditDelay::CEditDelay(QWidget* parent)
+    : controls::CSubDialog(controls::files::kSingleKey, true, parent) {}
 
-void CEditDelay::buildControls(const skin::SkinFile& skin) {
+void CEditDelay::buildControls(const controls::SkinFile& skin) {
     createLabel(S::kDelayCaption, caption_);
     for (const auto* label : {&S::kDelayValueLabel, &S::kDelayUnitLabel}) {
         addLabel(*label, skin);
     }
     // The limit itself, not only that there is one.
     createLabel(S::kDelayHint,
-                skin::SkinGlobals::text("DIALOGS", "DELAYLIMIT").arg(std::max(1, maximum_)));
-    field_ = addEdit(S::kDelayField, skin::CClrEdit::ES_NUMBER | skin::CClrEdit::ES_CENTER, 0, 0);
+                controls::SkinGlobals::text("DIALOGS", "DELAYLIMIT").arg(std::max(1, maximum_)));
+    field_ = addEdit(S::kDelayField, controls::CClrEdit::ES_NUMBER | controls::CClrEdit::ES_CENTER,
+                     0, 0);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& t) { onTextChanged(t); });
 }
 
@@ -51,4 +53,4 @@ void CEditDelay::onTextChanged(const QString& text) {
     }
 }
 
-}  // namespace tx::keys
+}  // namespace tx::macro

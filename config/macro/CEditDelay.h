@@ -1,16 +1,16 @@
 #pragma once
 
-#include "config/skin/CSubDialog.h"
+#include "config/controls/CSubDialog.h"
 
 #include <QString>
 
-namespace tx::keys {
+namespace tx::macro {
 
 // The number dialog of the macro editor: a delay in milliseconds, or the
 // step of a movement (with a smaller maximum and its own caption). The
 // field keeps its number between 1 and the maximum as it is typed; the
 // caller reads Value() after a confirmation (result 1; 2 for cancel).
-class CEditDelay : public skin::CSubDialog {
+class CEditDelay : public controls::CSubDialog {
 public:
     static constexpr int kDefaultMaximum = 131070;
 
@@ -22,10 +22,10 @@ public:
     int Maximum() const { return maximum_; }
     void SetCaption(const QString& caption) { caption_ = caption; }
 
-    skin::CClrEdit* field() const { return field_; }
+    controls::CClrEdit* field() const { return field_; }
 
 protected:
-    void buildControls(const skin::SkinFile& skin) override;
+    void buildControls(const controls::SkinFile& skin) override;
     void OnInitDialog() override;
 
 private:
@@ -34,7 +34,7 @@ private:
     int value_ = 0;
     int maximum_ = kDefaultMaximum;
     QString caption_;
-    skin::CClrEdit* field_ = nullptr;
+    controls::CClrEdit* field_ = nullptr;
 };
 
-}  // namespace tx::keys
+}  // namespace tx::macro

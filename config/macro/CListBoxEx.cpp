@@ -1,7 +1,7 @@
 #include "config/macro/CListBoxEx.h"
 
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-namespace tx::keys {
+namespace tx::macro {
 
 namespace {
 
@@ -50,7 +50,7 @@ CListBoxEx::CListBoxEx(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setFont(skin::SkinGlobals::interfaceFont(14));
+    setFont(controls::SkinGlobals::interfaceFont(14));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
             qOverload<>(&QWidget::update));
 }
@@ -345,7 +345,7 @@ void CListBoxEx::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         const int index = selectAt(event->position().toPoint());
-        post(skin::msg::kListClicked, index, clickValue(index));
+        post(controls::msg::kListClicked, index, clickValue(index));
     }
 }
 
@@ -355,7 +355,7 @@ void CListBoxEx::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const int index = selectAt(event->position().toPoint());
-    post(skin::msg::kListRightUp, index, clickValue(index));
+    post(controls::msg::kListRightUp, index, clickValue(index));
 }
 
 void CListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -370,9 +370,9 @@ void CListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
     // A double click is the second press: it edits, it does not select anew.
     const int kind = GetKind(index);
     if (kind == kPlain) {
-        post(skin::msg::kListDelayEdit, index, 0);
+        post(controls::msg::kListDelayEdit, index, 0);
     } else if (kind == kMovement) {
-        post(skin::msg::kListMoveEdit, index, 0);
+        post(controls::msg::kListMoveEdit, index, 0);
     }
 }
 
@@ -435,4 +435,4 @@ void CListBoxEx::keyPressEvent(QKeyEvent* event) {
     userSelect(std::clamp(next, 0, GetCount() - 1));
 }
 
-}  // namespace tx::keys
+}  // namespace tx::macro

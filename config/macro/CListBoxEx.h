@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tx::keys {
+namespace tx::macro {
 
 // The owner-drawn list of the macro editor and the macro name menu. Every
 // item has a text and a kind (its 32-bit item value) that picks its mark and
@@ -139,4 +139,4 @@ private:
     QPointer<QObject> owner_;
 };
 
-}  // namespace tx::keys
+}  // namespace tx::macro

@@ -1,15 +1,15 @@
 #include "config/macro/CMacroNameMenu.h"
 
+#include "config/controls/ControlMessages.h"
+#include "config/controls/PopupPlacement.h"
+#include "config/controls/SkinLayout.h"
 #include "config/macro/CListBoxEx.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/PopupPlacement.h"
-#include "config/skin/SkinLayout.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
-namespace tx::keys {
+namespace tx::macro {
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
 }  // namespace
 
 CMacroNameMenu::CMacroNameMenu(QWidget* owner, const QStringList& names)
-    : QWidget(nullptr, skin::PopupPlacement::flags()),
+    : QWidget(nullptr, controls::PopupPlacement::flags()),
       MessageReceiver(this),
       owner_(owner),
       names_(names),
@@ -49,13 +49,13 @@ CMacroNameMenu::CMacroNameMenu(QWidget* owner, const QStringList& names)
     list_->setFocusPolicy(Qt::NoFocus);
     connect(list_, &CListBoxEx::selectionChanged, this, [this](int index) { choose(index); });
     // Every name is a plain item: its double click comes as the delay edit.
-    messageMap().bind(skin::msg::kListDelayEdit, [this](int64_t index, int64_t) {
+    messageMap().bind(controls::msg::kListDelayEdit, [this](int64_t index, int64_t) {
         choose(int(index));
         return int64_t{0};
     });
     // The name the keys highlighted is selected already: its click is the
     // choice, though the selection does not change.
-    messageMap().bind(skin::msg::kListClicked, [this](int64_t index, int64_t) {
+    messageMap().bind(controls::msg::kListClicked, [this](int64_t index, int64_t) {
         if (keyRow_ >= 0 && index == keyRow_) {
             choose(int(index));
         }
@@ -93,11 +93,11 @@ CMacroNameMenu::~CMacroNameMenu() = default;
 // most the menu shows at once (the list scrolls beyond), and never less than
 // a row.
 void CMacroNameMenu::place() {
-    namespace M = skin::layout::menu;
+    namespace M = controls::layout::menu;
     const int rows = std::max(1, int(names_.size()));
     const int height = std::min(rows * CListBoxEx::kDefaultItemHeight, M::kMacroNameHeight);
-    skin::PopupPlacement::attach(*this, owner_,
-                                 QRect(position_, QSize(M::kMacroNameWidth, height)));
+    controls::PopupPlacement::attach(*this, owner_,
+                                     QRect(position_, QSize(M::kMacroNameWidth, height)));
 }
 
 void CMacroNameMenu::Create() {
@@ -114,8 +114,8 @@ void CMacroNameMenu::Create() {
 
 void CMacroNameMenu::choose(int index) {
     if (index >= 0 && owner_) {
-        platform::postMessage(owner_, skin::msg::kMacroChosen, index, 0);
+        platform::postMessage(owner_, controls::msg::kMacroChosen, index, 0);
     }
 }
 
-}  // namespace tx::keys
+}  // namespace tx::macro

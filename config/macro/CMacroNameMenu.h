@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace tx::keys {
+namespace tx::macro {
 
 class CListBoxEx;
 
@@ -39,4 +39,4 @@ private:
     int keyRow_ = -1;
 };
 
-}  // namespace tx::keys
+}  // namespace tx::macro

@@ -1,22 +1,22 @@
 #include "config/macro/CMacroSelDlg.h"
 
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinFiles.h"
 #include "config/macro/CMacroNameMenu.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFiles.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
-namespace tx::keys {
+namespace tx::macro {
 
-namespace S = skin::layout::macrosel;
+namespace S = controls::layout::macrosel;
 
 CMacroSelDlg::CMacroSelDlg(const QStringList& macroNames, QWidget* parent)
-    : CSubDialog(skin::files::kMacroSel, true, parent), names_(macroNames) {
+    : controls::CSubDialog(controls::files::kMacroSel, true, parent), names_(macroNames) {
     setDraggable(true);
     setPassEnterEscape(true);
-    messageMap().bind(skin::msg::kMacroChosen,
+    messageMap().bind(controls::msg::kMacroChosen,
                       [this](int64_t index, int64_t) { return onMacroChosen(index); });
 }
 
@@ -24,7 +24,7 @@ CMacroSelDlg::~CMacroSelDlg() {
     closeMenu();
 }
 
-void CMacroSelDlg::buildControls(const skin::SkinFile& skin) {
+void CMacroSelDlg::buildControls(const controls::SkinFile& skin) {
     for (const auto* label : {&S::kTitle, &S::kNameLabel, &S::kModeLabel, &S::kHint}) {
         addLabel(*label, skin);
     }
@@ -71,7 +71,7 @@ bool CMacroSelDlg::OnCommand(QWidget* control) {
         }
         return true;
     }
-    return CSubDialog::OnCommand(control);
+    return controls::CSubDialog::OnCommand(control);
 }
 
 void CMacroSelDlg::onFacePressed() {
@@ -114,4 +114,4 @@ int64_t CMacroSelDlg::onMacroChosen(int64_t index) {
     return 0;
 }
 
-}  // namespace tx::keys
+}  // namespace tx::macro

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "config/skin/CSubDialog.h"
+#include "config/controls/CSubDialog.h"
 
 #include <QStringList>
 #include <array>
 #include <memory>
 
-namespace tx::keys {
+namespace tx::macro {
 
 class CMacroNameMenu;
 
 // Chooses a macro and how it runs when a macro is assigned to a button:
 // 0 once per press, 1 repeat until pressed again, 2 repeat while held.
 // The opener reads ChosenIndex() and RunMode() after a confirmation.
-class CMacroSelDlg : public skin::CSubDialog {
+class CMacroSelDlg : public controls::CSubDialog {
 public:
     CMacroSelDlg(const QStringList& macroNames, QWidget* parent = nullptr);
     ~CMacroSelDlg() override;
@@ -22,12 +22,12 @@ public:
     QString ChosenName() const { return name_; }
     int RunMode() const { return runMode_; }
 
-    skin::CBitmapBtn* nameBox() const { return nameBox_; }
-    skin::CBitmapBtn* modeButton(int mode) const { return modes_[size_t(mode)]; }
+    controls::CBitmapBtn* nameBox() const { return nameBox_; }
+    controls::CBitmapBtn* modeButton(int mode) const { return modes_[size_t(mode)]; }
     CMacroNameMenu* nameMenu() const { return menu_.get(); }
 
 protected:
-    void buildControls(const skin::SkinFile& skin) override;
+    void buildControls(const controls::SkinFile& skin) override;
     void OnInitDialog() override;
     bool OnCommand(QWidget* control) override;
     void onFacePressed() override;
@@ -44,9 +44,9 @@ private:
     int index_ = 0;
     QString name_;
     int runMode_ = 0;
-    skin::CBitmapBtn* nameBox_ = nullptr;
-    std::array<skin::CBitmapBtn*, 3> modes_{};
+    controls::CBitmapBtn* nameBox_ = nullptr;
+    std::array<controls::CBitmapBtn*, 3> modes_{};
     std::unique_ptr<CMacroNameMenu> menu_;
 };
 
-}  // namespace tx::keys
+}  // namespace tx::macro

@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace tx::keys {
+namespace tx::macro {
 
 namespace {
 
@@ -17,7 +17,7 @@ const QColor kHighlight(0, 120, 215);
 }  // namespace
 
 CVelmorMacroDisplay::CVelmorMacroDisplay(QWidget* parent)
-    : CVelmorCustomControl(parent),
+    : controls::CVelmorCustomControl(parent),
       down_(CListBoxEx::markImage(CListBoxEx::kPressed)),
       up_(CListBoxEx::markImage(CListBoxEx::kReleased)) {
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
@@ -64,4 +64,4 @@ void CVelmorMacroDisplay::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace tx::keys
+}  // namespace tx::macro

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "config/skin/CVelmorCustomControl.h"
+#include "config/controls/CVelmorCustomControl.h"
 
 #include <QImage>
 #include <QString>
 
-namespace tx::keys {
+namespace tx::macro {
 
 // Draws a key sequence as the key capture dialog builds it: black text on
 // white, "^" drawn as the pressed mark and "|" as the released mark,
 // wrapped at the right edge. While highlighted (a stored key shown before
 // anything is pressed) the text is drawn as selected.
-class CVelmorMacroDisplay : public skin::CVelmorCustomControl {
+class CVelmorMacroDisplay : public controls::CVelmorCustomControl {
 public:
     explicit CVelmorMacroDisplay(QWidget* parent = nullptr);
 
@@ -30,4 +30,4 @@ private:
     QImage up_;
 };
 
-}  // namespace tx::keys
+}  // namespace tx::macro

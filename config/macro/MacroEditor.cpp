@@ -2,7 +2,7 @@
 
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
-#include "config/macro/KeyTables.h"
+#include "config/keys/KeyTables.h"
 #include "platform/DeadlineClock.h"
 #include "xml/LanguageStrings.h"
 
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace tx::keys {
+namespace tx::macro {
 
 using common::MacroBlock;
 using common::MacroEvent;
@@ -52,11 +52,11 @@ MacroItem MacroEditor::itemOf(const MacroEvent& event) const {
             return {MacroItem::kPlain, delayText(event.delayMilliseconds())};
         case MacroEvent::kKeyUp:
             return {event.pressed() ? MacroItem::kPressed : MacroItem::kReleased,
-                    KeyTables::UsageName(event.a, paths_.languageFile)};
+                    keys::KeyTables::UsageName(event.a, paths_.languageFile)};
         case MacroEvent::kButtonUp: {
             const bool known = event.a == 1 || event.a == 2 || event.a == 4;
             return {event.pressed() ? MacroItem::kPressed : MacroItem::kReleased,
-                    known ? KeyTables::LongName(event.a, paths_.languageFile) : QString()};
+                    known ? keys::KeyTables::LongName(event.a, paths_.languageFile) : QString()};
         }
         case MacroEvent::kMove: {
             // Steps are signed bytes: what the mouse plays is what is shown.
@@ -494,11 +494,12 @@ void MacroEditor::keystroke(int key, int flags) {
     if (!recording_ || (key == lastKey_ && flags == lastFlags_) || count() >= kRecordLimit) {
         return;
     }
-    const int usage = KeyTables::Usage(key);
-    const QString name =
-        key == kVirtualLeftWindows    ? KeyTables::LongName(KeyTables::kLeftWindowsName)
-        : key == kVirtualRightWindows ? KeyTables::LongName(KeyTables::kRightWindowsName)
-                                      : KeyTables::KeyLongName(key, paths_.languageFile);
+    const int usage = keys::KeyTables::Usage(key);
+    const QString name = key == kVirtualLeftWindows
+                             ? keys::KeyTables::LongName(keys::KeyTables::kLeftWindowsName)
+                         : key == kVirtualRightWindows
+                             ? keys::KeyTables::LongName(keys::KeyTables::kRightWindowsName)
+                             : keys::KeyTables::KeyLongName(key, paths_.languageFile);
     int s = selected_;
     const auto add = [&](const MacroEvent& event, const MacroItem& item) {
         if (insert_) {
@@ -536,4 +537,4 @@ void MacroEditor::keystroke(int key, int flags) {
     selected_ = insert_ ? s : count() - 1;
 }
 
-}  // namespace tx::keys
+}  // namespace tx::macro

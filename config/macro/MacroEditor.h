@@ -12,7 +12,7 @@ namespace tx::platform {
 class DeadlineClock;
 }
 
-namespace tx::keys {
+namespace tx::macro {
 
 // One line of the event list: its text and its kind (the list's item value,
 // which picks the icon and what a double click does).
@@ -174,4 +174,4 @@ private:
     int lastFlags_ = 0;
 };
 
-}  // namespace tx::keys
+}  // namespace tx::macro

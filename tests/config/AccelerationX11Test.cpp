@@ -7,8 +7,8 @@
 #include "config/PageIds.h"
 #include "config/PerformancePage.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CPngHSliderBar.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CPngHSliderBar.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(AccelerationSlider, PresetReachesThePointerSettings) {
         test::PageWindow window;
         test::clickControl(window->selector(config::kPerformancePage));
         auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
-        skin::CPngHSliderBar& slider = *page->accelerationSlider();
+        controls::CPngHSliderBar& slider = *page->accelerationSlider();
         // The strongest preset: four times the speed past 3 pixels.
         test::clickControl(&slider, test::columnOf(slider, 13));
         window->serviceSender().flush();  // the window does not wait for the service

@@ -3,10 +3,10 @@
 
 #include "MessageRecorder.h"
 #include "TestFolders.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CSubBmpMenu.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CSubBmpMenu.h"
+#include "config/controls/ControlMessages.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -14,9 +14,9 @@
 #include <QTest>
 
 using namespace tx;
-using skin::CBitmapBtn;
-using skin::CBmpMenu;
-namespace M = skin::msg;
+using controls::CBitmapBtn;
+using controls::CBmpMenu;
+namespace M = controls::msg;
 
 namespace {
 

@@ -3,16 +3,16 @@
 // offscreen and read back from the pixels.
 
 #include "CaseName.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 
 using namespace tx;
-using skin::CaptionLayout;
-using skin::CBitmapBtn;
+using controls::CaptionLayout;
+using controls::CBitmapBtn;
 
 namespace {
 
@@ -59,14 +59,14 @@ void PrintTo(const TextCase& c, std::ostream* out) {
 class ButtonCaptionTest : public ::testing::TestWithParam<TextCase> {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setInterfaceFontFace(QStringLiteral("DejaVu Sans"));
+        controls::SkinGlobals::setInterfaceFontFace(QStringLiteral("DejaVu Sans"));
         parent.resize(200, 80);
         QImage red(200, 80, QImage::Format_ARGB32_Premultiplied);
         red.fill(Qt::red);
         button.Create(QRect(0, 0, 160, 60), &parent);
         button.SetImages(0, 0, 160, 60, red, red, red, red);
     }
-    void TearDown() override { skin::SkinGlobals::setInterfaceFontFace(QString()); }
+    void TearDown() override { controls::SkinGlobals::setInterfaceFontFace(QString()); }
 
     QWidget parent;
     CBitmapBtn button;

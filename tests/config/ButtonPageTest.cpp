@@ -17,16 +17,16 @@
 #include "config/AssignmentMenu.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CSubDialog.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CKeyExDlg.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CKeyExDlg.h"
-#include "config/skin/CSubDialog.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
@@ -51,11 +51,12 @@ namespace {
 class ButtonPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::Modal::setBoxRunner([this](QWidget*, const QString& text, const QString& caption) {
-            boxes.push_back(caption + QLatin1Char('|') + text);
-            return 1;
-        });
+        controls::SkinGlobals::setProgramFolder(test::binDir());
+        controls::Modal::setBoxRunner(
+            [this](QWidget*, const QString& text, const QString& caption) {
+                boxes.push_back(caption + QLatin1Char('|') + text);
+                return 1;
+            });
         window = std::make_unique<CQuenzaDlg>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -64,9 +65,9 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::Modal::setBoxRunner({});
-        skin::Modal::setDialogRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::Modal::setBoxRunner({});
+        controls::Modal::setDialogRunner({});
+        controls::SkinGlobals::setProgramFolder(QString());
     }
 
     config::ButtonPage& page() { return *window->buttonPage(); }
@@ -78,7 +79,9 @@ protected:
         return xml::GetLanguageString(window->LanguageFilePath(), QStringLiteral("BUTTONPAGE"),
                                       QString::fromLatin1(key));
     }
-    QString caption(int row) { return static_cast<skin::CBitmapBtn*>(page().row(row))->GetText(); }
+    QString caption(int row) {
+        return static_cast<controls::CBitmapBtn*>(page().row(row))->GetText();
+    }
     QByteArray fileBytes() const {
         QFile file(window->settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -90,8 +93,8 @@ protected:
         return *s;
     }
     // A click on the row, as the user does; the menu must be open then.
-    skin::CBmpMenu* openMenu(int row) {
-        skin::CBmpMenu* menu = test::openRowMenu(*window, row);
+    controls::CBmpMenu* openMenu(int row) {
+        controls::CBmpMenu* menu = test::openRowMenu(*window, row);
         EXPECT_NE(menu, nullptr);
         EXPECT_EQ(window->menuRow(), row);
         return menu;
@@ -163,7 +166,7 @@ TEST_F(ButtonPageTest, TheLastLeftClickIsGuarded) {
 
 TEST_F(ButtonPageTest, ShiftSubMenuListsTheOtherProfiles) {
     settings().profile = 2;
-    skin::CBmpMenu* menu = openMenu(1);
+    controls::CBmpMenu* menu = openMenu(1);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->items().size(), 13u);
     const auto& shift = menu->items()[11];
@@ -183,11 +186,11 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     record(2).code = common::kCodeDpiUp;
     settings().save(window->settingsPath());
     bool ran = false;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
-        ran = dynamic_cast<skin::CKeyExDlg*>(&dialog) != nullptr;
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
+        ran = dynamic_cast<dialogs::CKeyExDlg*>(&dialog) != nullptr;
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Q);
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).cancelButton(), Qt::LeftButton);
         return dialog.result();
     });
     record(2).paramA = 9;
@@ -200,10 +203,10 @@ TEST_F(ButtonPageTest, ACancelledKeyCaptureStillWritesAndSends) {
     EXPECT_EQ(sent[0].lParam, 2);
 
     // Confirmed: code 5 with the key.
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Q);
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
     });
     pickSubItem(2, 7, 9);
@@ -243,14 +246,14 @@ TEST_F(ButtonPageTest, ClosingTheWindowCancelsAnOpenDialogAndItsOkWritesNothing)
             service.messages.clear();
             bool ran = false;
             bool leftOnScreen = true;
-            skin::Modal::setDialogRunner([&](QDialog& dialog) {
+            controls::Modal::setDialogRunner([&](QDialog& dialog) {
                 ran = true;
                 dialog.show();
                 c.close(*window);
                 QApplication::processEvents();
                 leftOnScreen = dialog.isVisible();
                 // The user answers OK afterwards, as far as the dialog lets.
-                QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(),
+                QTest::mouseClick(static_cast<controls::CSubDialog&>(dialog).confirmButton(),
                                   Qt::LeftButton);
                 return dialog.result();
             });
@@ -259,7 +262,7 @@ TEST_F(ButtonPageTest, ClosingTheWindowCancelsAnOpenDialogAndItsOkWritesNothing)
             } else {
                 pickSubItem(p.row, p.item, p.sub);
             }
-            skin::Modal::setDialogRunner({});
+            controls::Modal::setDialogRunner({});
             EXPECT_TRUE(ran);
             EXPECT_FALSE(leftOnScreen);
             EXPECT_FALSE(window->isVisible());
@@ -316,8 +319,8 @@ TEST_F(ButtonPageTest, MacroFlow) {
     ASSERT_EQ(page().assignedMacros().size(), 7);
     int chosen = 7;
     int mode = 1;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
         test::clickItem(*select.nameMenu()->list(), chosen);
@@ -360,12 +363,12 @@ TEST_F(ButtonPageTest, MacroFlow) {
 TEST_F(ButtonPageTest, AProfileChangeDuringADialogKeepsTheEditOnThePickedProfile) {
     settings().save(window->settingsPath());
     const common::ButtonAssignment otherBefore = fileSettings().groups[2].buttons[3];
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
         dialog.show();
         EXPECT_TRUE(common::MouseSettings::writeProfile(window->settingsPath(), 2));
         platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedProfile, 2);
         QTest::keyClick(&dialog, Qt::Key_Q);
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
     });
     pickSubItem(3, 7, 9);  // button 4 of profile 1: "ADVANCEDCOMMAND" / "ASSIGNKEY"
@@ -385,9 +388,9 @@ TEST_F(ButtonPageTest, AProfileChangeDuringADialogKeepsTheEditOnThePickedProfile
 // function that sends nothing.
 TEST_F(ButtonPageTest, AKeyCaptureConfirmedWithoutAKeyTurnsTheButtonOff) {
     record(2).code = common::kCodeDpiUp;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
         dialog.show();
-        QTest::mouseClick(static_cast<skin::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<dialogs::CKeyExDlg&>(dialog).confirmButton(), Qt::LeftButton);
         return dialog.result();
     });
     pickSubItem(2, 7, 9);
@@ -402,8 +405,8 @@ TEST_F(ButtonPageTest, PicksOfAClosedMenuOrOfItemsNotOfferedAreIgnored) {
     const QByteArray before = fileBytes();
     const uint8_t code = record(2).code;
     auto rawPick = [&](int item, int sub) {
-        platform::sendMessage(window.get(), skin::msg::kMenuPicked, 0,
-                              skin::msg::makeLong(sub, item));
+        platform::sendMessage(window.get(), controls::msg::kMenuPicked, 0,
+                              controls::msg::makeLong(sub, item));
         QApplication::processEvents();
     };
     struct Case {
@@ -463,8 +466,8 @@ TEST_F(ButtonPageTest, AMacroLoopCountAboveTheByteIsClamped) {
     QDir().mkpath(window->macroFolder());
     ASSERT_TRUE(common::ProfileFile(file).WriteInt(QStringLiteral("Setting"),
                                                    QStringLiteral("LoopTime"), 300));
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
         test::clickItem(*select.nameMenu()->list(), 0);
@@ -515,8 +518,8 @@ TEST_F(ButtonPageTest, TheSevenMacrosAreCountedOverAllProfiles) {
     settings().save(window->settingsPath());
     const QByteArray before = fileBytes();
     int chosen = 7;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.nameBox(), Qt::LeftButton);
         test::clickItem(*select.nameMenu()->list(), chosen);

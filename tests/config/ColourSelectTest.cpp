@@ -2,17 +2,17 @@
 // own drawing, the step areas and typing into the fields.
 
 #include "MessageRecorder.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/COwnColorSelect.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/COwnColorSelect.h"
+#include "config/controls/ControlMessages.h"
 
 #include <gtest/gtest.h>
 #include <QTest>
 
 using namespace tx;
-using skin::COwnColorSelect;
-namespace M = skin::msg;
+using controls::COwnColorSelect;
+namespace M = controls::msg;
 
 namespace {
 

@@ -5,11 +5,11 @@
 // installed.
 #include "ProgramRunner.h"
 #include "TestFolders.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinLayout.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinLayout.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -85,13 +85,13 @@ TEST(DialogPlacementUnderOpenbox, TheMacroNameListOpensUnderItsBox) {
     }
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
-    skin::SkinGlobals::setProgramFolder(test::binDir());
+    controls::SkinGlobals::setProgramFolder(test::binDir());
     {
         QWidget owner(nullptr, Qt::FramelessWindowHint);
         owner.setGeometry(150, 120, 900, 640);
         owner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-        keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")}, &owner);
+        macro::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")}, &owner);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         // Until the window manager has placed it.
@@ -102,10 +102,10 @@ TEST(DialogPlacementUnderOpenbox, TheMacroNameListOpensUnderItsBox) {
             << "centred over its owner";
         QTest::mouseClick(dialog.nameBox(), Qt::LeftButton);
         ASSERT_NE(dialog.nameMenu(), nullptr);
-        const skin::layout::Rect& box = skin::layout::macrosel::kNameBox.rect;
+        const controls::layout::Rect& box = controls::layout::macrosel::kNameBox.rect;
         EXPECT_EQ(dialog.nameMenu()->geometry().topLeft(), at + QPoint(box.left, box.bottom));
     }
-    skin::SkinGlobals::setProgramFolder(QString());
+    controls::SkinGlobals::setProgramFolder(QString());
     XCloseDisplay(d);
 }
 

@@ -4,7 +4,7 @@
 
 #include "MessageRecorder.h"
 #include "config/WindowKeyboardHook.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/ControlMessages.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,7 +15,7 @@
 
 using namespace tx;
 using config::WindowKeyboardHook;
-namespace M = skin::msg;
+namespace M = controls::msg;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "MessageRecorder.h"
 #include "config/WindowKeyboardHook.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/ControlMessages.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -49,11 +49,11 @@ protected:
     }
     // Waits (handling events) until `count` keys arrived; returns them all.
     Keys waitForKeys(size_t count) {
-        const bool arrived =
-            QTest::qWaitFor([&] { return window.of(skin::msg::kHookKey).size() >= count; }, 5000);
+        const bool arrived = QTest::qWaitFor(
+            [&] { return window.of(controls::msg::kHookKey).size() >= count; }, 5000);
         EXPECT_TRUE(arrived);
         Keys out;
-        for (const auto& m : window.of(skin::msg::kHookKey)) {
+        for (const auto& m : window.of(controls::msg::kHookKey)) {
             out.emplace_back(m.wParam, m.lParam);
         }
         window.messages.clear();
@@ -102,7 +102,7 @@ TEST_F(KeyboardHookX11Test, HeldKeyRepeatsItsPressOnly) {
     }
     const bool released = QTest::qWaitFor(
         [&] {
-            const auto keys = window.of(skin::msg::kHookKey);
+            const auto keys = window.of(controls::msg::kHookKey);
             return !keys.empty() && keys.back().lParam == 128;
         },
         5000);

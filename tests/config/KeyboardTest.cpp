@@ -15,12 +15,12 @@
 #include "config/LightingPage.h"
 #include "config/LoginStartToggle.h"
 #include "config/PerformancePage.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/CSubBmpMenu.h"
-#include "config/skin/MenuKeys.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/CSubBmpMenu.h"
+#include "config/controls/MenuKeys.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +31,14 @@
 using namespace tx;
 using common::MouseSettings;
 using config::CQuenzaDlg;
-using skin::CBitmapBtn;
+using controls::CBitmapBtn;
 
 namespace {
 
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         window = std::make_unique<CQuenzaDlg>();
         window->show();
         window->activateWindow();
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     QWidget* focused() const {
         QWidget* w = QApplication::focusWidget();
@@ -165,7 +165,7 @@ TEST_F(KeyboardTest, SpaceEnterAndArrowsWorkThePerformancePage) {
     key(Qt::Key_Space);
     EXPECT_EQ(file().dpi, 3);
 
-    skin::CPngHSliderBar* dpi = performance->dpiSlider();
+    controls::CPngHSliderBar* dpi = performance->dpiSlider();
     ASSERT_TRUE(tabTo(dpi));
     struct Step {
         int key;
@@ -192,7 +192,7 @@ TEST_F(KeyboardTest, MenuRowsMoveWithTheArrowsAndEscapeClosesTheMenu) {
     auto* lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
     ASSERT_TRUE(tabTo(lighting->modeButton()));
     key(Qt::Key_Return);
-    skin::CBmpMenu* menu = window->openMenu();
+    controls::CBmpMenu* menu = window->openMenu();
     ASSERT_NE(menu, nullptr);
     key(Qt::Key_Escape);
     EXPECT_EQ(window->openMenu(), nullptr);
@@ -227,7 +227,7 @@ TEST_F(KeyboardTest, SubMenusOpenWithRightAndPickWithEnter) {
     window->goToPage(config::kButtonPage);
     ASSERT_TRUE(tabTo(window->buttonPage()->row(5)));
     key(Qt::Key_Return);
-    skin::CBmpMenu* menu = window->openMenu();
+    controls::CBmpMenu* menu = window->openMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->items()[kMedia].hasSubMenu);
     for (int i = 0; i <= kMedia; ++i) {

@@ -10,7 +10,7 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LinkFooter.h"
 #include "config/ServiceStarter.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 
@@ -26,7 +26,7 @@ namespace {
 class LinkFooterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         config::LinkFooter::setProcessProbe([this](qint64 pid) { return pid == runningPid; });
         window = std::make_unique<config::CQuenzaDlg>();
         footer = window->linkFooter();
@@ -36,7 +36,7 @@ protected:
         window.reset();
         config::LinkFooter::setProcessProbe({});
         config::ServiceStarter::setLaunch({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     // The service's window, as far as the footer can tell; it asks at once.
     void startService() {

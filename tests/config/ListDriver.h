@@ -10,15 +10,15 @@
 namespace tx::test {
 
 // The centre of an item's row where the list takes pointer input.
-inline QPoint itemPoint(const keys::CListBoxEx& list, int index) {
+inline QPoint itemPoint(const macro::CListBoxEx& list, int index) {
     return list.viewport()->mapFrom(&list, list.GetItemRect(index).center());
 }
 
-inline void clickItem(keys::CListBoxEx& list, int index, Qt::MouseButton button = Qt::LeftButton) {
+inline void clickItem(macro::CListBoxEx& list, int index, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(list.viewport(), button, {}, itemPoint(list, index));
 }
 
-inline void doubleClickItem(keys::CListBoxEx& list, int index) {
+inline void doubleClickItem(macro::CListBoxEx& list, int index) {
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, itemPoint(list, index));
 }
 

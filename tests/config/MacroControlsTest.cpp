@@ -5,17 +5,17 @@
 #include "ListDriver.h"
 #include "MessageRecorder.h"
 #include "ProgramRunner.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CKeyExDlg.h"
+#include "config/dialogs/CRenameProfileDlg.h"
 #include "config/macro/CEditDelay.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CKeyExDlg.h"
-#include "config/skin/CRenameProfileDlg.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -24,9 +24,9 @@
 #include <utility>
 
 using namespace tx;
-using keys::CEditDelay;
-using keys::CListBoxEx;
-namespace M = skin::msg;
+using macro::CEditDelay;
+using macro::CListBoxEx;
+namespace M = controls::msg;
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST_F(EventListTest, ScrollsTheSelectionIntoView) {
 TEST(MacroNameMenuTest, ChoosingANameTellsTheOwner) {
     test::MessageRecorder owner;
     owner.show();
-    keys::CMacroNameMenu menu(
+    macro::CMacroNameMenu menu(
         &owner, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     menu.SetPosition(40, 60);
     menu.Create();
@@ -265,12 +265,12 @@ TEST(MacroNameMenuTest, SizedToItsRowsWithAReadableHighlight) {
         for (int i = 0; i < names; ++i) {
             list << QStringLiteral("Macro %1").arg(i);
         }
-        keys::CMacroNameMenu menu(&owner, list);
+        macro::CMacroNameMenu menu(&owner, list);
         menu.SetPosition(40, 60);
         menu.Create();
         EXPECT_EQ(menu.height(), height);
     }
-    keys::CMacroNameMenu menu(&owner, {QStringLiteral("WWWW"), QStringLiteral("MMMM")});
+    macro::CMacroNameMenu menu(&owner, {QStringLiteral("WWWW"), QStringLiteral("MMMM")});
     menu.Create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     menu.list()->SetSelectionStyle(true);
@@ -289,7 +289,7 @@ TEST(MacroNameMenuTest, SizedToItsRowsWithAReadableHighlight) {
 TEST(MacroNameMenuTest, NoMacrosShowAnEmptyList) {
     test::MessageRecorder owner;
     owner.show();
-    keys::CMacroNameMenu menu(&owner, {});
+    macro::CMacroNameMenu menu(&owner, {});
     menu.Create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     EXPECT_EQ(menu.list()->GetCount(), 0);
@@ -302,49 +302,49 @@ TEST(MacroNameMenuTest, NoMacrosShowAnEmptyList) {
 
 class MacroDialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { skin::SkinGlobals::setProgramFolder(test::binDir()); }
+    void SetUp() override { controls::SkinGlobals::setProgramFolder(test::binDir()); }
     void TearDown() override {
-        skin::Modal::setDialogRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::Modal::setDialogRunner({});
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     // Runs the dialog through the program's modal seam: shown, the field
     // typed into from scratch, then confirmed.
-    static int run(skin::CSubDialog& dialog, skin::CClrEdit* (*field)(skin::CSubDialog&),
-                   const QString& typed) {
-        skin::Modal::setDialogRunner([&](QDialog& d) {
+    static int run(controls::CSubDialog& dialog,
+                   controls::CClrEdit* (*field)(controls::CSubDialog&), const QString& typed) {
+        controls::Modal::setDialogRunner([&](QDialog& d) {
             d.show();
-            skin::CClrEdit* edit = field(dialog);
+            controls::CClrEdit* edit = field(dialog);
             edit->selectAll();
             QTest::keyClicks(edit, typed);
             QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
             return d.result();
         });
-        return skin::Modal::exec(dialog);
+        return controls::Modal::exec(dialog);
     }
-    static skin::CClrEdit* delayField(skin::CSubDialog& d) {
+    static controls::CClrEdit* delayField(controls::CSubDialog& d) {
         return static_cast<CEditDelay&>(d).field();
     }
-    static skin::CClrEdit* nameField(skin::CSubDialog& d) {
-        return static_cast<skin::CRenameProfileDlg&>(d).nameField();
+    static controls::CClrEdit* nameField(controls::CSubDialog& d) {
+        return static_cast<dialogs::CRenameProfileDlg&>(d).nameField();
     }
 };
 
 // Each dialog says in one line what to do; the number dialog names its
 // limit, whichever it is given.
 TEST_F(MacroDialogsTest, EachDialogSaysWhatToDoAndTheNumberDialogItsLimit) {
-    auto lines = [](skin::CSubDialog& dialog) {
+    auto lines = [](controls::CSubDialog& dialog) {
         dialog.build();
         QStringList texts;
         for (QWidget* child : dialog.findChildren<QWidget*>()) {
-            if (const auto* label = dynamic_cast<skin::CStaticTrans*>(child)) {
+            if (const auto* label = dynamic_cast<controls::CStaticTrans*>(child)) {
                 texts << label->text();
             }
         }
         return texts;
     };
-    skin::CKeyExDlg key;
+    dialogs::CKeyExDlg key;
     EXPECT_TRUE(lines(key).contains(QStringLiteral("Press the key this button sends, then OK.")));
-    skin::CRenameProfileDlg rename;
+    dialogs::CRenameProfileDlg rename;
     EXPECT_TRUE(lines(rename).contains(QStringLiteral("Type the new name, then OK.")));
     for (int maximum : {CEditDelay::kDefaultMaximum, 120}) {
         SCOPED_TRACE(maximum);
@@ -383,7 +383,7 @@ TEST_F(MacroDialogsTest, NumberDialogShowsItsValueAndCancels) {
     CEditDelay dialog;
     dialog.SetValue(350);
     dialog.SetCaption(QStringLiteral("Step"));
-    skin::Modal::setDialogRunner([&](QDialog& d) {
+    controls::Modal::setDialogRunner([&](QDialog& d) {
         d.show();
         EXPECT_EQ(dialog.field()->text(), QStringLiteral("350"));
         EXPECT_EQ(dialog.focusWidget(), dialog.field()) << "the field has the focus";
@@ -396,7 +396,7 @@ TEST_F(MacroDialogsTest, NumberDialogShowsItsValueAndCancels) {
         QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
         return d.result();
     });
-    EXPECT_EQ(skin::Modal::exec(dialog), 2);
+    EXPECT_EQ(controls::Modal::exec(dialog), 2);
 }
 
 TEST_F(MacroDialogsTest, RenameDialogConfirmsWithEnterAndCancelsWithEscape) {
@@ -413,9 +413,9 @@ TEST_F(MacroDialogsTest, RenameDialogConfirmsWithEnterAndCancelsWithEscape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        skin::CRenameProfileDlg dialog;
+        dialogs::CRenameProfileDlg dialog;
         dialog.SetName(QStringLiteral("NEWMACRO1"));
-        skin::Modal::setDialogRunner([&](QDialog& d) {
+        controls::Modal::setDialogRunner([&](QDialog& d) {
             d.show();
             EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("NEWMACRO1"));
             QTest::keyClicks(dialog.nameField(), QStringLiteral("x"));
@@ -427,10 +427,10 @@ TEST_F(MacroDialogsTest, RenameDialogConfirmsWithEnterAndCancelsWithEscape) {
             EXPECT_FALSE(d.isVisible());
             return d.result();
         });
-        EXPECT_EQ(skin::Modal::exec(dialog), c.result);
+        EXPECT_EQ(controls::Modal::exec(dialog), c.result);
         EXPECT_EQ(dialog.Name(), QString::fromLatin1(c.kept));
     }
-    skin::CRenameProfileDlg dialog;
+    dialogs::CRenameProfileDlg dialog;
     dialog.SetName(QStringLiteral("NEWMACRO1"));
     EXPECT_EQ(run(dialog, nameField, QStringLiteral("Reload")), 1);
     EXPECT_EQ(dialog.Name(), QStringLiteral("Reload"));

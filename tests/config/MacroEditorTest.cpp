@@ -19,8 +19,8 @@ using common::MacroBlock;
 using common::MacroEvent;
 using common::MacroFile;
 using common::MacroList;
-using keys::MacroEditor;
-using keys::MacroItem;
+using macro::MacroEditor;
+using macro::MacroItem;
 
 namespace {
 

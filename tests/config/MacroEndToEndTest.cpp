@@ -12,9 +12,9 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/MacroPage.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
 #include "platform/MessageReceiver.h"
 #include "service/protocol/DeviceEncoding.h"
 
@@ -23,7 +23,7 @@
 #include <QTest>
 
 using namespace tx;
-namespace K = skin::layout::macro;
+namespace K = controls::layout::macro;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     test::clickControl(page.widgetFor(K::kRecord));
     for (auto [wait, flags] : {std::pair{0, 0}, std::pair{95, 128}}) {
         clock.advance(wait);
-        platform::postMessage(&*window, skin::msg::kHookKey, 0x41, flags);
+        platform::postMessage(&*window, controls::msg::kHookKey, 0x41, flags);
         QApplication::processEvents();
     }
     test::clickControl(page.widgetFor(K::kStop));
@@ -56,14 +56,14 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     // Assigned to a button: the selection dialog confirms the first macro.
     window->goToPage(config::kStartPage);
     test::clickControl(window->selector(config::kButtonPage));
-    skin::Modal::setDialogRunner([](QDialog& dialog) {
-        auto& select = static_cast<keys::CMacroSelDlg&>(dialog);
+    controls::Modal::setDialogRunner([](QDialog& dialog) {
+        auto& select = static_cast<macro::CMacroSelDlg&>(dialog);
         select.show();
         QTest::mouseClick(select.confirmButton(), Qt::LeftButton);
         return dialog.result();
     });
     ASSERT_TRUE(test::pickItem(*window, kRow, kMacroItem));
-    skin::Modal::setDialogRunner({});
+    controls::Modal::setDialogRunner({});
     EXPECT_EQ(window->settings().groups[window->settings().profile].buttons[kRow].code,
               common::kCodeMacro);
 

@@ -17,16 +17,16 @@
 #include "config/KeyboardHook.h"
 #include "config/MacroPage.h"
 #include "config/WindowKeyboardHook.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/CSubDialog.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/MacroEditor.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CSubDialog.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
 
@@ -49,17 +49,17 @@ using common::MacroFile;
 using common::MacroList;
 using config::CQuenzaDlg;
 using config::MacroPage;
-using skin::CBitmapBtn;
-using skin::Modal;
-namespace K = skin::layout::macro;
-namespace M = skin::msg;
+using controls::CBitmapBtn;
+using controls::Modal;
+namespace K = controls::layout::macro;
+namespace M = controls::msg;
 
 namespace {
 
 class MacroPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         macroFolder = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Macro/");
         settingsPath = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
         QDir().mkpath(macroFolder);
@@ -69,7 +69,7 @@ protected:
         Modal::setDialogRunner({});
         Modal::setBoxRunner({});
         Modal::setFileRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     void writeMacro(const QString& name, std::vector<MacroEvent> events, int loop = 0) {
         MacroBlock block{};
@@ -94,7 +94,7 @@ protected:
             QString::fromLatin1(msg::kServiceTitle), &serviceWindow);
         ASSERT_TRUE(service->listen());
     }
-    void click(const skin::layout::Control& control) {
+    void click(const controls::layout::Control& control) {
         QWidget* w = page->widgetFor(control);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible());
@@ -103,20 +103,20 @@ protected:
         QApplication::processEvents();
     }
     void clickItem(int index, Qt::MouseButton button = Qt::LeftButton) {
-        keys::CListBoxEx* list = page->eventList();
+        macro::CListBoxEx* list = page->eventList();
         const QPoint at = list->GetItemRect(index).center();
         QTest::mouseClick(list->viewport(), button, {}, list->viewport()->mapFrom(list, at));
         QApplication::processEvents();
     }
     void doubleClickItem(int index) {
-        keys::CListBoxEx* list = page->eventList();
+        macro::CListBoxEx* list = page->eventList();
         const QPoint at = list->viewport()->mapFrom(list, list->GetItemRect(index).center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
     // Picks an item of the open image menu by its command number.
     void pick(int id) {
-        skin::CBmpMenu* menu = window->openMenu();
+        controls::CBmpMenu* menu = window->openMenu();
         ASSERT_NE(menu, nullptr);
         for (size_t i = 0; i < menu->items().size(); ++i) {
             if (menu->items()[i].id == id) {
@@ -160,13 +160,16 @@ protected:
     // over the field's, then confirmed.
     static void typeAndConfirm(QDialog& dialog, const QString& text) {
         dialog.show();
-        auto* field = dialog.findChild<skin::CClrEdit*>();
+        auto* field = dialog.findChild<controls::CClrEdit*>();
         ASSERT_NE(field, nullptr);
         field->selectAll();
         QTest::keyClicks(field, text);
-        QTest::mouseClick(static_cast<skin::CSubDialog&>(dialog).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<controls::CSubDialog&>(dialog).confirmButton(),
+                          Qt::LeftButton);
     }
-    bool enabled(const skin::layout::Control& c) const { return page->widgetFor(c)->isEnabled(); }
+    bool enabled(const controls::layout::Control& c) const {
+        return page->widgetFor(c)->isEnabled();
+    }
     // Button b of profile p plays name (in the window's record and the file).
     void playOn(int p, int b, const QString& name) {
         common::ButtonAssignment& record = window->settings().groups[p].buttons[b];
@@ -211,9 +214,9 @@ TEST_F(MacroPageTest, ShowsTheFirstMacroWithItsNumbersAndLoop) {
     open();
     EXPECT_EQ(page->button(K::kNameBox)->GetText(), QStringLiteral("Tap"));
     EXPECT_EQ(listTexts(), (QStringList{"A", "120 MS", "A", "Move up : 10"}));
-    EXPECT_EQ(page->eventList()->GetKind(0), keys::CListBoxEx::kPressed);
-    EXPECT_EQ(page->eventList()->GetKind(2), keys::CListBoxEx::kReleased);
-    EXPECT_EQ(page->eventList()->GetKind(3), keys::CListBoxEx::kMovement);
+    EXPECT_EQ(page->eventList()->GetKind(0), macro::CListBoxEx::kPressed);
+    EXPECT_EQ(page->eventList()->GetKind(2), macro::CListBoxEx::kReleased);
+    EXPECT_EQ(page->eventList()->GetKind(3), macro::CListBoxEx::kMovement);
     EXPECT_EQ(page->eventList()->GetCurSel(), 3);
     EXPECT_EQ(page->countText(), QStringLiteral("4"));
     EXPECT_EQ(page->delayText(), QStringLiteral("120"));
@@ -287,7 +290,7 @@ TEST_F(MacroPageTest, ARecordingThatFillsTheMacroStopsAndSaysSo) {
     writeMacro("Rec", {MacroEvent::key(5, true)});
     open();
     QStringList boxes;
-    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+    controls::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
         boxes << text;
         return 1;
     });
@@ -297,14 +300,14 @@ TEST_F(MacroPageTest, ARecordingThatFillsTheMacroStopsAndSaysSo) {
         key(0, 0x41 + i % 20, 128);
     }
     key(0, 0x5A, 0);
-    skin::Modal::setBoxRunner({});
-    EXPECT_EQ(page->eventList()->GetCount(), keys::MacroEditor::kRecordLimit);
+    controls::Modal::setBoxRunner({});
+    EXPECT_EQ(page->eventList()->GetCount(), macro::MacroEditor::kRecordLimit);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0],
               QStringLiteral("Macro full: it holds 58 events, so the recording stopped."));
     EXPECT_TRUE(enabled(K::kRecord));
     EXPECT_FALSE(enabled(K::kStop));
-    EXPECT_EQ(fileCount("Rec"), keys::MacroEditor::kRecordLimit);
+    EXPECT_EQ(fileCount("Rec"), macro::MacroEditor::kRecordLimit);
 }
 
 // The selected event's text reads on the yellow highlight, with the focus
@@ -313,7 +316,7 @@ TEST_F(MacroPageTest, TheSelectedEventReadsOnTheHighlight) {
     writeMacro("Rec", {MacroEvent::key(0x1A, true), MacroEvent::key(0x1A, false)});
     open();
     clickItem(1);
-    keys::CListBoxEx* list = page->eventList();
+    macro::CListBoxEx* list = page->eventList();
     ASSERT_EQ(list->GetCurSel(), 1);
     for (bool focused : {true, false}) {
         SCOPED_TRACE(focused);
@@ -436,7 +439,7 @@ TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {
     click(K::kLoop);
     EXPECT_EQ(page->box(K::kLoopBox)->text(), QStringLiteral("1"));
     EXPECT_EQ(sent().size(), 1u) << "the loop setting reaches the buttons";
-    skin::CClrEdit* loopBox = page->box(K::kLoopBox);
+    controls::CClrEdit* loopBox = page->box(K::kLoopBox);
     loopBox->setFocus();
     loopBox->selectAll();
     QTest::keyClicks(loopBox, QStringLiteral("300"));

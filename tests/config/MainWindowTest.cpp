@@ -14,10 +14,10 @@
 #include "config/HelpLinks.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/StandardMessages.h"
 #include "platform/WindowEndpoint.h"
 #include "xml/LanguageStrings.h"
@@ -41,7 +41,7 @@ constexpr int kPages[] = {config::kButtonPage, config::kMacroPage, config::kLigh
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         config::HelpLinks::setUrlOpener([this](const QUrl& url) {
             opened.push_back(url);
             return true;
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     MouseSettings fileSettings() const {
         auto s = std::make_unique<MouseSettings>();
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
          web, "No web browser could open"},
     };
     QStringList boxes;
-    skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+    controls::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
         boxes << text;
         return 1;
     });
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
             }
         }
     }
-    skin::Modal::setBoxRunner({});
+    controls::Modal::setBoxRunner({});
     config::HelpLinks::setUrlOpener([](const QUrl&) { return true; });
 }
 
@@ -336,8 +336,8 @@ TEST_F(MainWindowTest, RefreshShowsProfileStageRateAndLighting) {
     s.groups[2].buttons[0].code = 64;  // CUT
     window->RefreshPages();
 
-    auto checked = [](QWidget* w) { return static_cast<skin::CBitmapBtn*>(w)->GetCheck(); };
-    auto caption = [](QWidget* w) { return static_cast<skin::CBitmapBtn*>(w)->GetText(); };
+    auto checked = [](QWidget* w) { return static_cast<controls::CBitmapBtn*>(w)->GetCheck(); };
+    auto caption = [](QWidget* w) { return static_cast<controls::CBitmapBtn*>(w)->GetText(); };
     auto* buttons = window->buttonPage();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(checked(buttons->profileButton(i)), i == 2);
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, RefreshShowsProfileStageRateAndLighting) {
     EXPECT_TRUE(checked(lighting->offButton()));
     EXPECT_FALSE(checked(lighting->onButton()));
     EXPECT_FALSE(checked(lighting->speedButton()));
-    EXPECT_EQ(static_cast<skin::CStaticTrans*>(lighting->percentLabel())->text(), "100");
+    EXPECT_EQ(static_cast<controls::CStaticTrans*>(lighting->percentLabel())->text(), "100");
     EXPECT_EQ(caption(lighting->modeButton()), text("LEDMODE3"));
     EXPECT_FALSE(text("LEDMODE3").isEmpty());
 

@@ -6,10 +6,10 @@
 
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CSubBmpMenu.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CSubBmpMenu.h"
+#include "config/controls/ControlMessages.h"
 #include "platform/MessageReceiver.h"
 
 #include <QApplication>
@@ -17,14 +17,14 @@
 
 namespace tx::test {
 
-inline skin::CBmpMenu* openRowMenu(config::CQuenzaDlg& window, int row) {
+inline controls::CBmpMenu* openRowMenu(config::CQuenzaDlg& window, int row) {
     QTest::mouseClick(window.buttonPage()->row(row), Qt::LeftButton);
     return window.openMenu();
 }
 
 // False when the menu or the item is missing.
 inline bool pickItem(config::CQuenzaDlg& window, int row, int index) {
-    skin::CBmpMenu* menu = openRowMenu(window, row);
+    controls::CBmpMenu* menu = openRowMenu(window, row);
     if (!menu || !menu->itemButton(index)) {
         return false;
     }
@@ -34,8 +34,8 @@ inline bool pickItem(config::CQuenzaDlg& window, int row, int index) {
 }
 
 inline bool pickSubItem(config::CQuenzaDlg& window, int row, int index, int sub) {
-    namespace M = skin::msg;
-    skin::CBmpMenu* menu = openRowMenu(window, row);
+    namespace M = controls::msg;
+    controls::CBmpMenu* menu = openRowMenu(window, row);
     if (!menu || !menu->itemButton(index)) {
         return false;
     }

@@ -5,13 +5,13 @@
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "config/AssignmentMenu.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CSubBmpMenu.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFiles.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinImage.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CSubBmpMenu.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinFiles.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinImage.h"
 #include "xml/LanguageStrings.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 #include <QWidget>
 
 using namespace tx;
-using skin::CBitmapBtn;
-using skin::CBmpMenu;
-namespace F = skin::files;
+using controls::CBitmapBtn;
+using controls::CBmpMenu;
+namespace F = controls::files;
 
 namespace {
 
@@ -48,22 +48,22 @@ int arrowLeft(const QImage& picture, int row) {
 class MenuTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         strings = test::binDir() + QStringLiteral("/Strings.xml");
-        skin::SkinGlobals::setInterfaceFontFace(text("MAIN", "FONT"));
+        controls::SkinGlobals::setInterfaceFontFace(text("MAIN", "FONT"));
         opener.resize(100, 100);
         opener.show();
     }
     void TearDown() override {
-        skin::SkinGlobals::setInterfaceFontFace(QString());
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setInterfaceFontFace(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     QString text(const char* section, const char* key) const {
         return xml::GetLanguageString(strings, QString::fromLatin1(section),
                                       QString::fromLatin1(key));
     }
     QString skinPath(const char* name) const {
-        return skin::SkinGlobals::SkinFolder() + QString::fromLatin1(name);
+        return controls::SkinGlobals::SkinFolder() + QString::fromLatin1(name);
     }
     std::unique_ptr<CBmpMenu> menu(const char* picture, const std::vector<const char*>& keys,
                                    int fontHeight) {
@@ -85,7 +85,7 @@ protected:
         const auto lines = button.captionLines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].text.toStdString(), button.GetText().toStdString());
-        const QFontMetrics metrics(skin::SkinGlobals::interfaceFont(button.fontSize()));
+        const QFontMetrics metrics(controls::SkinGlobals::interfaceFont(button.fontSize()));
         const int advance = metrics.horizontalAdvance(lines[0].text);
         const int right = lines[0].rect.left() + (lines[0].rect.width() + advance) / 2;
         EXPECT_LE(right, limit) << "text width " << advance;
@@ -101,7 +101,7 @@ TEST_F(MenuTextsTest, AssignmentMenuAndItsSubMenusReadWholeBesideTheirArrows) {
     for (int profile : {0, 1}) {
         auto m = config::AssignmentMenu::create(strings, profile, {200, 20});
         m->Create(&opener);
-        const QImage picture = skin::SkinImage::load(QString::fromLatin1(F::kAssignNormal));
+        const QImage picture = controls::SkinImage::load(QString::fromLatin1(F::kAssignNormal));
         for (int row = 0; row < static_cast<int>(m->items().size()); ++row) {
             const bool hasSub = m->items()[static_cast<size_t>(row)].hasSubMenu;
             const int arrow = arrowLeft(picture, row);
@@ -113,9 +113,9 @@ TEST_F(MenuTextsTest, AssignmentMenuAndItsSubMenusReadWholeBesideTheirArrows) {
             }
             CBitmapBtn* item = m->itemButton(row);
             const QPoint on = item->mapToGlobal(item->rect().center());
-            platform::sendMessage(m.get(), skin::msg::WM_MOUSEMOVE, 0,
-                                  skin::msg::makeLong(on.x(), on.y()));
-            const skin::CSubBmpMenu* sub = m->openSubMenu();
+            platform::sendMessage(m.get(), controls::msg::WM_MOUSEMOVE, 0,
+                                  controls::msg::makeLong(on.x(), on.y()));
+            const controls::CSubBmpMenu* sub = m->openSubMenu();
             ASSERT_NE(sub, nullptr);
             for (int s = 0; s < sub->itemCount(); ++s) {
                 expectWhole(*sub->itemButton(s), sub->width() - 3);

@@ -11,10 +11,10 @@
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/COwnColorSelect.h"
-#include "config/skin/CPngHSliderBar.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/COwnColorSelect.h"
+#include "config/controls/CPngHSliderBar.h"
 #include "platform/WindowLink.h"
 #include "service/protocol/DeviceEncoding.h"
 
@@ -86,7 +86,7 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
     auto* page = static_cast<config::PerformancePage*>(window->page(config::kPerformancePage));
     test::clickControl(page->stageButton(3));
     ASSERT_EQ(window->settings().pollingRate, 2) << "500 reports per second to begin with";
-    auto* thousand = static_cast<skin::CBitmapBtn*>(page->rateButton(3));
+    auto* thousand = static_cast<controls::CBitmapBtn*>(page->rateButton(3));
 
     test::ProgramRunner ctl(test::binDir() + QStringLiteral("/tx90r4ctl"),
                             {QStringLiteral("rate"), QStringLiteral("1000")});

@@ -14,13 +14,13 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/COwnColorSelect.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/COwnColorSelect.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 #include "xml/LanguageStrings.h"
 
@@ -32,7 +32,7 @@
 using namespace tx;
 using common::MouseSettings;
 using config::CQuenzaDlg;
-using skin::CBitmapBtn;
+using controls::CBitmapBtn;
 
 namespace {
 
@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& out, const Sent& s) {
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         window = std::make_unique<CQuenzaDlg>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     void startService() {
         service = std::make_unique<platform::WindowEndpoint>(
@@ -110,7 +110,7 @@ TEST_F(PagesTest, StageButtonAndDpiTrackClickSaveAndSendOnce) {
     EXPECT_TRUE(checked(performance->stageButton(2)));
 
     // One click on the track, one change.
-    skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+    controls::CPngHSliderBar& dpi = *performance->dpiSlider();
     click(&dpi, test::columnOf(dpi, 9));
     EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, 2, 0}}));
     EXPECT_EQ(file().dpiStages[2].level, 9);
@@ -126,7 +126,7 @@ TEST_F(PagesTest, AValueEqualToTheLastIsStoredAfterTheProgramMovedTheSlider) {
     startService();
     open(config::kPerformancePage);
     click(performance->stageButton(1));
-    skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+    controls::CPngHSliderBar& dpi = *performance->dpiSlider();
     click(&dpi, test::columnOf(dpi, 6));
     EXPECT_EQ(file().dpiStages[1].level, 6);
     // The mouse selects stage 4 (level 8); the user drags it to 6.
@@ -140,7 +140,7 @@ TEST_F(PagesTest, AValueEqualToTheLastIsStoredAfterTheProgramMovedTheSlider) {
 
     QTest::mouseClick(performance->backButton(), Qt::LeftButton);
     open(config::kLightingPage);
-    skin::CPngHSliderBar& level = *lighting->levelSlider();
+    controls::CPngHSliderBar& level = *lighting->levelSlider();
     click(&level, test::columnOf(level, 4));
     EXPECT_EQ(file().ledModes[0].level, 4);
     // Another program writes level 2; the mouse's report makes the page
@@ -188,7 +188,7 @@ TEST_F(PagesTest, TheDpiSliderEditsTheStageOfTheProfileShown) {
         EXPECT_EQ(file().dpi, c.stage);
         EXPECT_TRUE(checked(performance->stageButton(c.stage)));
         sent();
-        skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+        controls::CPngHSliderBar& dpi = *performance->dpiSlider();
         const int level = file().dpiStages[c.stage].level == 2 ? 3 : 2;
         click(&dpi, test::columnOf(dpi, level));
         EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiStageEntry, c.stage, 0}}));
@@ -202,7 +202,7 @@ TEST_F(PagesTest, DraggedDpiThumbReportsOnReleaseOnly) {
     open(config::kPerformancePage);
     click(performance->stageButton(4));
     sent();
-    skin::CPngHSlider& thumb = performance->dpiSlider()->thumb();
+    controls::CPngHSlider& thumb = performance->dpiSlider()->thumb();
     const int stage = 4;
     QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseMove(&thumb, QPoint(2 + 1000, 2));
@@ -246,13 +246,13 @@ TEST_F(PagesTest, ThePagesKeepAnotherProgramsChangeWhileSavingTheirOwn) {
     const Case cases[] = {
         {"DPI slider", config::kPerformancePage,
          [&] {
-             skin::CPngHSliderBar& dpi = *performance->dpiSlider();
+             controls::CPngHSliderBar& dpi = *performance->dpiSlider();
              click(&dpi, test::columnOf(dpi, 9));
          },
          [&](const MouseSettings& f) { return f.dpiStages[window->settings().dpi].level == 9; }},
         {"acceleration slider", config::kPerformancePage,
          [&] {
-             skin::CPngHSliderBar& slider = *performance->accelerationSlider();
+             controls::CPngHSliderBar& slider = *performance->accelerationSlider();
              click(&slider, test::columnOf(slider, 13));
          },
          [](const MouseSettings& f) { return f.acceleration == 13; }},
@@ -288,7 +288,7 @@ TEST_F(PagesTest, ThePagesKeepAnotherProgramsChangeWhileSavingTheirOwn) {
 TEST_F(PagesTest, AccelerationSliderSendsThePresetMessage) {
     startService();
     open(config::kPerformancePage);
-    skin::CPngHSliderBar& slider = *performance->accelerationSlider();
+    controls::CPngHSliderBar& slider = *performance->accelerationSlider();
     click(&slider, test::columnOf(slider, 13));
     EXPECT_EQ(file().acceleration, 13);
     EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiOrAcceleration, 0xFF, 0xFF}}));
@@ -330,16 +330,16 @@ TEST_F(PagesTest, LightingButtonsSlidersAndSpeedToggle) {
     EXPECT_EQ(sent(), (std::vector<Sent>{lightingSent, lightingSent}));
 
     auto percent = [this] {
-        return static_cast<skin::CStaticTrans*>(lighting->percentLabel())->text();
+        return static_cast<controls::CStaticTrans*>(lighting->percentLabel())->text();
     };
-    skin::CPngHSliderBar& level = *lighting->levelSlider();
+    controls::CPngHSliderBar& level = *lighting->levelSlider();
     click(&level, test::columnOf(level, 6));
     EXPECT_EQ(file().ledModes[0].level, 6);
     EXPECT_EQ(percent(), QStringLiteral("100"));
     click(&level, test::columnOf(level, 1));
     EXPECT_EQ(percent(), QStringLiteral("17")) << "the lowest level is lit";
     // The speed slider offers what the mouse keeps, up to 8.
-    skin::CPngHSliderBar& speed = *lighting->speedSlider();
+    controls::CPngHSliderBar& speed = *lighting->speedSlider();
     EXPECT_EQ(speed.maximum(), 8);
     click(&speed, speed.rect().topRight() + QPoint(-1, speed.height() / 2));
     EXPECT_EQ(file().ledModes[0].speed, 8);
@@ -350,7 +350,7 @@ TEST_F(PagesTest, ModeMenuPickStoresTheModeAndCaptionsTheButton) {
     startService();
     open(config::kLightingPage);
     click(lighting->modeButton());
-    skin::CBmpMenu* menu = window->openMenu();
+    controls::CBmpMenu* menu = window->openMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->items().size(), 4u);
     QTest::mouseClick(menu->itemButton(2), Qt::LeftButton);
@@ -367,7 +367,7 @@ TEST_F(PagesTest, ColourSelectorChangesAreStoredAndTheSelectorResetsOnShow) {
     startService();
     window->settings().ledColor = 0x102030;
     open(config::kLightingPage);
-    skin::COwnColorSelect& selector = *lighting->colourSelector();
+    controls::COwnColorSelect& selector = *lighting->colourSelector();
     EXPECT_EQ(selector.currentColour(), 0x102030u);
     EXPECT_EQ(selector.marker(), QPoint(190, 1));
     click(selector.stepArea(0));  // red up
@@ -394,7 +394,7 @@ TEST_F(PagesTest, ColourFieldsFollowTheStoredColour) {
     EXPECT_EQ(text(1), QStringLiteral("32"));
     EXPECT_EQ(text(2), QStringLiteral("16"));
     EXPECT_EQ(hex(), QStringLiteral("#302010"));
-    skin::CClrEdit* green = lighting->colourSelector()->field(1);
+    controls::CClrEdit* green = lighting->colourSelector()->field(1);
     green->setFocus();
     green->selectAll();
     QTest::keyClicks(green, QStringLiteral("255"));

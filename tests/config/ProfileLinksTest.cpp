@@ -13,10 +13,10 @@
 #include "config/OpenPrograms.h"
 #include "config/ProfileLinkMenu.h"
 #include "config/ProgramChooser.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +34,13 @@ namespace {
 class ProfileLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::Modal::setFileRunner([this](QWidget*, const skin::Modal::FileRequest& request) {
-            EXPECT_FALSE(request.save);
-            ++fileDialogs;
-            return chosenFile;
-        });
+        controls::SkinGlobals::setProgramFolder(test::binDir());
+        controls::Modal::setFileRunner(
+            [this](QWidget*, const controls::Modal::FileRequest& request) {
+                EXPECT_FALSE(request.save);
+                ++fileDialogs;
+                return chosenFile;
+            });
         config::OpenPrograms::setLister([] {
             return std::vector<config::OpenPrograms::Entry>{
                 {"GNU Image Manipulation Program", "/usr/bin/gimp"},
@@ -53,10 +54,10 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::Modal::setFileRunner({});
-        skin::Modal::setDialogRunner({});
+        controls::Modal::setFileRunner({});
+        controls::Modal::setDialogRunner({});
         config::OpenPrograms::setLister({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
 
     QWidget* profileButton(int p) const { return window->buttonPage()->profileButton(p); }
@@ -65,7 +66,7 @@ protected:
     // A right click on the profile's button, then a click on the item.
     void pick(int profile, int item) {
         QTest::mouseClick(profileButton(profile), Qt::RightButton);
-        skin::CBmpMenu* menu = window->openMenu();
+        controls::CBmpMenu* menu = window->openMenu();
         ASSERT_NE(menu, nullptr) << "no menu on the right click";
         ASSERT_NE(menu->itemButton(item), nullptr);
         QTest::mouseClick(menu->itemButton(item), Qt::LeftButton);
@@ -74,7 +75,7 @@ protected:
     // The list of open programs answered by clicking its row and OK (or
     // Cancel when row is negative).
     void answerChooser(int row) {
-        skin::Modal::setDialogRunner([row, this](QDialog& dialog) {
+        controls::Modal::setDialogRunner([row, this](QDialog& dialog) {
             auto& chooser = dynamic_cast<config::ProgramChooser&>(dialog);
             chooser.show();
             QListWidget* list = chooser.list();
@@ -161,7 +162,7 @@ TEST_F(ProfileLinksTest, CancelKeepsTheLinkAndUnlinkRemovesIt) {
     for (const Step& step : steps) {
         chosenFile = step.file;
         if (step.chooserRow == -2) {
-            skin::Modal::setDialogRunner([](QDialog& dialog) {
+            controls::Modal::setDialogRunner([](QDialog& dialog) {
                 dialog.show();
                 QTest::mouseClick(
                     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),

@@ -9,8 +9,8 @@
 #include "config/CQuenzaDlg.h"
 #include "config/PageIds.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/Modal.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/Modal.h"
 #include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,9 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     window->serviceSender().flush();
     ASSERT_EQ(test::byteAt(test::mouseMemory(), address::kReportRate), 7);
 
-    skin::Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
+    controls::Modal::setBoxRunner([](QWidget*, const QString&, const QString&) { return 1; });
     test::clickControl(window->resetButton());
-    skin::Modal::setBoxRunner({});
+    controls::Modal::setBoxRunner({});
     window->serviceSender().flush();
     memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);

@@ -12,9 +12,9 @@
 #include "common/WindowMessages.h"
 #include "config/ButtonPage.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 #include "xml/LanguageStrings.h"
 
@@ -53,15 +53,17 @@ std::unique_ptr<MouseSettings> loaded(const QString& path) {
 class ProfilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::Modal::setBoxRunner([this](QWidget*, const QString& text, const QString& caption) {
-            boxes.push_back(caption + QLatin1Char('|') + text);
-            return boxAnswer;
-        });
-        skin::Modal::setFileRunner([this](QWidget*, const skin::Modal::FileRequest& request) {
-            requests.push_back(request);
-            return chosenFile;
-        });
+        controls::SkinGlobals::setProgramFolder(test::binDir());
+        controls::Modal::setBoxRunner(
+            [this](QWidget*, const QString& text, const QString& caption) {
+                boxes.push_back(caption + QLatin1Char('|') + text);
+                return boxAnswer;
+            });
+        controls::Modal::setFileRunner(
+            [this](QWidget*, const controls::Modal::FileRequest& request) {
+                requests.push_back(request);
+                return chosenFile;
+            });
         window = std::make_unique<CQuenzaDlg>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -70,9 +72,9 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::Modal::setBoxRunner({});
-        skin::Modal::setFileRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::Modal::setBoxRunner({});
+        controls::Modal::setFileRunner({});
+        controls::SkinGlobals::setProgramFolder(QString());
     }
 
     MouseSettings& settings() { return window->settings(); }
@@ -83,7 +85,7 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton);
     }
     QString rowCaption(int row) {
-        return static_cast<skin::CBitmapBtn*>(window->buttonPage()->row(row))->GetText();
+        return static_cast<controls::CBitmapBtn*>(window->buttonPage()->row(row))->GetText();
     }
     // Values in every part of the record, so a lost one shows.
     void makeDistinct(MouseSettings& s) {
@@ -114,7 +116,7 @@ protected:
     platform::WindowEndpoint endpoint{QString::fromLatin1(msg::kServiceTitle), &service};
     std::vector<QString> boxes;
     int boxAnswer = 1;
-    std::vector<skin::Modal::FileRequest> requests;
+    std::vector<controls::Modal::FileRequest> requests;
     QString chosenFile;
 };
 
@@ -128,7 +130,7 @@ TEST_F(ProfilesTest, AProfileButtonSelectsShowsSavesAndSends) {
     EXPECT_EQ(loaded(settingsPath())->groups[2].buttons[1].code, common::kCodeButton4);
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
         EXPECT_EQ(
-            static_cast<skin::CBitmapBtn*>(window->buttonPage()->profileButton(p))->GetCheck(),
+            static_cast<controls::CBitmapBtn*>(window->buttonPage()->profileButton(p))->GetCheck(),
             p == 2);
     }
     EXPECT_EQ(rowCaption(1),
@@ -220,7 +222,8 @@ TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     // The imported file now names profile 1 as current.
     EXPECT_EQ(loaded(game)->profile, 0);
     EXPECT_EQ(service.of(msg::kSendAll).size(), 1u);
-    EXPECT_TRUE(static_cast<skin::CBitmapBtn*>(window->buttonPage()->profileButton(0))->GetCheck());
+    EXPECT_TRUE(
+        static_cast<controls::CBitmapBtn*>(window->buttonPage()->profileButton(0))->GetCheck());
 }
 
 TEST_F(ProfilesTest, ACancelledDialogChangesNothing) {

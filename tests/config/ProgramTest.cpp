@@ -14,13 +14,13 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LinkFooter.h"
 #include "config/ServiceSender.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CDPIShift.h"
-#include "config/skin/CGunfireDlg.h"
-#include "config/skin/CXShoot.h"
-#include "config/skin/Modal.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/Modal.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CDPIShift.h"
+#include "config/dialogs/CGunfireDlg.h"
+#include "config/dialogs/CXShoot.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageReceiver.h"
@@ -96,7 +96,7 @@ TEST(ConfigProgram, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
         test::TestFolders folders;
         ASSERT_TRUE(folders.refuseRuntime(c));
         QStringList boxes;
-        skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        controls::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
             boxes << text;
             return 1;
         });
@@ -104,7 +104,7 @@ TEST(ConfigProgram, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
         config::CQuenzaApp app;
         EXPECT_FALSE(app.InitInstance());
         const std::string stderrText = testing::internal::GetCapturedStderr();
-        skin::Modal::setBoxRunner({});
+        controls::Modal::setBoxRunner({});
 
         EXPECT_EQ(app.exitCode(), 1);
         ASSERT_EQ(boxes.size(), 1);
@@ -121,11 +121,11 @@ protected:
         userFile = folders.configHome() + QStringLiteral("/TX90R4/GamingMouse/Mouse.ini");
         suite = std::make_unique<test::MouseAndService>(folders);
         ASSERT_TRUE(suite->ready());
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
     }
     void TearDown() override {
-        skin::Modal::setDialogRunner({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::Modal::setDialogRunner({});
+        controls::SkinGlobals::setProgramFolder(QString());
     }
 
     test::TestFolders folders;
@@ -216,13 +216,13 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
     const int profile = window.settings().profile;
     // How each dialog is answered.
     std::function<void(QDialog&)> answer;
-    skin::Modal::setDialogRunner([&](QDialog& dialog) {
+    controls::Modal::setDialogRunner([&](QDialog& dialog) {
         dialog.show();
         answer(dialog);
         return dialog.result();
     });
     auto confirm = [](QDialog& d) {
-        QTest::mouseClick(static_cast<skin::CSubDialog&>(d).confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<controls::CSubDialog&>(d).confirmButton(), Qt::LeftButton);
     };
     struct Pick {
         const char* what;
@@ -245,7 +245,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          7,
          10,
          [&](QDialog& d) {
-             auto& g = static_cast<skin::CGunfireDlg&>(d);
+             auto& g = static_cast<dialogs::CGunfireDlg&>(d);
              QTest::mouseClick(g.continuousToggle(), Qt::LeftButton);  // three shots
              g.intervalField()->setText(QStringLiteral("50"));
              confirm(d);
@@ -256,7 +256,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          7,
          8,
          [&](QDialog& d) {
-             auto& x = static_cast<skin::CXShoot&>(d);
+             auto& x = static_cast<dialogs::CXShoot&>(d);
              QTest::mouseClick(x.sourceSelector(), Qt::LeftButton);
              QTest::mouseClick(x.valueMenu()->itemButton(1), Qt::LeftButton);  // "Right"
              QApplication::processEvents();
@@ -270,7 +270,7 @@ TEST_F(DeviceSuite, EveryKindOfAssignmentReachesTheVirtualMouse) {
          7,
          5,
          [&](QDialog& d) {
-             auto& s = static_cast<skin::CDPIShift&>(d);
+             auto& s = static_cast<dialogs::CDPIShift&>(d);
              QTest::mouseClick(s.valueButton(), Qt::LeftButton);
              QTest::mouseClick(s.valueMenu()->itemButton(2), Qt::LeftButton);  // "750"
              QApplication::processEvents();

@@ -3,15 +3,15 @@
 
 #include "MessageRecorder.h"
 #include "TestFolders.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CSkinDialog.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinFile.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinImage.h"
-#include "config/skin/SkinPicture.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/CSkinDialog.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinFile.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinImage.h"
+#include "config/controls/SkinPicture.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -22,8 +22,8 @@
 #include <QTest>
 
 using namespace tx;
-using skin::CBitmapBtn;
-namespace M = skin::msg;
+using controls::CBitmapBtn;
+namespace M = controls::msg;
 
 namespace {
 
@@ -154,17 +154,17 @@ TEST(CStaticTrans, ChangingTheTextTwiceLeavesNoTrace) {
         return parent;
     };
     std::unique_ptr<QWidget> changed(makeParent()), fresh(makeParent());
-    auto* label =
-        new skin::CStaticTrans(QStringLiteral("WWWWWWWW"), skin::CStaticTrans::kStyleCentreImage,
-                               QRect(10, 10, 180, 30), changed.get());
+    auto* label = new controls::CStaticTrans(QStringLiteral("WWWWWWWW"),
+                                             controls::CStaticTrans::kStyleCentreImage,
+                                             QRect(10, 10, 180, 30), changed.get());
     changed->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(changed.get()));
     label->setText(QStringLiteral("MMMM"));
     QApplication::processEvents();
     label->setText(QStringLiteral("i"));
     QApplication::processEvents();
-    new skin::CStaticTrans(QStringLiteral("i"), skin::CStaticTrans::kStyleCentreImage,
-                           QRect(10, 10, 180, 30), fresh.get());
+    new controls::CStaticTrans(QStringLiteral("i"), controls::CStaticTrans::kStyleCentreImage,
+                               QRect(10, 10, 180, 30), fresh.get());
     fresh->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
     EXPECT_EQ(changed->grab().toImage(), fresh->grab().toImage());
@@ -172,8 +172,8 @@ TEST(CStaticTrans, ChangingTheTextTwiceLeavesNoTrace) {
 
 TEST(CClrEdit, KeyReleasePostsTheVirtualKeyAndFieldId) {
     test::MessageRecorder parent;
-    skin::CClrEdit edit;
-    edit.Create(skin::CClrEdit::ES_NUMBER, QRect(0, 0, 60, 20), &parent, 20483);
+    controls::CClrEdit edit;
+    edit.Create(controls::CClrEdit::ES_NUMBER, QRect(0, 0, 60, 20), &parent, 20483);
     edit.LimitText(3);
     parent.show();
     QTest::keyClick(&edit, Qt::Key_Shift);
@@ -188,18 +188,18 @@ TEST(CClrEdit, KeyReleasePostsTheVirtualKeyAndFieldId) {
 
 TEST(SkinImage, CutOutsOutsideTheSourceAreEmpty) {
     const QImage source = solid(Qt::red, 100, 50);
-    EXPECT_EQ(skin::SkinImage::CropImage(source, 10, 10, 90, 40).size(), QSize(90, 40));
-    EXPECT_TRUE(skin::SkinImage::CropImage(source, 10, 10, 91, 40).isNull());
-    EXPECT_TRUE(skin::SkinImage::CropImage(source, -1, 0, 10, 10).isNull());
-    EXPECT_TRUE(skin::SkinImage::CropImage(QImage(), 0, 0, 1, 1).isNull());
+    EXPECT_EQ(controls::SkinImage::CropImage(source, 10, 10, 90, 40).size(), QSize(90, 40));
+    EXPECT_TRUE(controls::SkinImage::CropImage(source, 10, 10, 91, 40).isNull());
+    EXPECT_TRUE(controls::SkinImage::CropImage(source, -1, 0, 10, 10).isNull());
+    EXPECT_TRUE(controls::SkinImage::CropImage(QImage(), 0, 0, 1, 1).isNull());
     QImage picture = source;
-    EXPECT_EQ(skin::SkinImage::LoadPictureFile(QStringLiteral("/nonexistent.jpg"), picture),
+    EXPECT_EQ(controls::SkinImage::LoadPictureFile(QStringLiteral("/nonexistent.jpg"), picture),
               QSize(0, 0));
     EXPECT_TRUE(picture.isNull());
 }
 
 // A minimal skinned dialog over a skin folder of the test's own.
-class TinyDialog : public skin::CSkinDialog {
+class TinyDialog : public controls::CSkinDialog {
 public:
     explicit TinyDialog(const char* skinFile, bool passKeys = false, QWidget* owner = nullptr)
         : CSkinDialog(owner), skinFile_(skinFile) {
@@ -210,7 +210,7 @@ public:
 
 protected:
     void InitSkin() override {
-        const skin::SkinFile file(QString::fromLatin1(skinFile_));
+        const controls::SkinFile file(QString::fromLatin1(skinFile_));
         setFace(file.image("Main"), file.image("Over"));
         caption = file.caption(1);
     }
@@ -223,7 +223,7 @@ class SkinFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QDir(folders.scratch()).mkpath(QStringLiteral("skins"));
-        skin::SkinGlobals::setProgramFolder(folders.scratch());
+        controls::SkinGlobals::setProgramFolder(folders.scratch());
         solid(Qt::darkGray, 120, 80).save(folders.scratch() + "/skins/face.png");
         QFile ini(folders.scratch() + "/skins/skin_t.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -231,7 +231,7 @@ protected:
             "[Screen]\r\nMain=face.png\r\nOver=missing.png\r\n"
             "[BUTTONPOS]\r\n1=  Grüße aus Köln  \r\n");
     }
-    void TearDown() override { skin::SkinGlobals::setProgramFolder(QString()); }
+    void TearDown() override { controls::SkinGlobals::setProgramFolder(QString()); }
 
     test::TestFolders folders;
 };
@@ -247,22 +247,22 @@ TEST_F(SkinFileTest, FaceSizesTheWindowAndCaptionsKeepTheirLetters) {
 }
 
 TEST_F(SkinFileTest, PrefetchedImagesLoadOnceAndMissingOnesStayEmpty) {
-    skin::SkinImage::prefetch({QStringLiteral("face.png"), QStringLiteral("missing.png")});
-    const QImage face = skin::SkinImage::load(QStringLiteral("face.png"));
+    controls::SkinImage::prefetch({QStringLiteral("face.png"), QStringLiteral("missing.png")});
+    const QImage face = controls::SkinImage::load(QStringLiteral("face.png"));
     EXPECT_EQ(face.size(), QSize(120, 80));
-    EXPECT_EQ(face, skin::SkinImage::load(QStringLiteral("face.png")));  // decoded afresh
-    EXPECT_TRUE(skin::SkinImage::load(QStringLiteral("missing.png")).isNull());
+    EXPECT_EQ(face, controls::SkinImage::load(QStringLiteral("face.png")));  // decoded afresh
+    EXPECT_TRUE(controls::SkinImage::load(QStringLiteral("missing.png")).isNull());
 }
 
 // A skin picture is decoded when first asked for, once for all its copies
 // and cut-outs; cut-outs follow CropImage's rules, and a missing file or
 // name gives an empty picture.
 TEST_F(SkinFileTest, PicturesAreDecodedWhenFirstUsedAndOnceForAllCutOuts) {
-    const skin::SkinFile file(QStringLiteral("skins/skin_t.ini"));
-    const skin::SkinPicture face = file.picture("Main");
-    const skin::SkinPicture copy = face;
-    const skin::SkinPicture inside = face.cropped(20, 10, 100, 70);
-    const skin::SkinPicture outside = face.cropped(20, 10, 101, 70);
+    const controls::SkinFile file(QStringLiteral("skins/skin_t.ini"));
+    const controls::SkinPicture face = file.picture("Main");
+    const controls::SkinPicture copy = face;
+    const controls::SkinPicture inside = face.cropped(20, 10, 100, 70);
+    const controls::SkinPicture outside = face.cropped(20, 10, 101, 70);
     EXPECT_FALSE(face.isDecoded());
     EXPECT_EQ(inside.image().size(), QSize(100, 70));
     EXPECT_TRUE(face.isDecoded()) << "a cut-out decodes its source when it is cut";
@@ -273,11 +273,11 @@ TEST_F(SkinFileTest, PicturesAreDecodedWhenFirstUsedAndOnceForAllCutOuts) {
 
     struct Empty {
         const char* name;
-        skin::SkinPicture picture;
+        controls::SkinPicture picture;
     };
     for (const Empty& e :
          {Empty{"missing file", file.picture("Over")},
-          Empty{"no such key", file.picture("Nothing")}, Empty{"none", skin::SkinPicture()},
+          Empty{"no such key", file.picture("Nothing")}, Empty{"none", controls::SkinPicture()},
           Empty{"cut-out of a missing file", file.picture("Over").cropped(0, 0, 1, 1)}}) {
         EXPECT_TRUE(e.picture.image().isNull()) << e.name;
     }

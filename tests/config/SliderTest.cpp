@@ -4,17 +4,17 @@
 
 #include "MessageRecorder.h"
 #include "TestFolders.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/ControlMessages.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/ControlMessages.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QTest>
 
 using namespace tx;
-using skin::CPngHSlider;
-using skin::CPngHSliderBar;
-namespace M = skin::msg;
+using controls::CPngHSlider;
+using controls::CPngHSliderBar;
+namespace M = controls::msg;
 
 namespace {
 

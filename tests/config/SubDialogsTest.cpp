@@ -7,22 +7,22 @@
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CClrEdit.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/CStaticTrans.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CDPIShift.h"
+#include "config/dialogs/CGunfireDlg.h"
+#include "config/dialogs/CKeyExDlg.h"
+#include "config/dialogs/CXShoot.h"
+#include "config/keys/KeyTables.h"
 #include "config/macro/CListBoxEx.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
 #include "config/macro/CVelmorMacroDisplay.h"
-#include "config/macro/KeyTables.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CClrEdit.h"
-#include "config/skin/CDPIShift.h"
-#include "config/skin/CGunfireDlg.h"
-#include "config/skin/CKeyExDlg.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/CStaticTrans.h"
-#include "config/skin/CXShoot.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@
 
 using namespace tx;
 using common::ButtonAssignment;
-using skin::CSkinDialog;
+using controls::CSkinDialog;
 
 namespace {
 
@@ -46,12 +46,12 @@ constexpr uint32_t kNativeA = 30 + 8;
 class SubDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         settings = std::make_unique<common::MouseSettings>();
         settings->setDefaults();
         settings->profile = 2;
     }
-    void TearDown() override { skin::SkinGlobals::setProgramFolder(QString()); }
+    void TearDown() override { controls::SkinGlobals::setProgramFolder(QString()); }
 
     ButtonAssignment& record() { return settings->groups[2].buttons[kButton]; }
 
@@ -75,7 +75,7 @@ protected:
         key(target, QEvent::KeyRelease, qtKey, native, false, modifiers);
     }
     // Picks item `id` in an image menu the dialog opened.
-    static void pick(skin::CBmpMenu* menu, int index) {
+    static void pick(controls::CBmpMenu* menu, int index) {
         ASSERT_NE(menu, nullptr);
         click(menu->itemButton(index));
         QApplication::processEvents();
@@ -110,7 +110,7 @@ TEST_F(SubDialogsTest, KeyCaptureTellsSidesAndKeepsTheLastKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         record() = {};
-        skin::CKeyExDlg dialog;
+        dialogs::CKeyExDlg dialog;
         dialog.setButton(settings.get(), kButton);
         open(dialog);
         // Whatever has the focus, the dialog takes the key first.
@@ -134,7 +134,7 @@ TEST_F(SubDialogsTest, KeyCaptureLoadsTheStoredKeyAndIgnoresRepeats) {
     record().paramB = 1;
     record().keys[0] = 0x05;  // extra flags: shown as 10 ms
     record().setByte5(0x04);  // A
-    skin::CKeyExDlg dialog;
+    dialogs::CKeyExDlg dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     EXPECT_EQ(dialog.display()->text(), QStringLiteral("A(10ms) "));
@@ -144,7 +144,7 @@ TEST_F(SubDialogsTest, KeyCaptureLoadsTheStoredKeyAndIgnoresRepeats) {
     key(&dialog, QEvent::KeyPress, Qt::Key_C, 0, true);  // auto-repeat of another key
     EXPECT_EQ(dialog.display()->text(), QStringLiteral("B "));
     EXPECT_FALSE(dialog.display()->highlighted());
-    EXPECT_EQ(dialog.PushKey(skin::CBaseKeyPressDlg::kPressed, 0x44, 0), -1) << "one key held";
+    EXPECT_EQ(dialog.PushKey(dialogs::CBaseKeyPressDlg::kPressed, 0x44, 0), -1) << "one key held";
 
     // Cancelling leaves the record as it was.
     click(dialog.cancelButton());
@@ -159,7 +159,7 @@ TEST_F(SubDialogsTest, KeyCaptureAReleaseKeepsTheLoadedKey) {
     record().code = common::kCodeKey;
     record().paramB = 1;
     record().setByte5(0x04);  // A
-    skin::CKeyExDlg dialog;
+    dialogs::CKeyExDlg dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     key(&dialog, QEvent::KeyRelease, Qt::Key_Shift, kNativeRightShift);
@@ -174,7 +174,7 @@ TEST_F(SubDialogsTest, KeyCaptureWithoutAKey) {
     record().code = common::kCodeKey;
     record().paramB = 2;  // not one stored key
     record().setByte5(0x04);
-    skin::CKeyExDlg dialog;
+    dialogs::CKeyExDlg dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     EXPECT_EQ(dialog.display()->text(), QString());
@@ -188,7 +188,7 @@ TEST_F(SubDialogsTest, KeyCaptureWithoutAKey) {
 
 TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
     {
-        skin::CDPIShift dialog;
+        dialogs::CDPIShift dialog;
         open(dialog);
         // The value a confirmation stores is shown from the start.
         EXPECT_EQ(dialog.valueButton()->GetText(), QStringLiteral("250"));
@@ -196,11 +196,11 @@ TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
         EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
         EXPECT_EQ(dialog.Selection(), 1);
     }
-    skin::CDPIShift dialog;
+    dialogs::CDPIShift dialog;
     open(dialog);
     click(dialog.valueButton());
     // A pick the menu does not offer changes nothing.
-    platform::sendMessage(&dialog, skin::msg::kMenuPicked, 0, skin::msg::makeLong(0, 200));
+    platform::sendMessage(&dialog, controls::msg::kMenuPicked, 0, controls::msg::makeLong(0, 200));
     EXPECT_EQ(dialog.Selection(), 1);
     EXPECT_EQ(dialog.valueButton()->GetText(), QStringLiteral("250"));
     ASSERT_NE(dialog.valueMenu(), nullptr);
@@ -218,7 +218,7 @@ TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
     press(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), CSkinDialog::IDOK) << "Enter confirms";
     EXPECT_EQ(dialog.Selection(), 3);
-    skin::CDPIShift escaped;
+    dialogs::CDPIShift escaped;
     open(escaped);
     press(&escaped, Qt::Key_Escape);
     EXPECT_FALSE(escaped.isVisible());
@@ -230,7 +230,7 @@ TEST_F(SubDialogsTest, DpiShiftStartsAtOneAndTakesThePickedValue) {
 TEST_F(SubDialogsTest, MultiShotMouseSourceClearsTheKeyBytes) {
     record().code = common::kCodeKey;
     std::fill(std::begin(record().keys), std::end(record().keys), uint8_t(0x11));
-    skin::CXShoot dialog;
+    dialogs::CXShoot dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     EXPECT_EQ(dialog.countField()->text(), QString()) << "not multi-shot yet";
@@ -257,7 +257,7 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
     record().paramB = 20;
     record().setByte5(0x05);  // B
     {
-        skin::CXShoot dialog;
+        dialogs::CXShoot dialog;
         dialog.setButton(settings.get(), kButton);
         open(dialog);
         EXPECT_EQ(dialog.sourceField()->text(), QStringLiteral("B"));
@@ -276,8 +276,8 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
     }
     // From a mouse-button source, "Keyboard" with no key typed confirms
     // nothing: the dialog waits for the key it shows as missing.
-    record().setByte5(skin::CXShoot::kRightCode);
-    skin::CXShoot dialog;
+    record().setByte5(dialogs::CXShoot::kRightCode);
+    dialogs::CXShoot dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     click(dialog.sourceSelector());
@@ -285,7 +285,7 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
     EXPECT_EQ(dialog.sourceField()->text(), QString());
     click(dialog.confirmButton());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(record().byte5(), skin::CXShoot::kRightCode);
+    EXPECT_EQ(record().byte5(), dialogs::CXShoot::kRightCode);
     QTest::keyClicks(dialog.sourceField(), "a");
     click(dialog.confirmButton());
     EXPECT_EQ(dialog.result(), CSkinDialog::IDOK);
@@ -297,7 +297,7 @@ TEST_F(SubDialogsTest, MultiShotKeyboardSource) {
 TEST_F(SubDialogsTest, RapidFireDefaultsToggleAndFieldChecks) {
     record().code = common::kCodeKey;
     record().setByte5(0x77);
-    skin::CGunfireDlg dialog;
+    dialogs::CGunfireDlg dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     EXPECT_EQ(dialog.rate(), 30);
@@ -317,7 +317,7 @@ TEST_F(SubDialogsTest, RapidFireDefaultsToggleAndFieldChecks) {
         EXPECT_EQ(dialog.countField()->text(), QString::fromLatin1(shown)) << typed;
     }
     // A click on the slider's track at 120 reports it to the dialog.
-    skin::CPngHSliderBar* slider = dialog.rateSlider();
+    controls::CPngHSliderBar* slider = dialog.rateSlider();
     EXPECT_EQ(slider->thumb().value(), 30);
     int x = 0;
     while (x < slider->width() && slider->valueAtClick(slider->x() + x) < 120) {
@@ -346,7 +346,7 @@ TEST_F(SubDialogsTest, RapidFireEnterAndEscape) {
     record().paramB = 40;
     record().setByte5(90);
     {
-        skin::CGunfireDlg dialog;
+        dialogs::CGunfireDlg dialog;
         dialog.setButton(settings.get(), kButton);
         open(dialog);
         EXPECT_EQ(dialog.countField()->text(), QStringLiteral("7"));
@@ -365,7 +365,7 @@ TEST_F(SubDialogsTest, RapidFireEnterAndEscape) {
         record().paramA = 1;
         record().paramB = 1;
         record().setByte5(0x04);
-        skin::CGunfireDlg dialog;
+        dialogs::CGunfireDlg dialog;
         dialog.setButton(settings.get(), kButton);
         open(dialog);
         QTest::keyClick(&dialog, Qt::Key_Enter);
@@ -374,7 +374,7 @@ TEST_F(SubDialogsTest, RapidFireEnterAndEscape) {
         EXPECT_EQ(record().paramA, 0);
         EXPECT_EQ(record().paramB, 10);
     }
-    skin::CGunfireDlg dialog;
+    dialogs::CGunfireDlg dialog;
     dialog.setButton(settings.get(), kButton);
     open(dialog);
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -387,12 +387,12 @@ TEST_F(SubDialogsTest, RapidFireEnterAndEscape) {
 // the name box wherever the owner is; the keys work the list while it is
 // open and Escape closes it without a choice.
 TEST_F(SubDialogsTest, MacroSelectionListOpensUnderItsBoxAndTakesKeys) {
-    namespace L = skin::layout;
+    namespace L = controls::layout;
     QWidget owner;
     owner.setGeometry(100, 80, 600, 450);
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    keys::CMacroSelDlg dialog(
+    macro::CMacroSelDlg dialog(
         {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, &owner);
     open(dialog);
     EXPECT_EQ(dialog.geometry().center(), owner.geometry().center());
@@ -400,7 +400,7 @@ TEST_F(SubDialogsTest, MacroSelectionListOpensUnderItsBoxAndTakesKeys) {
     ASSERT_NE(dialog.nameMenu(), nullptr);
     const QPoint underBox(L::macrosel::kNameBox.rect.left, L::macrosel::kNameBox.rect.bottom);
     EXPECT_EQ(dialog.nameMenu()->geometry().topLeft(), dialog.geometry().topLeft() + underBox);
-    EXPECT_EQ(dialog.nameMenu()->height(), 3 * keys::CListBoxEx::kDefaultItemHeight);
+    EXPECT_EQ(dialog.nameMenu()->height(), 3 * macro::CListBoxEx::kDefaultItemHeight);
 
     QWidget* focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
     QTest::keyClick(focused, Qt::Key_Down);
@@ -428,7 +428,7 @@ TEST_F(SubDialogsTest, MacroSelectionListOpensUnderItsBoxAndTakesKeys) {
 
 TEST_F(SubDialogsTest, MacroSelectionChoosesNameAndMode) {
     {
-        keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
+        macro::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
         open(dialog);
         EXPECT_TRUE(dialog.modeButton(0)->GetCheck());
         // OK without a choice takes the first macro: the box shows it.
@@ -438,7 +438,7 @@ TEST_F(SubDialogsTest, MacroSelectionChoosesNameAndMode) {
         EXPECT_EQ(dialog.ChosenIndex(), 0);
         EXPECT_EQ(dialog.RunMode(), 0);
     }
-    keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
+    macro::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
     open(dialog);
     click(dialog.nameBox());
     ASSERT_NE(dialog.nameMenu(), nullptr);

@@ -6,8 +6,8 @@
 #include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CPngHSliderBar.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CPngHSliderBar.h"
+#include "config/controls/SkinGlobals.h"
 #include "platform/WindowEndpoint.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ void clickControl(QWidget* widget, QPoint at) {
     QCoreApplication::processEvents();
 }
 
-QPoint columnOf(const skin::CPngHSliderBar& slider, int value) {
+QPoint columnOf(const controls::CPngHSliderBar& slider, int value) {
     for (int x = 0; x < slider.width(); ++x) {
         if (slider.valueAtClick(slider.x() + x) == value) {
             return QPoint(x, slider.height() / 2);
@@ -81,14 +81,14 @@ qint64 MouseAndService::servicePid() const {
 }
 
 PageWindow::PageWindow() {
-    skin::SkinGlobals::setProgramFolder(binDir());
+    controls::SkinGlobals::setProgramFolder(binDir());
     window_ = std::make_unique<config::CQuenzaDlg>();
     window_->show();
 }
 
 PageWindow::~PageWindow() {
     window_.reset();
-    skin::SkinGlobals::setProgramFolder(QString());
+    controls::SkinGlobals::setProgramFolder(QString());
 }
 
 }  // namespace tx::test

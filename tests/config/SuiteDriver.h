@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace tx::skin {
+namespace tx::controls {
 class CPngHSliderBar;
 }
 namespace tx::config {
@@ -30,7 +30,7 @@ class TestFolders;
 // a slider's report has travelled thumb -> track -> window.
 void clickControl(QWidget* widget, QPoint at = {});
 // A point of the track where a click selects the value (null if none).
-QPoint columnOf(const skin::CPngHSliderBar& slider, int value);
+QPoint columnOf(const controls::CPngHSliderBar& slider, int value);
 
 // The memory of the running virtual mouse (its "dump" command); empty on
 // failure.

@@ -11,10 +11,10 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PageIds.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/controls/SkinLayout.h"
 #include "config/macro/CMacroNameMenu.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/SkinGlobals.h"
-#include "config/skin/SkinLayout.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -24,7 +24,7 @@
 
 using namespace tx;
 using config::CQuenzaDlg;
-namespace L = skin::layout;
+namespace L = controls::layout;
 
 namespace {
 
@@ -35,14 +35,14 @@ protected:
             GTEST_SKIP() << "no Wayland compositor";
         }
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
-        skin::SkinGlobals::setProgramFolder(test::binDir());
+        controls::SkinGlobals::setProgramFolder(test::binDir());
         window = std::make_unique<CQuenzaDlg>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override {
         window.reset();
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     // Where a popup lies relative to the window's top-left corner, as the
     // compositor is asked to place it.
@@ -60,7 +60,7 @@ protected:
 TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
     QTest::mouseClick(window->selector(config::kButtonPage), Qt::LeftButton);
     const int row = 2;
-    skin::CBmpMenu* menu = test::openRowMenu(*window, row);
+    controls::CBmpMenu* menu = test::openRowMenu(*window, row);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     ASSERT_NE(menu->windowHandle(), nullptr);
@@ -77,8 +77,9 @@ TEST_F(WaylandWindowTest, AssignmentMenuAndSubMenuOpenBesideTheirOwners) {
     ASSERT_LT(item, static_cast<int>(menu->items().size()));
     QWidget* button = menu->itemButton(item);
     const QPoint at = button->mapToGlobal(button->rect().center());
-    platform::sendMessage(menu, skin::msg::WM_MOUSEMOVE, 0, skin::msg::makeLong(at.x(), at.y()));
-    skin::CSubBmpMenu* sub = menu->openSubMenu();
+    platform::sendMessage(menu, controls::msg::WM_MOUSEMOVE, 0,
+                          controls::msg::makeLong(at.x(), at.y()));
+    controls::CSubBmpMenu* sub = menu->openSubMenu();
     ASSERT_NE(sub, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
     EXPECT_EQ(sub->windowHandle()->transientParent(), menu->windowHandle());
@@ -90,7 +91,7 @@ TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
     QTest::mouseClick(window->selector(config::kLightingPage), Qt::LeftButton);
     auto* lighting = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
     QTest::mouseClick(lighting->modeButton(), Qt::LeftButton);
-    skin::CBmpMenu* menu = window->openMenu();
+    controls::CBmpMenu* menu = window->openMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_EQ(menu->windowHandle()->transientParent(), window->windowHandle());
@@ -98,11 +99,11 @@ TEST_F(WaylandWindowTest, ModeMenuOpensUnderItsButton) {
 }
 
 TEST_F(WaylandWindowTest, MacroNameMenuOpensUnderTheNameBox) {
-    keys::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
+    macro::CMacroSelDlg dialog({QStringLiteral("one"), QStringLiteral("two")});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(dialog.nameBox(), Qt::LeftButton);
-    keys::CMacroNameMenu* menu = dialog.nameMenu();
+    macro::CMacroNameMenu* menu = dialog.nameMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_EQ(menu->windowHandle()->transientParent(), dialog.windowHandle());

@@ -6,8 +6,8 @@
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "config/CQuenzaDlg.h"
-#include "config/skin/CSkinDialog.h"
-#include "config/skin/SkinGlobals.h"
+#include "config/controls/CSkinDialog.h"
+#include "config/controls/SkinGlobals.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -35,13 +35,13 @@ struct DragCase {
 class WindowDragTest : public ::testing::TestWithParam<DragCase> {
 protected:
     void SetUp() override {
-        skin::SkinGlobals::setProgramFolder(test::binDir());
-        skin::CSkinDialog::setSystemMove({[this](QWindow&, const QPoint& pressedAt) {
-                                              pressedAtSeen = pressedAt;
-                                              ++starts;
-                                              return GetParam().systemMoveWorks;
-                                          },
-                                          [this](QWindow&) { ++cancels; }});
+        controls::SkinGlobals::setProgramFolder(test::binDir());
+        controls::CSkinDialog::setSystemMove({[this](QWindow&, const QPoint& pressedAt) {
+                                                  pressedAtSeen = pressedAt;
+                                                  ++starts;
+                                                  return GetParam().systemMoveWorks;
+                                              },
+                                              [this](QWindow&) { ++cancels; }});
         window = std::make_unique<config::CQuenzaDlg>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -49,8 +49,8 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        skin::CSkinDialog::setSystemMove({});
-        skin::SkinGlobals::setProgramFolder(QString());
+        controls::CSkinDialog::setSystemMove({});
+        controls::SkinGlobals::setProgramFolder(QString());
     }
     void send(Step step, QPoint offset) {
         const QPoint local = kFace + offset;

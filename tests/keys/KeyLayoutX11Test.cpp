@@ -1,6 +1,6 @@
 // Short names take the character from the X11 keyboard map when a display
 // is there, and see a map changed meanwhile.
-#include "config/macro/KeyTables.h"
+#include "config/keys/KeyTables.h"
 
 #include <gtest/gtest.h>
 

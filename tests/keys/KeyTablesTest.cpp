@@ -1,7 +1,7 @@
 // The key tables: usages, long names (with the mouse buttons from the
 // language file) and short names with the US layout fallback.
-#include "config/macro/KeyEvents.h"
-#include "config/macro/KeyTables.h"
+#include "config/keys/KeyEvents.h"
+#include "config/keys/KeyTables.h"
 
 #include "TestFolders.h"
 

@@ -1,7 +1,7 @@
 // The companion's start when the runtime folder is refused: it says why on
 // stderr and in a message box and ends with status 1; a second companion
 // still ends quietly.
-#include "config/skin/Modal.h"
+#include "config/controls/Modal.h"
 #include "tray/CVelmortraApp.h"
 
 #include "TestFolders.h"
@@ -17,7 +17,7 @@ TEST(TrayStart, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
         test::TestFolders folders;
         ASSERT_TRUE(folders.refuseRuntime(c));
         QStringList boxes;
-        skin::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
+        controls::Modal::setBoxRunner([&](QWidget*, const QString& text, const QString&) {
             boxes << text;
             return 1;
         });
@@ -27,7 +27,7 @@ TEST(TrayStart, RefusedRuntimeFolderIsSaidAndEndsWithStatusOne) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(app.reportRefusal(), 1);
         const std::string stderrText = testing::internal::GetCapturedStderr();
-        skin::Modal::setBoxRunner({});
+        controls::Modal::setBoxRunner({});
 
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(QLatin1String(c.reason))) << boxes[0].toStdString();

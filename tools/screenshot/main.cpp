@@ -8,18 +8,18 @@
 #include "common/MacroList.h"
 #include "config/AssignmentMenu.h"
 #include "config/CQuenzaDlg.h"
+#include "config/controls/CBitmapBtn.h"
+#include "config/controls/CBmpMenu.h"
+#include "config/controls/CSubBmpMenu.h"
+#include "config/controls/ControlMessages.h"
+#include "config/controls/SkinGlobals.h"
+#include "config/dialogs/CDPIShift.h"
+#include "config/dialogs/CGunfireDlg.h"
+#include "config/dialogs/CKeyExDlg.h"
+#include "config/dialogs/CRenameProfileDlg.h"
+#include "config/dialogs/CXShoot.h"
 #include "config/macro/CEditDelay.h"
 #include "config/macro/CMacroSelDlg.h"
-#include "config/skin/CBitmapBtn.h"
-#include "config/skin/CBmpMenu.h"
-#include "config/skin/CDPIShift.h"
-#include "config/skin/CGunfireDlg.h"
-#include "config/skin/CKeyExDlg.h"
-#include "config/skin/CRenameProfileDlg.h"
-#include "config/skin/CSubBmpMenu.h"
-#include "config/skin/CXShoot.h"
-#include "config/skin/ControlMessages.h"
-#include "config/skin/SkinGlobals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,14 +45,14 @@ bool saveGrab(QWidget& widget, const QDir& out, const QString& name) {
 // The assignment menu of the button page with its "ADVANCEDCOMMAND"
 // sub-menu open, side by side in one picture.
 bool saveAssignmentMenu(tx::config::CQuenzaDlg& window, const QDir& out) {
-    using tx::skin::CBmpMenu;
+    using tx::controls::CBmpMenu;
     const std::unique_ptr<CBmpMenu> menu =
         tx::config::AssignmentMenu::create(window.LanguageFilePath(), 0, {40, 40});
     menu->Create(&window);
     QApplication::processEvents();
     const QPoint row = menu->itemButton(7)->mapToGlobal(menu->itemButton(7)->rect().center());
-    tx::platform::sendMessage(menu.get(), tx::skin::msg::WM_MOUSEMOVE, 0,
-                              tx::skin::msg::makeLong(row.x(), row.y()));
+    tx::platform::sendMessage(menu.get(), tx::controls::msg::WM_MOUSEMOVE, 0,
+                              tx::controls::msg::makeLong(row.x(), row.y()));
     // Grabbed at once: pointer moves still queued would close the sub-menu->
     QWidget* sub = menu->openSubMenu();
     if (!sub) {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     const QString programFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    tx::skin::SkinGlobals::setProgramFolder(programFolder);
+    tx::controls::SkinGlobals::setProgramFolder(programFolder);
     // The user's settings as the service makes them on its first start.
     const QString userFolder = config.path() + QStringLiteral("/TX90R4/GamingMouse");
     QDir().mkpath(userFolder);
@@ -140,16 +140,16 @@ int main(int argc, char** argv) {
     record.paramB = 1;
     record.setByte5(0x04);
     {
-        tx::skin::CKeyExDlg dialog(&window);
+        tx::dialogs::CKeyExDlg dialog(&window);
         dialog.setButton(&settings, 3);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-key-capture")) && ok;
     }
     {
-        tx::skin::CDPIShift dialog(&window);
+        tx::dialogs::CDPIShift dialog(&window);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-dpi-shift")) && ok;
     }
     {
-        tx::skin::CGunfireDlg dialog(&window);
+        tx::dialogs::CGunfireDlg dialog(&window);
         dialog.setButton(&settings, 3);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-rapid-fire")) && ok;
     }
@@ -158,22 +158,23 @@ int main(int argc, char** argv) {
     record.paramB = 50;
     record.setByte5(0x82);
     {
-        tx::skin::CXShoot dialog(&window);
+        tx::dialogs::CXShoot dialog(&window);
         dialog.setButton(&settings, 3);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-multi-shot")) && ok;
     }
     {
-        tx::keys::CMacroSelDlg dialog({QStringLiteral("Burst"), QStringLiteral("Reload")}, &window);
+        tx::macro::CMacroSelDlg dialog({QStringLiteral("Burst"), QStringLiteral("Reload")},
+                                       &window);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-macro-selection")) && ok;
     }
     // The dialogs of the macro editor: a delay being edited, a macro renamed.
     {
-        tx::keys::CEditDelay dialog(&window);
+        tx::macro::CEditDelay dialog(&window);
         dialog.SetValue(100);
         ok = saveGrab(dialog, out, QStringLiteral("dialog-delay")) && ok;
     }
     {
-        tx::skin::CRenameProfileDlg dialog(&window);
+        tx::dialogs::CRenameProfileDlg dialog(&window);
         dialog.SetName(QStringLiteral("Reload"));
         ok = saveGrab(dialog, out, QStringLiteral("dialog-rename")) && ok;
     }

@@ -2,8 +2,8 @@
 
 #include "MouseDrawing.h"
 #include "SkinPainter.h"
-#include "config/skin/HueTable.h"
-#include "config/skin/SkinFiles.h"
+#include "config/controls/HueTable.h"
+#include "config/controls/SkinFiles.h"
 
 #include <QConicalGradient>
 #include <QFile>
@@ -14,8 +14,8 @@
 
 namespace tx::skingen {
 
-namespace L = skin::layout;
-namespace F = skin::files;
+namespace L = controls::layout;
+namespace F = controls::files;
 using L::Control;
 using L::Kind;
 
@@ -659,7 +659,7 @@ bool SkinGenerator::fixedImages() {
     QImage strip(12, 192, QImage::Format_RGB32);
     for (int y = 0; y < strip.height(); ++y) {
         // Picture row y lies on selector row y + 1 (drawn at top 1).
-        const uint32_t bgr = skin::hueAt(y + 1);
+        const uint32_t bgr = controls::hueAt(y + 1);
         const QRgb rgb = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
         for (int x = 0; x < strip.width(); ++x) {
             strip.setPixel(x, y, rgb);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/skin/SkinLayout.h"
+#include "config/controls/SkinLayout.h"
 
 #include <QDir>
 #include <QImage>
@@ -48,14 +48,15 @@ private:
 
     QImage mainFace(Look look, int page);
     QImage dialogFace(Look look, const QString& title, bool closeButton = true);
-    void controls(class SkinPainter& skin, std::span<const skin::layout::Control> list, Look look);
-    void control(class SkinPainter& skin, const skin::layout::Control& c, Look look);
+    void controls(class SkinPainter& skin, std::span<const controls::layout::Control> list,
+                  Look look);
+    void control(class SkinPainter& skin, const controls::layout::Control& c, Look look);
     QImage menuPicture(int width, int rows, Look look, std::vector<int> subMenuRows = {});
 
     bool save(const QImage& image, const QString& relativePath, const char* format = "PNG");
     bool writeSkin(const QString& relativePath, const std::vector<ScreenKey>& screen,
                    const Captions& captions);
-    static void addCaptions(Captions& out, std::span<const skin::layout::Control> list);
+    static void addCaptions(Captions& out, std::span<const controls::layout::Control> list);
 
     QDir folder_;
     QString error_;

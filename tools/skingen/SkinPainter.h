@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/skin/SkinLayout.h"
+#include "config/controls/SkinLayout.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 namespace tx::skingen {
 
-using skin::layout::Rect;
+using controls::layout::Rect;
 
 // The product's one dark theme: a QPainter on a face image with the
 // primitives every window is drawn from (plates under controls, panels that
