@@ -10,7 +10,7 @@
 #include "service/CVelmorhidDlg.h"
 #include "service/host/HostActions.h"
 #include "service/link/HidapiLink.h"
-#include "service/link/double/HidapiDouble.h"
+#include "tests/support/hidapi/HidapiDouble.h"
 
 #include <hidapi/hidapi.h>
 

@@ -37,7 +37,7 @@ BusFocusWatcher::~BusFocusWatcher() {
 }
 
 bool BusFocusWatcher::start(Callback callback) {
-    callback_ = std::move(callback);
+    changes_.setCallback(std::move(callback));
     receiver_ = std::make_unique<FocusCallReceiver>(
         [this](const QDBusMessage& call) { handle(call); }, introspection());
     registered_ =
@@ -71,23 +71,12 @@ void BusFocusWatcher::handle(const QDBusMessage& call) {
         return;
     }
     bus_.send(call.createReply());
-    report(*program);
+    changes_.report(*program);
 }
 
 bool BusFocusWatcher::fromShell(const QDBusMessage& call) {
     const QDBusReply<QString> owner = bus_.interface()->serviceOwner(shellName_);
     return owner.isValid() && !call.service().isEmpty() && owner.value() == call.service();
-}
-
-void BusFocusWatcher::report(const common::FocusedProgram& program) {
-    if (hasLast_ && program == last_) {
-        return;
-    }
-    hasLast_ = true;
-    last_ = program;
-    if (callback_) {
-        callback_(program);
-    }
 }
 
 void BusFocusWatcher::advise(const QString& text) {

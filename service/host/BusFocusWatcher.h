@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/host/FocusChanges.h"
 #include "service/host/FocusWatcher.h"
 
 #include <QDBusConnection>
@@ -49,18 +50,15 @@ protected:
 
 private:
     bool fromShell(const QDBusMessage& call);
-    void report(const common::FocusedProgram& program);
 
     QDBusConnection bus_;
     QString shellName_;
     std::unique_ptr<FocusCallReceiver> receiver_;
     bool registered_ = false;
     bool named_ = false;
-    Callback callback_;
+    FocusChanges changes_;
     Advice advice_;
     bool advised_ = false;
-    bool hasLast_ = false;
-    common::FocusedProgram last_;
     QObject pending_;
 };
 

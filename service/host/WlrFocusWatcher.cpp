@@ -163,7 +163,7 @@ void WlrFocusWatcher::managerFinished() {
 }
 
 bool WlrFocusWatcher::start(Callback callback) {
-    callback_ = std::move(callback);
+    changes_.setCallback(std::move(callback));
     notifier_ =
         std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { dispatch(); });
@@ -204,14 +204,7 @@ void WlrFocusWatcher::report() {
     if (const Toplevel* active = active_ ? toplevel(active_) : nullptr) {
         program.appId = active->appId;
     }
-    if (hasLast_ && program == last_) {
-        return;
-    }
-    hasLast_ = true;
-    last_ = program;
-    if (callback_) {
-        callback_(program);
-    }
+    changes_.report(program);
 }
 
 }  // namespace tx::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/host/FocusChanges.h"
 #include "service/host/FocusWatcher.h"
 
 #include <map>
@@ -63,9 +64,7 @@ private:
     // The window activated last, when it still is.
     zwlr_foreign_toplevel_handle_v1* active_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
-    Callback callback_;
-    bool hasLast_ = false;
-    common::FocusedProgram last_;
+    FocusChanges changes_;
 };
 
 }  // namespace tx::service

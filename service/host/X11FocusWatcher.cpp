@@ -58,7 +58,7 @@ QString X11FocusWatcher::name() const {
 }
 
 bool X11FocusWatcher::start(Callback callback) {
-    callback_ = std::move(callback);
+    changes_.setCallback(std::move(callback));
     Display* d = connection_->get();
     XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
     XFlush(d);
@@ -118,14 +118,7 @@ common::FocusedProgram X11FocusWatcher::activeProgram() {
 
 void X11FocusWatcher::report() {
     const common::FocusedProgram program = activeProgram();
-    if (hasLast_ && program == last_) {
-        return;
-    }
-    hasLast_ = true;
-    last_ = program;
-    if (callback_) {
-        callback_(program);
-    }
+    changes_.report(program);
 }
 
 }  // namespace tx::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/host/FocusChanges.h"
 #include "service/host/FocusWatcher.h"
 
 #include <memory>
@@ -38,9 +39,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     unsigned long activeAtom_ = 0;
     unsigned long pidAtom_ = 0;
-    Callback callback_;
-    bool hasLast_ = false;
-    common::FocusedProgram last_;
+    FocusChanges changes_;
 };
 
 }  // namespace tx::service

@@ -82,12 +82,12 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
 
     // Key A pressed, 90 ms, released, 10 ms, ten steps down, 10 ms.
     const QByteArray expected = QByteArray::fromHex("840400 060900 040400 060100 02000A 060100");
-    const int slot = service::address::kMacroSlots + service::address::kMacroSlotSize * number;
+    const int slot = 1144 + 200 * number;  // slots of 200 bytes from 1144
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return test::mouseMemory().mid(slot, expected.size()) == expected; }, kWait))
         << test::mouseMemory().mid(slot, expected.size()).toHex().toStdString();
     const QByteArray rest = test::mouseMemory().mid(
-        slot + int(expected.size()), service::address::kMacroSlotSize - int(expected.size()));
+        slot + int(expected.size()), 200 - int(expected.size()));
     EXPECT_EQ(rest, QByteArray(rest.size(), '\0'));
 }
 

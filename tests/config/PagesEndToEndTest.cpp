@@ -32,12 +32,12 @@ constexpr int kWait = 20000;
 
 const QString kTitle = QString::fromLatin1(msg::kConfigTitle);
 
-// Each profile's entry of DPI stage 4 in the mouse's memory (5 bytes).
+// Each profile's entry of DPI stage 4 in the mouse's memory (5 bytes): the
+// profile blocks start at 64, 256, 432, 608 and 784, stage 4 at + 4 + 18.
 std::vector<QByteArray> stageFourEntries(const QByteArray& memory) {
     std::vector<QByteArray> entries;
-    for (int p = 0; p < service::encoding::kProfiles; ++p) {
-        const int entry = service::encoding::profileBase(p) + service::address::kStageEntries + 18;
-        entries.push_back(memory.mid(entry, 5));
+    for (const int base : {64, 256, 432, 608, 784}) {
+        entries.push_back(memory.mid(base + 22, 5));
     }
     return entries;
 }
@@ -66,15 +66,14 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     for (const QByteArray& entry : stageFourEntries(memory)) {
         EXPECT_EQ(entry, QByteArray::fromHex("0125002500"));
     }
-    EXPECT_EQ(test::byteAt(
-                  memory, service::encoding::profileBase(file->profile) + service::address::kStage),
-              3);
+    ASSERT_EQ(file->profile, 0);
+    EXPECT_EQ(test::byteAt(memory, 64 + 2), 3) << "profile 1's current stage";
 
     // 125 reports per second: posted; the removal that follows is swallowed.
     test::clickControl(page->rateButton(0));
     EXPECT_TRUE(page->unplugExpected());
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 8; },
+        [] { return test::byteAt(test::mouseMemory(), 0x32) == 8; },
         kWait));
     // The removal message as the service posts it to the window's title.
     ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
@@ -117,7 +116,7 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
         EXPECT_TRUE(thousand->GetCheck());
         // Reports per second as the mouse keeps them: 1000 / code.
         EXPECT_TRUE(QTest::qWaitFor(
-            [] { return test::byteAt(test::mouseMemory(), service::address::kReportRate) == 1; },
+            [] { return test::byteAt(test::mouseMemory(), 0x32) == 1; },
             kWait));
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
@@ -141,8 +140,6 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     window.open();
     test::clickControl(window.selector(config::kLightingPage));
     auto* page = static_cast<config::LightingPage*>(window->page(config::kLightingPage));
-    using service::address::kLightingBit;
-    using service::address::kLightingRecords;
 
     // Mode "LEDMODE2" (lighting record 2), then one step less red.
     test::clickControl(page->onButton());
@@ -156,8 +153,10 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    EXPECT_EQ(test::byteAt(memory, kLightingBit), 1 << 2);
-    const int record = kLightingRecords + 8 * 2;
+    // Mode bit 2 at 0x446; its record at 0x448 + 16 holds the colour's
+    // low, middle and high byte from + 1.
+    EXPECT_EQ(test::byteAt(memory, 0x446), 0x04);
+    const int record = 0x458;
     EXPECT_EQ(test::byteAt(memory, record + 1), stepped & 0xFF);
     EXPECT_EQ(test::byteAt(memory, record + 2), (stepped >> 8) & 0xFF);
     EXPECT_EQ(test::byteAt(memory, record + 3), (stepped >> 16) & 0xFF);
@@ -165,7 +164,7 @@ TEST(PagesEndToEnd, LightingPageReachesTheVirtualMouse) {
     // Off: the mode bit of the dark record.
     test::clickControl(page->offButton());
     window->serviceSender().flush();
-    EXPECT_EQ(test::byteAt(test::mouseMemory(), kLightingBit), 1 << 4);
+    EXPECT_EQ(test::byteAt(test::mouseMemory(), 0x446), 0x10);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     window->serviceSender().flush();  // a send may outlast the window's wait
     QByteArray memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    EXPECT_EQ(test::byteAt(memory, address::kProfile), 3);
+    EXPECT_EQ(test::byteAt(memory, 0x2C), 3);
 
     // Something to reset: another report rate and profile 3's button 8.
     common::MouseSettings& s = window->settings();
@@ -42,7 +42,7 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     s.groups[2].buttons[7].code = common::kCodeMiddle;
     window->SaveAndSendAll();
     window->serviceSender().flush();
-    ASSERT_EQ(test::byteAt(test::mouseMemory(), address::kReportRate), 7);
+    ASSERT_EQ(test::byteAt(test::mouseMemory(), 0x32), 7);
 
     window.boxAnswer = [](QWidget*, const QString&, const QString&) { return 1; };
     test::clickControl(window.button("Reset"));
@@ -50,20 +50,14 @@ TEST(ProfilesEndToEnd, ASwitchAndAResetReachTheVirtualMouse) {
     window->serviceSender().flush();
     memory = test::mouseMemory();
     ASSERT_EQ(memory.size(), 4096);
-    EXPECT_EQ(test::byteAt(memory, address::kProfile), 0);
-    EXPECT_EQ(test::byteAt(memory, address::kReportRate), 2);
-    common::ButtonAssignment lightSwitch{};
-    lightSwitch.code = 100;
-    lightSwitch.paramA = 1;
-    const common::DeviceCode expected = common::ButtonFunction::encode(lightSwitch);
-    const int button8 = encoding::profileBase(2) + address::kButtons + 4 * 7;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(test::byteAt(memory, button8 + i), expected[size_t(i)]) << "byte " << i;
-    }
-    // Stage 1 at level 3 in every profile block.
-    for (int p = 0; p < encoding::kProfiles; ++p) {
-        const int entry = encoding::profileBase(p) + address::kStageEntries;
-        EXPECT_EQ(test::byteAt(memory, entry + 1), encoding::dpiLevelByte(3)) << p;
+    EXPECT_EQ(test::byteAt(memory, 0x2C), 0);
+    EXPECT_EQ(test::byteAt(memory, 0x32), 2);
+    // Profile 3's button 8 (its block at 432, buttons from + 66) back to the
+    // lighting switch, 9B 04 00 00.
+    EXPECT_EQ(memory.mid(432 + 66 + 4 * 7, 4).toHex().toUpper().toStdString(), "9B040000");
+    // Stage 1 at level 3 in every profile block (+ 4: 1, X, 0, Y, 0).
+    for (const int base : {64, 256, 432, 608, 784}) {
+        EXPECT_EQ(memory.mid(base + 4, 5).toHex().toUpper().toStdString(), "0103000300") << base;
     }
 }
 

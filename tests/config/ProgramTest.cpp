@@ -74,7 +74,7 @@ TEST(ConfigProgram, StartsTheServiceAndEndsOnWmClose) {
     test::ProgramRunner first(test::binDir() + QStringLiteral("/TX90R4"));
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(first.waitForWindow(kTitle));
-    EXPECT_TRUE(test::waitUntil([&] { return platform::WindowLink::find(service); }))
+    EXPECT_TRUE(test::pumpUntil([&] { return platform::WindowLink::find(service); }))
         << "calvane started by the window";
 
     test::ProgramRunner second(test::binDir() + QStringLiteral("/TX90R4"));
@@ -86,7 +86,7 @@ TEST(ConfigProgram, StartsTheServiceAndEndsOnWmClose) {
     EXPECT_EQ(first.waitForExit(), 0);
     EXPECT_FALSE(platform::WindowLink::find(kTitle));
     platform::WindowLink::post(service, platform::WM_CLOSE);
-    EXPECT_TRUE(test::waitUntil([&] { return !platform::WindowLink::find(service); }));
+    EXPECT_TRUE(test::pumpUntil([&] { return !platform::WindowLink::find(service); }));
 }
 
 // A runtime folder the window must not use: it says why on stderr and in a

@@ -262,7 +262,7 @@ TEST_F(CtlTest, WindowMessages) {
     r = run({"post", title, "0x405", "7", "0x20"});
     EXPECT_EQ(r.status, 0) << r.err.constData();
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(tx::test::waitUntil([&] { return run({"send", title, "0x406"}).out == "7\n"; }));
+    EXPECT_TRUE(tx::test::pumpUntil([&] { return run({"send", title, "0x406"}).out == "7\n"; }));
     EXPECT_EQ(run({"send", title, "0x407"}).out, "32\n");
 
     r = run({"send", "No Such Window", "0x400"});

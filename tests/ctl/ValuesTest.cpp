@@ -57,11 +57,21 @@ TEST(CtlValues, ColoursAsRedGreenBlueWords) {
     const struct {
         const char* text;
         std::optional<int32_t> stored;
-    } cases[] = {{"#102030", 0x302010},     {"102030", 0x302010},
-                 {"#FFffFF", 0xFFFFFF},     {"#000000", 0},
-                 {"#12345", std::nullopt},  {"#1234567", std::nullopt},
-                 {"#GG0000", std::nullopt}, {"", std::nullopt},
-                 {"#", std::nullopt},       {"-12345", std::nullopt}};
+    } cases[] = {{"#102030", 0x302010},
+                 {"102030", 0x302010},
+                 {"#FFffFF", 0xFFFFFF},
+                 {"#000000", 0},
+                 {"#12345", std::nullopt},
+                 {"#1234567", std::nullopt},
+                 {"#GG0000", std::nullopt},
+                 {"", std::nullopt},
+                 {"#", std::nullopt},
+                 {"-12345", std::nullopt},
+                 // Six characters, but not six hexadecimal digits.
+                 {"+12345", std::nullopt},
+                 {"# 12345", std::nullopt},
+                 {"12345 ", std::nullopt},
+                 {"#0x12ab", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(values::colourOf(QString::fromLatin1(c.text)), c.stored) << c.text;
     }

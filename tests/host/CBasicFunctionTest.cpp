@@ -148,7 +148,7 @@ TEST_F(HostActionTest, LockStartsLoginctlAndSendsNoKeys) {
 
     EXPECT_TRUE(keys_.events().empty());
     EXPECT_EQ(clock_.elapsed(), 0ms);
-    ASSERT_TRUE(tx::test::waitUntil([&] { return !contents(marker("loginctl")).isEmpty(); }));
+    ASSERT_TRUE(tx::test::pumpUntil([&] { return !contents(marker("loginctl")).isEmpty(); }));
     EXPECT_EQ(contents(marker("loginctl")), "lock-session\n");
     EXPECT_FALSE(QFile::exists(marker("xdg-screensaver")));
 }
@@ -159,7 +159,7 @@ TEST_F(HostActionTest, LockFallsBackToXdgScreensaverWithoutLoginctl) {
     CBasicFunction(keys_, clock_).lockPc();
 
     ASSERT_TRUE(
-        tx::test::waitUntil([&] { return !contents(marker("xdg-screensaver")).isEmpty(); }));
+        tx::test::pumpUntil([&] { return !contents(marker("xdg-screensaver")).isEmpty(); }));
     EXPECT_EQ(contents(marker("xdg-screensaver")), "lock\n");
     EXPECT_TRUE(keys_.events().empty());
 }
@@ -171,7 +171,7 @@ TEST_F(HostActionTest, LockFallsBackToXdgScreensaverWhenLoginctlFails) {
     CBasicFunction(keys_, clock_).lockPc();
 
     ASSERT_TRUE(
-        tx::test::waitUntil([&] { return !contents(marker("xdg-screensaver")).isEmpty(); }));
+        tx::test::pumpUntil([&] { return !contents(marker("xdg-screensaver")).isEmpty(); }));
     EXPECT_EQ(contents(marker("loginctl")), "lock-session\n");
     EXPECT_EQ(contents(marker("xdg-screensaver")), "lock\n");
 }

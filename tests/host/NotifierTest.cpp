@@ -5,6 +5,7 @@
 #include "service/host/DesktopNotifier.h"
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace tx::test {
 namespace {
@@ -42,7 +43,7 @@ TEST(DesktopNotifierTest, NoServerIsNoFailure) {
     notifier.show(QStringLiteral("Profile 3"));
     notifier.show(QStringLiteral("Profile 4"));
     // The answers (errors) come and go; nothing is kept, nothing breaks.
-    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    QTest::qWait(300);
     EXPECT_EQ(notifier.lastId(), 0u);
 
     // A server that appears later gets the next notice.

@@ -6,6 +6,7 @@
 #include "platform/WindowEndpoint.h"
 #include "platform/WindowFrame.h"
 
+#include "ProgramRunner.h"
 #include "TestFolders.h"
 
 #include <fcntl.h>
@@ -17,10 +18,11 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <functional>
 #include <vector>
 
 using namespace tx::platform;
+using tx::test::pumpUntil;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -52,17 +54,6 @@ int queuedBytes(int fd) {
     int bytes = 0;
     ::ioctl(fd, FIONREAD, &bytes);
     return bytes;
-}
-
-// One turn of the event loop at a time until the condition holds.
-bool pumpUntil(const std::function<bool()>& condition, int turns = 20000) {
-    for (int i = 0; i < turns; ++i) {
-        if (condition()) {
-            return true;
-        }
-        QCoreApplication::processEvents();
-    }
-    return condition();
 }
 
 class EndpointLoadTest : public ::testing::Test {
@@ -136,7 +127,7 @@ TEST_F(EndpointLoadTest, AnswersAPeerDoesNotReadWaitForItAndTooManyCloseIt) {
     int64_t requests = 0;
     while (write(slow, frame(WindowFrame::Send, 0x400, 0)) && requests < 100000) {
         ++requests;
-        pumpUntil([&] { return receiver_.sends - handledBefore == sent + requests; }, 100);
+        pumpUntil([&] { return receiver_.sends - handledBefore == sent + requests; }, 100ms);
     }
     ASSERT_LT(requests, 100000) << "the connection was never closed";
     int64_t answers = 0;

@@ -1,11 +1,12 @@
 #include "platform/Launcher.h"
 
+#include "ProgramRunner.h"
+
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 
 using tx::platform::Launcher;
 
@@ -26,15 +27,12 @@ std::string statusField(qint64 pid, const std::string& name) {
 }
 
 bool endedWithin(qint64 pid, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string state = statusField(pid, "State");
-        if (state.empty() || state[0] == 'Z') {
-            return true;  // gone, or a zombie waiting for its adopter
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return tx::test::pumpUntil(
+        [&] {
+            const std::string state = statusField(pid, "State");
+            return state.empty() || state[0] == 'Z';  // gone, or a zombie waiting for its adopter
+        },
+        limit);
 }
 
 // Blocks SIGTERM and ignores SIGHUP in this thread (the one that forks) for

@@ -23,7 +23,7 @@
 
 using namespace tx::platform;
 using tx::test::ProgramRunner;
-using tx::test::waitUntil;
+using tx::test::pumpUntil;
 using namespace std::chrono_literals;
 
 namespace {
@@ -80,7 +80,7 @@ TEST_F(WindowLinkTest, SendReturnsResultPostsArriveInOrderMissingTitleIsNotFound
     }
     // Posts and sends travel separately; wait until every post was handled.
     int64_t handled = 0;
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(pumpUntil(
         [&] { return (handled = WindowLink::send(kTitle, 0x402)) >= kPosts || handled < 0; }));
     EXPECT_EQ(handled, kPosts) << "-1 means the posts arrived out of order";
 
@@ -186,7 +186,7 @@ TEST_F(WindowLinkTest, GarbageAndHalfFramesDoNotDisturbOtherClients) {
     EXPECT_TRUE(closedByPeer(garbage));
     EXPECT_EQ(WindowLink::send(kTitle, 0x400, 20, 3), 23);
     EXPECT_TRUE(WindowLink::post(kTitle, 0x401, 0, 0));
-    EXPECT_TRUE(waitUntil([] { return WindowLink::send(kTitle, 0x402) == 1; }));
+    EXPECT_TRUE(pumpUntil([] { return WindowLink::send(kTitle, 0x402) == 1; }));
 
     // The half frame completes later and is answered normally.
     ASSERT_EQ(::send(half, reinterpret_cast<const char*>(&frame) + 10, 14, MSG_NOSIGNAL), 14);
@@ -213,7 +213,7 @@ TEST_F(WindowLinkTest, FramesArrivingDuringANestedEventLoopWaitWithoutSpinning) 
     };
     const long long before = cpuTicks();
     ASSERT_EQ(::send(fd, &nested, sizeof nested, MSG_NOSIGNAL), 24);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(pumpUntil([&] {
         window->process().waitForReadyRead(10);
         return window->process().readAllStandardOutput().contains("nested");
     }));
@@ -235,9 +235,14 @@ TEST_F(WindowLinkTest, FramesArrivingDuringANestedEventLoopWaitWithoutSpinning) 
 
 TEST_F(WindowLinkTest, ReceiverKilledWhileSenderWaitsGivesZeroAtOnce) {
     auto window = startWindow();
+    // Killed once its handler blocks on the send below (its "ready" line
+    // may already have been read while this thread waited for the window).
     std::thread killer([&] {
-        waitUntil([&] {
-            return window->process().canReadLine() || window->process().waitForReadyRead(10);
+        QByteArray out;
+        pumpUntil([&] {
+            window->process().waitForReadyRead(10);
+            out += window->process().readAllStandardOutput();
+            return out.contains("blocking");
         });
         ::kill(static_cast<pid_t>(window->pid()), SIGKILL);
     });
@@ -261,9 +266,9 @@ TEST_F(WindowLinkTest, ReceiverThatNeverAnswersReleasesTheSenderAfterTheTimeout)
 TEST_F(WindowLinkTest, LaunchedDetachedAndEndedByQuitOrClose) {
     for (uint32_t ending : {WM_QUIT, WM_CLOSE}) {
         ASSERT_TRUE(Launcher::start(tx::test::testBinDir() + "/tx_test_window", {kTitle}));
-        ASSERT_TRUE(waitUntil([] { return WindowLink::find(kTitle); }));
+        ASSERT_TRUE(pumpUntil([] { return WindowLink::find(kTitle); }));
         EXPECT_TRUE(WindowLink::post(kTitle, ending));
-        EXPECT_TRUE(waitUntil([] { return !WindowLink::find(kTitle); }))
+        EXPECT_TRUE(pumpUntil([] { return !WindowLink::find(kTitle); }))
             << "message 0x" << std::hex << ending << " must end a windowless receiver";
     }
     EXPECT_FALSE(Launcher::start("/nonexistent/program"));

@@ -5,7 +5,6 @@
 #include "common/ButtonFunction.h"
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
-#include "service/protocol/DeviceEncoding.h"
 #include "tools/vmouse/VirtualMouse.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,6 @@ namespace {
 
 using common::MouseSettings;
 using Memory = vmouse::VirtualMouse::Memory;
-namespace address = service::address;
-namespace encoding = service::encoding;
 
 constexpr char kBusName[] = "org.freedesktop.ratbag1";
 
@@ -63,18 +60,6 @@ protected:
     std::unique_ptr<ProgramRunner> service_;
 };
 
-bool lightingInMouse(const MouseSettings& s, const Memory& m) {
-    const int c = encoding::lightingIndex(s.ledMode, s.ledStateOn);
-    const uint8_t* record = &m[address::kLightingRecords + 8 * c];
-    return m[address::kLightingBit] == (1 << c) && record[1] == (s.ledColor & 0xFF) &&
-           record[2] == ((s.ledColor >> 8) & 0xFF) && record[3] == ((s.ledColor >> 16) & 0xFF);
-}
-
-std::string buttonInMouse(const Memory& m, int profile, int button) {
-    return vmouse::VirtualMouse::hex(
-        &m[encoding::profileBase(profile) + address::kButtons + 4 * button], 4);
-}
-
 }  // namespace
 
 // The properties announced as changed, as "interface/name".
@@ -114,67 +99,62 @@ TEST_F(Ratbagctl, ListsTheMouseWithItsProfilesStagesButtonsAndLight) {
 }
 
 TEST_F(Ratbagctl, ChangesLandInTheFileAndInTheMouse) {
+    // The profile blocks start at 64, 256, 432, 608 and 784: the current
+    // stage at + 2, DPI stage i at + 4 + 6i (1, X, 0, Y, 0), button b at
+    // + 66 + 4b. A lighting record (0x448 + 8 per mode bit) starts with its
+    // flags and the colour's low, middle and high byte.
     const struct {
         QStringList args;
         std::function<bool(const MouseSettings&)> file;
-        std::function<bool(const MouseSettings&, const Memory&)> mouse;
+        std::vector<MouseBytes> mouse;
     } sets[] = {
         {{"profile", "active", "set", "2"},
          [](const MouseSettings& s) { return s.profile == 2; },
-         [](const MouseSettings&, const Memory& m) { return m[address::kProfile] == 2; }},
+         {{0x2C, "02"}}},
         {{"resolution", "active", "set", "3"},
          [](const MouseSettings& s) { return s.groups[2].dpi == 3; },
-         [](const MouseSettings&, const Memory& m) {
-             return m[encoding::profileBase(2) + address::kStage] == 3;
-         }},
+         {{432 + 2, "03"}}},
         // The active stage of the active profile, shared by all five.
         {{"dpi", "set", "1750"},
          [](const MouseSettings& s) { return s.dpiStages[3].level == 7; },
-         [](const MouseSettings&, const Memory& m) {
-             for (int p = 0; p < encoding::kProfiles; ++p) {
-                 if (m[encoding::profileBase(p) + address::kStageEntries + 6 * 3 + 1] != 7) {
-                     return false;
-                 }
-             }
-             return true;
-         }},
+         {{64 + 22, "0107000700"},
+          {256 + 22, "0107000700"},
+          {432 + 22, "0107000700"},
+          {608 + 22, "0107000700"},
+          {784 + 22, "0107000700"}}},
         {{"rate", "set", "1000"},
          [](const MouseSettings& s) { return s.pollingRate == 1; },
-         [](const MouseSettings&, const Memory& m) { return m[address::kReportRate] == 1; }},
+         {{0x32, "010001000100"}, {0x38, "01000100"}}},
         {{"button", "3", "action", "set", "button", "2"},
          [](const MouseSettings& s) { return s.groups[2].buttons[3].code == 2; },
-         [](const MouseSettings&, const Memory& m) {
-             return buttonInMouse(m, 2, 3) == "82000000";
-         }},
+         {{432 + 66 + 12, "82000000"}}},
         {{"profile", "4", "button", "4", "action", "set", "special", "resolution-down"},
          [](const MouseSettings& s) { return s.groups[4].buttons[4].code == 13; },
-         [](const MouseSettings&, const Memory& m) {
-             return buttonInMouse(m, 4, 4) == "89000000";
-         }},
+         {{784 + 66 + 16, "89000000"}}},
         {{"button", "6", "action", "set", "macro", "KEY_B"},
          [](const MouseSettings& s) {
              return s.groups[2].buttons[6].code == 5 && s.groups[2].buttons[6].byte5() == 0x05;
          },
-         [](const MouseSettings&, const Memory& m) {
-             return buttonInMouse(m, 2, 6) == "90000500";
-         }},
+         {{432 + 66 + 24, "90000500"}}},
+        // Mode 1 is mode bit 3; the flags mark each non-zero colour byte.
         {{"led", "0", "set", "mode", "on", "color", "00ff80"},
          [](const MouseSettings& s) {
              return s.ledStateOn == 1 && s.ledMode == 1 && s.ledColor == 0x80FF00;
          },
-         lightingInMouse},
+         {{0x446, "08"}, {0x460, "8600FF80"}}},
+        // Off is mode bit 4, whatever the mode.
         {{"led", "0", "set", "mode", "off"},
          [](const MouseSettings& s) { return s.ledStateOn == 0; },
-         lightingInMouse},
+         {{0x446, "10"}, {0x468, "8600FF80"}}},
     };
     for (const auto& set : sets) {
         SCOPED_TRACE(set.args.join(' ').toStdString());
         const ProgramResult run = onMouse(set.args);
         ASSERT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
-        const MouseSettings s = file();
-        EXPECT_TRUE(set.file(s));
+        EXPECT_TRUE(set.file(file()));
         // Sent after the commit's answer: wait for the mouse.
-        EXPECT_TRUE(pumpUntil([&] { return set.mouse(s, dump()); }));
+        EXPECT_TRUE(pumpUntil([&] { return differences(dump(), set.mouse).empty(); }))
+            << differences(dump(), set.mouse);
     }
     // What was set reads back.
     EXPECT_EQ(onMouse({"profile", "active", "get"}).out.simplified(), "2");

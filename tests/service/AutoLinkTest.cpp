@@ -12,7 +12,7 @@
 #include "service/link/AutoLink.h"
 #include "service/link/HidapiLink.h"
 #include "service/link/VirtualLink.h"
-#include "service/link/double/HidapiDouble.h"
+#include "tests/support/hidapi/HidapiDouble.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tx::test {
 
@@ -57,6 +59,30 @@ inline vmouse::VirtualMouse::Memory dump() {
         std::copy(bytes.begin(), bytes.end(), memory.begin() + address);
     }
     return memory;
+}
+
+// Bytes the mouse must hold, written out from its memory layout rather than
+// computed with the service's encoders (a fault there would hide itself): an
+// address and the bytes from there as upper-case hex.
+struct MouseBytes {
+    int address;
+    std::string hex;
+};
+
+// What differs between the mouse's memory and the bytes it must hold, one
+// "at ADDRESS: ACTUAL, not EXPECTED" each; empty when nothing does.
+inline std::string differences(const vmouse::VirtualMouse::Memory& memory,
+                               const std::vector<MouseBytes>& expected) {
+    std::string out;
+    for (const MouseBytes& bytes : expected) {
+        const std::string actual =
+            vmouse::VirtualMouse::hex(&memory[size_t(bytes.address)], bytes.hex.size() / 2);
+        if (actual != bytes.hex) {
+            out +=
+                "at " + std::to_string(bytes.address) + ": " + actual + ", not " + bytes.hex + "\n";
+        }
+    }
+    return out;
 }
 
 class EndToEnd : public ::testing::Test {

@@ -10,7 +10,6 @@
 #include "platform/WindowLink.h"
 #include "service/CVelmorhidDlg.h"
 #include "service/link/VirtualLink.h"
-#include "service/protocol/DeviceEncoding.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -244,75 +243,67 @@ TEST_F(EndToEnd, BackendOptionAndEnvironment) {
 // The commands for people change the file and the mouse as the window does,
 // and refuse what the mouse does not take without writing anything.
 TEST_F(EndToEnd, ControlCommandsChangeTheFileAndTheMouse) {
-    namespace address = service::address;
-    namespace encoding = service::encoding;
     using Memory = vmouse::VirtualMouse::Memory;
     auto mouse = startMouse();
     auto service = startService();
     ASSERT_TRUE(waitForReadBack());
     ASSERT_EQ(runProgram("tx90r4ctl", {"profile", "1"}).status, 0);
 
-    const auto lighting = [](const MouseSettings& s, const Memory& m) {
-        const int c = encoding::lightingIndex(s.ledMode, s.ledStateOn);
-        const uint8_t* record = &m[address::kLightingRecords + 8 * c];
-        return m[address::kLightingBit] == (1 << c) && record[1] == (s.ledColor & 0xFF) &&
-               record[2] == ((s.ledColor >> 8) & 0xFF) &&
-               record[3] == ((s.ledColor >> 16) & 0xFF) &&
-               record[5] == encoding::lightingSpeed(s.ledModes[0].speed) &&
-               record[7] == encoding::lightingLevel(s.ledModes[0].level);
-    };
+    // The profile blocks start at 64, 256, 432, 608 and 784; a DPI stage
+    // entry is 1, X, 0, Y, 0 with levels above 8 stored as level + 28. A
+    // lighting record (0x448 + 8 per mode bit) is flags, the colour's low,
+    // middle and high byte, -, speed, -, level. The mouse came with lighting
+    // mode bit 0 (mode 3, on) and red; the file's speed is 0 (off), its
+    // level 4 the mouse's 2.
     const struct {
         QStringList args;
         std::function<bool(const MouseSettings&)> file;
-        std::function<bool(const MouseSettings&, const Memory&)> mouse;
+        std::vector<MouseBytes> mouse;
     } sets[] = {
-        {{"profile", "3"},
-         [](const MouseSettings& s) { return s.profile == 2; },
-         [](const MouseSettings&, const Memory& m) { return m[address::kProfile] == 2; }},
+        {{"profile", "3"}, [](const MouseSettings& s) { return s.profile == 2; }, {{0x2C, "02"}}},
         {{"dpi", "2", "1750"},
          [](const MouseSettings& s) { return s.dpiStages[1].level == 7; },
-         [](const MouseSettings&, const Memory& m) {
-             for (int p = 0; p < encoding::kProfiles; ++p) {
-                 if (m[encoding::profileBase(p) + address::kStageEntries + 6 + 1] != 7) {
-                     return false;
-                 }
-             }
-             return true;
-         }},
+         {{74, "0107000700"},
+          {266, "0107000700"},
+          {442, "0107000700"},
+          {618, "0107000700"},
+          {794, "0107000700"}}},
         {{"dpi", "4"},
          [](const MouseSettings& s) { return s.dpi == 3 && s.groups[2].dpi == 3; },
-         [](const MouseSettings&, const Memory& m) {
-             return m[encoding::profileBase(2) + address::kStage] == 3;
-         }},
+         {{432 + 2, "03"}}},
         {{"rate", "1000"},
          [](const MouseSettings& s) { return s.pollingRate == 1; },
-         [](const MouseSettings&, const Memory& m) { return m[address::kReportRate] == 1; }},
-        {{"led", "off"}, [](const MouseSettings& s) { return s.ledStateOn == 0; }, lighting},
-        {{"led", "on"}, [](const MouseSettings& s) { return s.ledStateOn == 1; }, lighting},
+         {{0x32, "010001000100"}, {0x38, "01000100"}}},
+        // Off is mode bit 4 whatever the mode; mode 3 keeps the flags at 0x80.
+        {{"led", "off"},
+         [](const MouseSettings& s) { return s.ledStateOn == 0; },
+         {{0x446, "10"}, {0x468, "80FF000000000002"}}},
+        {{"led", "on"},
+         [](const MouseSettings& s) { return s.ledStateOn == 1; },
+         {{0x446, "01"}, {0x448, "80FF000000000002"}}},
+        // Mode 2 is bit 2; the flags mark each non-zero colour byte.
         {{"led", "mode", "breathing"},
          [](const MouseSettings& s) { return s.ledMode == 2; },
-         lighting},
+         {{0x446, "04"}, {0x458, "81FF000000000002"}}},
         {{"led", "color", "#00ff80"},
          [](const MouseSettings& s) { return s.ledColor == 0x80FF00; },
-         lighting},
+         {{0x446, "04"}, {0x458, "8600FF8000000002"}}},
         {{"led", "level", "6"},
          [](const MouseSettings& s) { return s.ledModes[0].level == 6; },
-         lighting},
+         {{0x458, "8600FF8000000003"}}},
+        {{"led", "speed", "5"},
+         [](const MouseSettings& s) { return s.ledModes[0].speed == 5; },
+         {{0x458, "8600FF8000050003"}}},
         {{"led", "speed", "off"},
          [](const MouseSettings& s) { return s.ledModes[0].speed == 0; },
-         lighting},
+         {{0x458, "8600FF8000000003"}}},
+        // Profile 3's buttons 4 and 5: its block + 66 + 4 per button.
         {{"button", "4", "middle"},
          [](const MouseSettings& s) { return s.groups[2].buttons[3].code == 3; },
-         [](const MouseSettings&, const Memory& m) {
-             return vmouse::VirtualMouse::hex(&m[encoding::profileBase(2) + address::kButtons + 12],
-                                              4) == "83000000";
-         }},
+         {{432 + 66 + 12, "83000000"}}},
         {{"button", "5", "copy"},
          [](const MouseSettings& s) { return s.groups[2].buttons[4].code == 65; },
-         [](const MouseSettings&, const Memory& m) {
-             return vmouse::VirtualMouse::hex(&m[encoding::profileBase(2) + address::kButtons + 16],
-                                              4) == "8E01FF41";
-         }},
+         {{432 + 66 + 16, "8E01FF41"}}},
     };
     for (const auto& set : sets) {
         SCOPED_TRACE(set.args.join(' ').toStdString());
@@ -323,7 +314,8 @@ TEST_F(EndToEnd, ControlCommandsChangeTheFileAndTheMouse) {
         file.load(userFile());
         EXPECT_TRUE(set.file(file));
         // The report rate is posted; every other change is sent and done.
-        EXPECT_TRUE(pumpUntil([&] { return set.mouse(file, dump()); }));
+        EXPECT_TRUE(pumpUntil([&] { return differences(dump(), set.mouse).empty(); }))
+            << differences(dump(), set.mouse);
     }
 
     const QByteArray before = [&] {

@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QTest>
 #include <cmath>
 #include <vector>
 
@@ -34,7 +35,7 @@ QString selfExecutable() {
 }
 
 void settle() {
-    pumpUntil([] { return false; }, 100ms);
+    QTest::qWait(100);
 }
 
 // Each watcher with the shell whose calls it takes.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <vector>
 
 namespace tx::test {
@@ -74,7 +75,7 @@ TEST_F(FocusWlroots, ReportsEachActivatedWindowOnceByItsApplicationId) {
         const size_t before = seen.size();
         ASSERT_TRUE(focus(target));
         ASSERT_TRUE(pumpUntil([&] { return seen.size() > before; }, 20s)) << target;
-        pumpUntil([] { return false; }, 100ms);
+        QTest::qWait(100);  // time for a wrong report to show
         ASSERT_EQ(seen.size(), before + 1) << target;
         EXPECT_EQ(seen.back(), app(target));
     }
@@ -82,7 +83,7 @@ TEST_F(FocusWlroots, ReportsEachActivatedWindowOnceByItsApplicationId) {
     // Focusing the window that has the focus says nothing.
     const size_t settled = seen.size();
     ASSERT_TRUE(focus("org.gimp.GIMP"));
-    pumpUntil([] { return false; }, 200ms);
+    QTest::qWait(200);  // time for a wrong report to show
     EXPECT_EQ(seen.size(), settled);
 
     // The focused window closes: the focus goes to the other one; the last
@@ -115,12 +116,12 @@ TEST_F(FocusWlroots, ServiceInASwaySessionFollowsTheApplicationId) {
     service.process().setProcessEnvironment(env);
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitForWindow("TX90R4calvane"));
-    ASSERT_TRUE(waitUntil([&] { return fileProfile() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return fileProfile() == 0; }));
 
     auto game = window("tx-game");
-    EXPECT_TRUE(waitUntil([&] { return fileProfile() == 2; }));
+    EXPECT_TRUE(pumpUntil([&] { return fileProfile() == 2; }));
     ASSERT_TRUE(focus("tx-editor"));
-    EXPECT_TRUE(waitUntil([&] { return fileProfile() == 0; }));
+    EXPECT_TRUE(pumpUntil([&] { return fileProfile() == 0; }));
 
     // It ends cleanly with its Wayland connection open.
     service.terminate();

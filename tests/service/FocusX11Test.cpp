@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -96,7 +97,7 @@ TEST(FocusX11, WatcherReportsEachNewFocusOnceWithItsProgram) {
     // The same window again, and other root properties, report nothing.
     desktop.activate(game);
     desktop.touchRoot();
-    pumpUntil([] { return false; }, 200ms);
+    QTest::qWait(200);  // time for a wrong report to show
     EXPECT_EQ(seen.size(), 2u);
 
     // A window gone before it is asked about is an unknown program.
@@ -145,19 +146,19 @@ TEST(FocusX11, ServiceFollowsTheFocusIntoTheFileAndTheMouse) {
         }
         return -1;
     };
-    ASSERT_TRUE(waitUntil([&] { return profileByte() >= 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return profileByte() >= 0; }));
     ProgramRunner service(binDir() + "/calvane", {"--hid", "virtual"});
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitForWindow("TX90R4calvane"));
     const auto fileProfile = [&] {
         return common::ProfileFile(userFile).GetInt("Setting", "Profile", -1);
     };
-    ASSERT_TRUE(waitUntil([&] { return fileProfile() == 0 && profileByte() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return fileProfile() == 0 && profileByte() == 0; }));
 
     desktop.activate(game);
-    EXPECT_TRUE(waitUntil([&] { return fileProfile() == 2 && profileByte() == 2; }));
+    EXPECT_TRUE(pumpUntil([&] { return fileProfile() == 2 && profileByte() == 2; }));
     desktop.activate(editor);
-    EXPECT_TRUE(waitUntil([&] { return fileProfile() == 0 && profileByte() == 0; }));
+    EXPECT_TRUE(pumpUntil([&] { return fileProfile() == 0 && profileByte() == 0; }));
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "service/link/DeviceChannel.h"
 #include "service/link/DeviceList.h"
 #include "service/link/HidapiLink.h"
-#include "service/link/double/HidapiDouble.h"
 #include "service/protocol/Encipher.h"
 #include "service/protocol/ReportProtocol.h"
+#include "tests/support/hidapi/HidapiDouble.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

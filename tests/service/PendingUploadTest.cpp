@@ -8,14 +8,13 @@
 #include "common/MouseSettings.h"
 #include "common/PendingChanges.h"
 #include "platform/WindowLink.h"
-#include "service/protocol/DeviceEncoding.h"
-#include "service/protocol/MacroTransfer.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace tx::test {
 namespace {
@@ -24,8 +23,6 @@ using common::MouseSettings;
 using common::PendingChanges;
 using Memory = vmouse::VirtualMouse::Memory;
 using namespace std::chrono_literals;
-namespace address = service::address;
-namespace encoding = service::encoding;
 namespace msg = tx::msg;
 
 const QString kLater = "saved; the mouse gets it when it is next connected";
@@ -55,9 +52,8 @@ protected:
         common::MacroFile::read(macroPath(name), nullptr, nullptr, &block);
         return reinterpret_cast<const uint8_t*>(&block)[1];
     }
-    static uint8_t slotKey(const Memory& m, int slot) {
-        return m[address::kMacroSlots + address::kMacroSlotSize * slot + 1];
-    }
+    // The key of a slot's first event (macro slots of 200 bytes from 1144).
+    static uint8_t slotKey(const Memory& m, int slot) { return m[1144 + 200 * slot + 1]; }
     Memory memoryFile() const {
         Memory memory{};
         QFile file(memoryFile_);
@@ -94,24 +90,23 @@ TEST_F(PendingUpload, ChangesMadeWhileTheServiceIsStoppedReachTheMouseAtItsStart
     }
     ASSERT_FALSE(stamp().isEmpty());
     const auto changed = fileSettings();
-    const int level = changed->dpiStages[2].level;
-    const int profile = changed->profile;
+    ASSERT_EQ(changed->dpiStages[2].level, 9);
+    ASSERT_EQ(changed->profile, 0);
 
     auto service = startService();
     ASSERT_TRUE(pumpUntil([&] { return stamp().isEmpty(); }));
     const auto kept = fileSettings();
-    EXPECT_EQ(kept->dpiStages[2].level, level);
+    EXPECT_EQ(kept->dpiStages[2].level, 9);
     EXPECT_EQ(kept->ledColor, 0x00FF00);
-    EXPECT_EQ(kept->groups[profile].buttons[5].code, 3);
-    const Memory m = dump();
-    EXPECT_EQ(m[encoding::profileBase(0) + address::kStageEntries + 6 * 2 + 1],
-              encoding::dpiLevelByte(level));
-    const int record = encoding::lightingOf(m[address::kLightingBit]).index;
-    EXPECT_EQ(vmouse::VirtualMouse::hex(&m[address::kLightingRecords + 8 * record + 1], 3),
-              "00FF00");
-    EXPECT_EQ(
-        vmouse::VirtualMouse::hex(&m[encoding::profileBase(profile) + address::kButtons + 20], 4),
-        "83000000");
+    EXPECT_EQ(kept->groups[0].buttons[5].code, 3);
+    // Profile 1's block starts at 64: stage 3 at + 4 + 12 (level 9 stored as
+    // 9 + 28), button 6 at + 66 + 20; the lighting stays mode bit 0, whose
+    // record at 0x448 holds the colour's low, middle and high byte from + 1.
+    EXPECT_EQ(differences(dump(), {{64 + 16, "0125002500"},
+                                   {0x446, "01"},
+                                   {0x448 + 1, "00FF00"},
+                                   {64 + 66 + 20, "83000000"}}),
+              "");
 }
 
 // A macro edited while the mouse is unplugged is the only copy of it: the
@@ -174,7 +169,24 @@ TEST_F(PendingUpload, ImportCutOffByAnUnplugIsSentWholeAtTheNextPlug) {
 
     mouse = startMouse();
     ASSERT_TRUE(pumpUntil([&] { return stamp().isEmpty(); }));
-    EXPECT_TRUE(dump() == uploaded(mix));
+    const Memory again = dump();
+    EXPECT_TRUE(again == uploaded(mix));
+    // The import itself, as the mouse must hold it: stages 1-6 at levels 12
+    // down to 7 (above 8 stored as level + 28) in every profile block (64,
+    // 256, 432, 608, 784), 250 reports per second (code 4), the colour's
+    // bytes low first in the lighting record of mode bit 0, and button 4
+    // cutting (8E 01 FF 40) at + 66 + 12.
+    std::vector<MouseBytes> import = {
+        {0x32, "040004000400"}, {0x38, "04000400"}, {0x448 + 1, "0C0B0A"}};
+    for (const int base : {64, 256, 432, 608, 784}) {
+        const char* stages[] = {"0128002800", "0127002700", "0126002600",
+                                "0125002500", "0108000800", "0107000700"};
+        for (int i = 0; i < 6; ++i) {
+            import.push_back({base + 4 + 6 * i, stages[i]});
+        }
+        import.push_back({base + 66 + 12, "8E01FF40"});
+    }
+    EXPECT_EQ(differences(again, import), "");
     const auto kept = fileSettings();
     EXPECT_EQ(kept->dpiStages[5].level, 7);
     EXPECT_EQ(kept->ledColor, 0x0A0B0C);
@@ -204,14 +216,14 @@ TEST_F(PendingUpload, MacroSlotsPastTheMousesLastAreNeverWritten) {
     ASSERT_EQ(runProgram("tx90r4ctl", {"send", msg::kServiceTitle, "0x4FF"}).status, 0);
     EXPECT_TRUE(stamp().isEmpty());
     const Memory after = dump();
-    for (int slot = 0; slot < service::MacroTransfer::kDeviceSlots; ++slot) {
+    for (int slot = 0; slot < 7; ++slot) {  // the mouse's seven macro slots
         EXPECT_EQ(slotKey(after, slot), 0x10 + slot) << "slot " << slot;
     }
-    const int end = address::kMacroSlots + address::kMacroSlotSize * 7;
+    const int end = 1144 + 200 * 7;  // past the seventh slot
     EXPECT_TRUE(std::equal(after.begin() + end, after.end(), before.begin() + end))
         << "nothing past the last slot";
     for (int b : {2, 3}) {
-        const int at = encoding::profileBase(1) + address::kButtons + 4 * b;
+        const int at = 256 + 66 + 4 * b;  // in profile 2's block
         EXPECT_TRUE(std::equal(&after[at], &after[at + 4], &before[at])) << "button " << b + 1;
     }
     // A number no button's macro has clears nothing either.

@@ -80,7 +80,7 @@ bool SwaySession::start() {
         sway_->start(sway, arguments);
     }
     const bool up =
-        sway_->waitForStarted(10000) && waitUntil([&] {
+        sway_->waitForStarted(10000) && pumpUntil([&] {
             socket_ = findSocket(QStringLiteral("wayland-?"));
             ipc_ = findSocket(QStringLiteral("sway-ipc.*.sock"));
             return (!socket_.isEmpty() && !ipc_.isEmpty() && command(QStringLiteral("nop"))) ||

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <thread>
+#include <QTest>
 
 namespace tx::test {
 
@@ -17,27 +17,8 @@ QString testBinDir() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
-bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 bool pumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return QTest::qWaitFor(cond, static_cast<int>(timeout.count()));
 }
 
 ProgramRunner::ProgramRunner(const QString& program, const QStringList& arguments)
@@ -60,7 +41,7 @@ bool ProgramRunner::start() {
 }
 
 bool ProgramRunner::waitForWindow(const QString& title, std::chrono::milliseconds timeout) {
-    return waitUntil([&] { return platform::WindowLink::find(title) || !running(); }, timeout) &&
+    return pumpUntil([&] { return platform::WindowLink::find(title) || !running(); }, timeout) &&
            platform::WindowLink::find(title);
 }
 

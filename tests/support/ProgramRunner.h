@@ -14,11 +14,11 @@ QString binDir();
 // Folder of the test executables (helpers built beside the tests).
 QString testBinDir();
 
-// Polls cond until it holds or the deadline passes (for waiting on another
-// process, never for the programs' own pauses, which run on injected clocks).
-bool waitUntil(const std::function<bool()>& cond,
-               std::chrono::milliseconds timeout = std::chrono::seconds(20));
-// The same while serving this thread's events (posted messages, endpoints).
+// QTest::qWaitFor with room for slow (sanitizer) builds: serves this
+// thread's events (posted messages, endpoints, bus objects, QProcess) until
+// cond holds or the timeout passes. For waits on other processes and on this
+// process's event loop, never for the programs' own pauses, which run on
+// injected clocks.
 bool pumpUntil(const std::function<bool()>& cond,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 

@@ -83,7 +83,7 @@ bool WestonSession::start(int width, int height) {
          QStringLiteral("--width=%1").arg(width), QStringLiteral("--height=%1").arg(height),
          QStringLiteral("--no-config"), QStringLiteral("--idle-time=0")});
     const QString socketPath = QDir(runtime_.path()).filePath(socket_);
-    const bool up = weston_->waitForStarted(10000) && waitUntil([&] {
+    const bool up = weston_->waitForStarted(10000) && pumpUntil([&] {
                         return accepts(socketPath) || weston_->state() == QProcess::NotRunning;
                     }) &&
                     weston_->state() == QProcess::Running;

@@ -1,6 +1,6 @@
 #include "StandInXembedTray.h"
 
-#include "TrayFixture.h"
+#include "ProgramRunner.h"
 
 #include <QByteArray>
 
@@ -72,8 +72,8 @@ bool StandInXembedTray::manage() {
 }
 
 bool StandInXembedTray::waitForDock(std::chrono::milliseconds timeout) {
-    return waitPumping([this] { return takeDockRequest(); }, timeout) &&
-           waitPumping([this] { return viewable(icon_); }, timeout);
+    return pumpUntil([this] { return takeDockRequest(); }, timeout) &&
+           pumpUntil([this] { return viewable(icon_); }, timeout);
 }
 
 bool StandInXembedTray::viewable(unsigned long window) {

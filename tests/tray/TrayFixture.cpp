@@ -4,10 +4,8 @@
 #include "platform/StandardMessages.h"
 #include "platform/WindowLink.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 namespace tx::test {
 
@@ -60,21 +58,7 @@ QStringList TrayFixture::standInLog() const {
 }
 
 bool TrayFixture::waitForLogLine(const QString& line, int count) const {
-    return waitPumping([&] { return standInLog().count(line) >= count; });
-}
-
-bool waitPumping(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        QCoreApplication::processEvents();
-        if (cond()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QThread::msleep(5);
-    }
+    return pumpUntil([&] { return standInLog().count(line) >= count; });
 }
 
 }  // namespace tx::test

@@ -37,9 +37,4 @@ protected:
     QString logPath_;
 };
 
-// Like waitUntil, but keeps this process's event loop going (for objects of
-// the test that others call, such as the stand-in watcher on the bus).
-bool waitPumping(const std::function<bool()>& cond,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
 }  // namespace tx::test

@@ -18,8 +18,8 @@
 using namespace tx;
 using platform::WindowLink;
 using test::MenuNode;
+using test::pumpUntil;
 using test::TrayItemClient;
-using test::waitPumping;
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
 
     // The companion's item once it has registered with the watcher.
     std::optional<TrayItemClient> waitForItem() {
-        if (!waitPumping([&] { return !watcher_.registeredItems().isEmpty(); })) {
+        if (!pumpUntil([&] { return !watcher_.registeredItems().isEmpty(); })) {
             return std::nullopt;
         }
         return TrayItemClient(watcher_.registeredItems().constFirst());
@@ -115,12 +115,12 @@ TEST_F(TrayIconTest, ClicksToggleTheConfigurationProgram) {
 
     ASSERT_TRUE(item->activate());
     EXPECT_TRUE(waitForLogLine("started"));
-    EXPECT_TRUE(waitPumping([] { return WindowLink::find(kConfig); }));
+    EXPECT_TRUE(pumpUntil([] { return WindowLink::find(kConfig); }));
 
     ASSERT_TRUE(item->activate());
     EXPECT_TRUE(waitForLogLine(
         QStringLiteral("%1 %2 0").arg(msg::kBringToFront).arg(msg::kOrCloseWhenShown)));
-    EXPECT_TRUE(waitPumping([] { return !WindowLink::find(kConfig); }));
+    EXPECT_TRUE(pumpUntil([] { return !WindowLink::find(kConfig); }));
 }
 
 TEST_F(TrayIconTest, MenuFollowsStringsXmlAndItsItemsWork) {
@@ -145,7 +145,7 @@ TEST_F(TrayIconTest, MenuFollowsStringsXmlAndItsItemsWork) {
 
     ASSERT_TRUE(item->clickMenuItem(menu.children.at(5).id));
     EXPECT_EQ(tray->waitForExit(), 0);
-    EXPECT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
+    EXPECT_TRUE(pumpUntil([&] { return watcher_.registeredItems().isEmpty(); }));
 }
 
 TEST_F(TrayIconTest, WmCloseRemovesTheIconAndEnds) {
@@ -153,7 +153,7 @@ TEST_F(TrayIconTest, WmCloseRemovesTheIconAndEnds) {
     auto tray = startTray();
     ASSERT_TRUE(waitForItem());
     ASSERT_TRUE(WindowLink::post(kTray, platform::WM_CLOSE));
-    EXPECT_TRUE(waitPumping([&] { return watcher_.registeredItems().isEmpty(); }));
+    EXPECT_TRUE(pumpUntil([&] { return watcher_.registeredItems().isEmpty(); }));
     EXPECT_EQ(tray->waitForExit(), 0);
 }
 
@@ -175,14 +175,14 @@ TEST_F(TrayIconTest, XembedTrayDocksTheIconWhoseClicksWork) {
 
     xembed.click(1, 3, 3);  // apart: never taken for a double click
     EXPECT_TRUE(waitForLogLine("started"));
-    EXPECT_TRUE(waitPumping([] { return WindowLink::find(kConfig); }));
+    EXPECT_TRUE(pumpUntil([] { return WindowLink::find(kConfig); }));
     xembed.click(1, 18, 18);
     EXPECT_TRUE(waitForLogLine(
         QStringLiteral("%1 %2 0").arg(msg::kBringToFront).arg(msg::kOrCloseWhenShown)));
 
     const int before = xembed.otherViewableWindows();
     xembed.click(3, 3, 18);
-    EXPECT_TRUE(waitPumping([&] { return xembed.otherViewableWindows() > before; }))
+    EXPECT_TRUE(pumpUntil([&] { return xembed.otherViewableWindows() > before; }))
         << "the right button opens the menu";
     EXPECT_TRUE(watcher_.registeredItems().isEmpty());
 }
@@ -201,5 +201,5 @@ TEST(TrayHostTest, SeesAStatusNotifierHostAndAnXembedTray) {
         ASSERT_TRUE(xembed.manage());
         EXPECT_TRUE(tray::TrayHost::xembedTrayPresent());
     }
-    EXPECT_TRUE(test::waitPumping([] { return !tray::TrayHost::xembedTrayPresent(); }));
+    EXPECT_TRUE(test::pumpUntil([] { return !tray::TrayHost::xembedTrayPresent(); }));
 }

@@ -16,7 +16,7 @@ using namespace tx;
 using namespace tx::tray;
 using platform::WindowLink;
 using test::ProgramRunner;
-using test::waitUntil;
+using test::pumpUntil;
 using namespace std::chrono_literals;
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(TrayProcessTest, SaysOnceWhyNoIconShowsWhenNoNotificationAreaAppears) {
     ASSERT_TRUE(lumet.start());
     ASSERT_TRUE(lumet.waitForWindow(kTray));
     QByteArray log;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(pumpUntil([&] {
         lumet.process().waitForReadyRead(50);
         log += lumet.readStderr();
         return log.contains("AppIndicator");
@@ -137,11 +137,11 @@ TEST_F(TrayProcessTest, LeftClickClosesAnOpenConfigurationWindowAndStartsAMissin
 
     click(WM_LBUTTONDOWN);
     EXPECT_TRUE(waitForLogLine("started", 2)) << "TX90R4 from the companion's folder";
-    EXPECT_TRUE(waitUntil([] { return WindowLink::find(kConfig); }));
+    EXPECT_TRUE(pumpUntil([] { return WindowLink::find(kConfig); }));
 
     click(WM_LBUTTONDOWN);
     EXPECT_TRUE(waitForLogLine(toggle, 2));
-    EXPECT_TRUE(waitUntil([] { return !WindowLink::find(kConfig); }));
+    EXPECT_TRUE(pumpUntil([] { return !WindowLink::find(kConfig); }));
     EXPECT_TRUE(tray->running());
 }
 
@@ -160,7 +160,7 @@ TEST_F(TrayProcessTest, DoubleClickStartsAMissingWindow) {
     auto tray = startTray();
     click(WM_LBUTTONDBLCLK);
     EXPECT_TRUE(waitForLogLine("started"));
-    EXPECT_TRUE(waitUntil([] { return WindowLink::find(kConfig); }));
+    EXPECT_TRUE(pumpUntil([] { return WindowLink::find(kConfig); }));
 }
 
 TEST_F(TrayProcessTest, OddMessagesAndAMissingProgramChangeNothing) {

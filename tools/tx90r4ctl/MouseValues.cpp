@@ -5,6 +5,7 @@
 #include "common/DpiStageInfo.h"
 #include "common/MouseConfig.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tx::ctl::values {
@@ -117,12 +118,16 @@ QString colourText(int32_t ledColor) {
 }
 
 std::optional<int32_t> colourOf(const QString& text) {
-    QString hex = text.startsWith(u'#') ? text.mid(1) : text;
-    bool ok = false;
-    const uint32_t rgb = hex.toUInt(&ok, 16);
-    if (!ok || hex.size() != 6) {
+    const QString hex = text.startsWith(u'#') ? text.mid(1) : text;
+    // Six hexadecimal digits and nothing else: toUInt alone would also take
+    // a sign, spaces or a 0x prefix and read another colour.
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), isHexDigit)) {
         return std::nullopt;
     }
+    const uint32_t rgb = hex.toUInt(nullptr, 16);
     return int32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 

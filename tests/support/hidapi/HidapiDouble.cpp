@@ -1,4 +1,4 @@
-#include "service/link/double/HidapiDouble.h"
+#include "tests/support/hidapi/HidapiDouble.h"
 
 #include <hidapi/hidapi.h>
 
