@@ -86,8 +86,8 @@ TEST(MacroEndToEnd, AnEditedMacroReachesTheMousesMacroSlot) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return test::mouseMemory().mid(slot, expected.size()) == expected; }, kWait))
         << test::mouseMemory().mid(slot, expected.size()).toHex().toStdString();
-    const QByteArray rest = test::mouseMemory().mid(
-        slot + int(expected.size()), 200 - int(expected.size()));
+    const QByteArray rest =
+        test::mouseMemory().mid(slot + int(expected.size()), 200 - int(expected.size()));
     EXPECT_EQ(rest, QByteArray(rest.size(), '\0'));
 }
 

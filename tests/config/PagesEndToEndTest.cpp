@@ -72,9 +72,8 @@ TEST(PagesEndToEnd, PerformancePageReachesTheVirtualMouse) {
     // 125 reports per second: posted; the removal that follows is swallowed.
     test::clickControl(page->rateButton(0));
     EXPECT_TRUE(page->unplugExpected());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return test::byteAt(test::mouseMemory(), 0x32) == 8; },
-        kWait));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return test::byteAt(test::mouseMemory(), 0x32) == 8; }, kWait));
     // The removal message as the service posts it to the window's title.
     ASSERT_TRUE(platform::WindowLink::post(kTitle, msg::kMouseUnplugged));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->unplugExpected(); }, kWait));
@@ -115,9 +114,8 @@ TEST(PagesEndToEnd, ACommandLineChangeSurvivesTheWindowsChanges) {
         EXPECT_EQ(window->settings().pollingRate, 1);
         EXPECT_TRUE(thousand->GetCheck());
         // Reports per second as the mouse keeps them: 1000 / code.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] { return test::byteAt(test::mouseMemory(), 0x32) == 1; },
-            kWait));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return test::byteAt(test::mouseMemory(), 0x32) == 1; }, kWait));
         const QByteArray memory = test::mouseMemory();
         ASSERT_EQ(memory.size(), 4096);
         for (const QByteArray& entry : stageFourEntries(memory)) {
