@@ -1,3 +1,11 @@
+# lld links the ~60 executables of a tree several times faster than the
+# default linker (scripts/setup installs it); without it the build links as
+# before.
+find_program(TX90R4_LLD ld.lld)
+if(TX90R4_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Shared helpers for test and benchmark targets.
 
 set(TX90R4_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
