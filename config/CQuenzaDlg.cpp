@@ -308,6 +308,12 @@ QImage CQuenzaDlg::currentFace() const {
 }
 
 void CQuenzaDlg::ShowPage(int pageId) {
+    // The window takes the focus from the control about to be hidden: Qt
+    // would pass it on as if Tab had been pressed, and the next control would
+    // show the keyboard's mark after a click.
+    if (QWidget* focused = focusWidget(); focused && focused != this) {
+        setFocus(Qt::OtherFocusReason);
+    }
     frame_->show(pageId);
     for (const auto& p : pages_) {
         if (pageId == kBlankPage) {

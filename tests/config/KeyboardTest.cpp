@@ -146,6 +146,22 @@ TEST_F(KeyboardTest, APointerClickGivesNoMarkAndEnterStaysTheWindows) {
     EXPECT_NE(file().pollingRate, afterSpace) << "Enter presses the marked button";
 }
 
+// A page opened with the mouse shows no control marked: the clicked selector
+// goes, and its focus must not pass on as if Tab had been pressed.
+TEST_F(KeyboardTest, APageOpenedByAClickShowsNoMark) {
+    for (int page : {config::kButtonPage, config::kMacroPage, config::kLightingPage,
+                     config::kPerformancePage}) {
+        SCOPED_TRACE(page);
+        window->goToPage(config::kStartPage);
+        QTest::mouseClick(window.selector(page), Qt::LeftButton);
+        ASSERT_EQ(window->currentPage(), page);
+        for (CBitmapBtn* button : window->findChildren<CBitmapBtn*>()) {
+            EXPECT_FALSE(button->isVisible() && button->showsFocusMark())
+                << button->accessibleName().toStdString();
+        }
+    }
+}
+
 // Enter on the start page's selector opens the page; Space presses a stage
 // button; the arrows and Home and End move the DPI slider one level at a
 // time within its range, each level saved.
