@@ -71,8 +71,6 @@ public:
     // The settings and every change of them (the pages edit through it).
     common::MouseConfig& config() { return *config_; }
     common::MouseSettings& settings() { return config_->record(); }
-    // The settings as last loaded or saved: what the file held of them.
-    const common::MouseSettings& appliedSettings() const { return config_->baseline(); }
     const QString& settingsPath() const { return config_->path(); }
     const QString& macroFolder() const { return macroFolder_; }
     const QString& LanguageFilePath() const { return languageFilePath_; }

@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, ActionsOfMessage40A) {
     window->settings().acceleration = 9;
     EXPECT_EQ(send(msg::kConfigAction, 0, 12), 0);  // SaveAndSendAll
     EXPECT_EQ(fileSettings().acceleration, 9);
-    EXPECT_EQ(window->appliedSettings().acceleration, 9);
+    EXPECT_EQ(window->config().baseline().acceleration, 9);
     ASSERT_EQ(service.of(msg::kSendAll).size(), 1u);
 
     EXPECT_EQ(send(msg::kConfigAction, 0, 18), 0);

@@ -203,7 +203,7 @@ TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     auto expected = std::make_unique<MouseSettings>(*exported);
     expected->selectProfile(0);  // the current stage follows: profile 1's
     EXPECT_EQ(std::memcmp(&settings(), expected.get(), sizeof(MouseSettings)), 0);
-    EXPECT_EQ(std::memcmp(&window->appliedSettings(), expected.get(), sizeof(MouseSettings)), 0);
+    EXPECT_EQ(std::memcmp(&window->config().baseline(), expected.get(), sizeof(MouseSettings)), 0);
     const auto file = loaded(settingsPath());
     file->validate();
     EXPECT_EQ(std::memcmp(file.get(), expected.get(), sizeof(MouseSettings)), 0);
