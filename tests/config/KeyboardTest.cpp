@@ -155,9 +155,13 @@ TEST_F(KeyboardTest, APageOpenedByAClickShowsNoMark) {
         window->goToPage(config::kStartPage);
         QTest::mouseClick(window.selector(page), Qt::LeftButton);
         ASSERT_EQ(window->currentPage(), page);
-        for (CBitmapBtn* button : window->findChildren<CBitmapBtn*>()) {
-            EXPECT_FALSE(button->isVisible() && button->showsFocusMark())
-                << button->accessibleName().toStdString();
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            // The buttons have no meta-object of their own: findChildren
+            // cannot tell them from other widgets.
+            if (auto* button = dynamic_cast<CBitmapBtn*>(child)) {
+                EXPECT_FALSE(button->isVisible() && button->showsFocusMark())
+                    << button->accessibleName().toStdString();
+            }
         }
     }
 }

@@ -28,8 +28,11 @@ namespace tx::test {
 template <class T = QWidget>
 T* findControl(const QWidget& window, const QString& name) {
     T* hidden = nullptr;
-    for (T* child : window.findChildren<T*>()) {
-        if (child->accessibleName() != name && child->objectName() != name) {
+    // dynamic_cast, not findChildren<T*>: the skinned controls have no
+    // meta-object of their own, so qobject_cast would take any widget for one.
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        T* child = dynamic_cast<T*>(widget);
+        if (!child || (child->accessibleName() != name && child->objectName() != name)) {
             continue;
         }
         if (child->isVisible()) {
