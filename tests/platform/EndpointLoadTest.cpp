@@ -22,7 +22,6 @@
 
 using namespace tx::platform;
 using tx::test::pumpUntil;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -123,11 +122,14 @@ TEST_F(EndpointLoadTest, AnswersAPeerDoesNotReadWaitForItAndTooManyCloseIt) {
     }));
 
     // A peer that lets more than the bound pile up is closed.
-    const int64_t handledBefore = receiver_.sends - 1;  // the well-formed send
+    // Each request is served before the next is written, the one that
+    // overflows the bound included; the write after it finds the peer closed.
+    const int64_t handledBefore = receiver_.sends;
     int64_t requests = 0;
     while (write(slow, frame(WindowFrame::Send, 0x400, 0)) && requests < 100000) {
         ++requests;
-        pumpUntil([&] { return receiver_.sends - handledBefore == sent + requests; }, 100ms);
+        ASSERT_TRUE(pumpUntil([&] { return receiver_.sends - handledBefore == requests; }))
+            << "request " << requests << " was never served";
     }
     ASSERT_LT(requests, 100000) << "the connection was never closed";
     int64_t answers = 0;
