@@ -69,15 +69,19 @@ endfunction()
 # tx_use_test_headers(<target> <its libraries>): the Qt and GoogleTest
 # headers every test includes, compiled once (tx_test_pch) instead of parsed
 # in each source: a third to a half of a test source's compile time. Left
-# out where a library brings compile options of its own (-pthread: the
-# header would not match) or glib's headers (Qt's keywords, which the
-# header defines first, clash with them). The compiler refuses the header
-# (and -Werror fails the build) if a target's flags ever stop matching it.
+# out where a library brings compile options other than the header's own
+# (Qt's -fPIC, which every Qt library lists; -pthread, say, would not match)
+# or glib's headers (Qt's keywords, which the header defines first, clash
+# with them). The compiler refuses the header (and -Werror fails the build)
+# if a target's flags ever stop matching it.
 function(tx_use_test_headers name)
     foreach(lib ${ARGN})
         if(TARGET ${lib})
             get_target_property(options ${lib} INTERFACE_COMPILE_OPTIONS)
             get_target_property(folders ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+            if(options)
+                list(REMOVE_ITEM options -fPIC)
+            endif()
             if(options OR "${folders}" MATCHES "glib-2.0")
                 return()
             endif()
