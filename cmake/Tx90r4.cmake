@@ -98,4 +98,8 @@ function(tx_use_test_headers name)
             <QStringList> <QWidget> <gmock/gmock.h> <gtest/gtest.h>)
     endif()
     target_precompile_headers(${name} REUSE_FROM tx_test_pch)
+    # Loading the header costs seconds even where nothing uses it: the moc
+    # output of a test, mostly empty, compiles without it.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -81,7 +81,7 @@ int CVelmorhidApp::run(int argc, char** argv) {
         qCWarning(lcService).noquote() << folderError;
         return 1;
     }
-    platform::InstanceLock lock(QLatin1String(msg::kServiceTitle));
+    platform::InstanceLock lock{QLatin1String(msg::kServiceTitle)};
     if (!lock.tryLock()) {
         if (lock.heldElsewhere()) {
             return 0;  // a second instance leaves silently

@@ -19,7 +19,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -88,9 +90,9 @@ struct World {
         static char name[] = "WindowFrameFuzzer";
         static char* argv[] = {name, nullptr};
         app = new QCoreApplication(argc, argv);
-        char folder[] = "/tmp/tx90r4-fuzz-XXXXXX";
-        check(::mkdtemp(folder) != nullptr);
-        qputenv("XDG_RUNTIME_DIR", folder);
+        folder = new QTemporaryDir;
+        check(folder->isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
         window = new RecordingWindow;
         endpoint = new WindowEndpoint(QStringLiteral("FuzzWindow"), window);
         check(endpoint->listen());
@@ -99,6 +101,7 @@ struct World {
     }
 
     QCoreApplication* app;
+    QTemporaryDir* folder;
     RecordingWindow* window;
     WindowEndpoint* endpoint;
     QString peerPath;

@@ -6,7 +6,9 @@
 set -eu
 cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-20}"
+# Line tables (-g1) are all a finding's stack needs.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTX90R4_TESTS=OFF -DTX90R4_BENCH=OFF -DTX90R4_FUZZ=ON >/dev/null
 # fuzzer:seed folder:longest input
@@ -14,6 +16,11 @@ targets="ProfileFuzzer:profile:131072 XmlFuzzer:xml:131072 WindowFrameFuzzer:fra
          InputReportFuzzer:input:64"
 cmake --build build-fuzz --target $(for t in $targets; do echo "${t%%:*}"; done)
 mkdir -p build-fuzz/findings
+# The fuzzers' own folders (settings, sockets) go to one private temporary
+# folder, removed at the end: a fuzzer exits without tearing down.
+TMPDIR="$(mktemp -d)"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 # fuzz <fuzzer:seed folder:longest input>: one fuzzer's run, its output in
 # build-fuzz/<fuzzer>.log and its exit status in build-fuzz/<fuzzer>.status.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
 
 namespace tx::test {
 
@@ -20,8 +21,11 @@ TrayFixture::TrayFixture()
 }
 
 TrayFixture::~TrayFixture() {
-    // A stand-in the companion started is detached from us: ask it to end.
-    platform::WindowLink::post(QString::fromLatin1(msg::kConfigTitle), platform::WM_CLOSE);
+    // A stand-in the companion started is detached from us: ask it to end,
+    // and wait for its answer, which comes after it logged the message, so
+    // that nothing writes into the scratch folder while it is being removed.
+    platform::WindowLink::sendWithin(std::chrono::seconds(5),
+                                     QString::fromLatin1(msg::kConfigTitle), platform::WM_CLOSE);
     qunsetenv("TX90R4_STANDIN_LOG");
 }
 
