@@ -41,7 +41,6 @@ namespace {
 constexpr uint32_t kNativeRightCtrl = 97 + 8;
 constexpr uint32_t kNativeKeypadEnter = 96 + 8;
 constexpr uint32_t kNativeRightShift = 54 + 8;
-constexpr uint32_t kNativeA = 30 + 8;
 
 class SubDialogsTest : public ::testing::Test {
 protected:
