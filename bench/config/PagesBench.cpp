@@ -10,6 +10,7 @@
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/PerformancePage.h"
+#include "config/ServiceSender.h"
 #include "config/controls/COwnColorSelect.h"
 #include "config/controls/CPngHSliderBar.h"
 
@@ -64,7 +65,8 @@ double dragAndRelease(config::PerformancePage& page, const QString& log, bool ri
     QTest::mouseMove(&thumb, QPoint(right ? 2000 : -2000, 2));
     const double released = nowMs();
     QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(2, 2));
-    // Thumb -> track -> window, whose handler sends 0x516 and waits.
+    // Thumb -> track -> window, whose handler saves the level and queues
+    // 0x516 for the service.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     double last = -1;
@@ -78,6 +80,10 @@ std::vector<double> benchDpiWrite(config::CQuenzaDlg& window, const QString& log
     auto& page = *static_cast<config::PerformancePage*>(window.page(config::kPerformancePage));
     std::vector<double> times;
     for (int round = 0; round < 12; ++round) {
+        // The window does not wait for the service: each release is
+        // measured from an idle service, as after a user's pause, and not
+        // behind the previous change's closing pause.
+        window.serviceSender().flush();
         const double t = dragAndRelease(page, log, round % 2 == 0);
         if (t >= 0) {
             times.push_back(t);
