@@ -10,9 +10,11 @@
 #include "common/MouseSettings.h"
 #include "config/CQuenzaDlg.h"
 #include "config/ProfileActions.h"
+#include "config/ServiceSender.h"
 
 #include <QApplication>
 #include <QFile>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -23,6 +25,8 @@ using bench::median;
 using bench::ms;
 
 namespace {
+
+constexpr size_t kRounds = 9;
 
 double nowMs() {
     return ms(Clock::now().time_since_epoch());
@@ -81,10 +85,17 @@ int main(int argc, char** argv) {
     {
         bench::WindowUnderBench window;
         config::ProfileActions actions(*window);
-        for (int round = 0; round < 9; ++round) {
+        for (size_t round = 0; round < kRounds; ++round) {
+            // The window queues the upload and does not wait for it: each
+            // import starts with the previous upload finished, so the first
+            // report after the start is this import's own.
+            window->serviceSender().flush();
             const double started = nowMs();
-            actions.importFile(profileFile);  // returns once the upload is done
-            const double first = firstReportAfter(suite.exchangeLog(), started);
+            actions.importFile(profileFile);
+            double first = -1;
+            bench::waitFor(
+                [&] { return (first = firstReportAfter(suite.exchangeLog(), started)) >= 0; },
+                std::chrono::seconds(5));
             if (first >= 0) {
                 imports.push_back(first - started);
             }
@@ -92,8 +103,9 @@ int main(int argc, char** argv) {
     }
     const LoadSave reference = settingsFigures(profileFile);
     suite.stop();
-    if (imports.empty()) {
-        std::fprintf(stderr, "no import reached the virtual mouse\n");
+    if (imports.size() != kRounds) {
+        std::fprintf(stderr, "%zu of %zu imports did not reach the virtual mouse\n",
+                     kRounds - imports.size(), kRounds);
         return 1;
     }
     const double limit = 5.0 + reference.load + reference.save;
