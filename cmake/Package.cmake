@@ -35,4 +35,5 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/data/debian/preinst
     ${CMAKE_SOURCE_DIR}/data/debian/postinst
     ${CMAKE_SOURCE_DIR}/data/debian/postrm)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackageInstalledSize.cmake)
 include(CPack)
