@@ -165,6 +165,10 @@ esac
 
 # ---- figures --------------------------------------------------------------
 installed=$(dpkg-deb -f "$deb" Installed-Size)
+unpacked=$(du -sk "$root" | cut -f1)
+# What the package says it takes is what its files take, within 1 %.
+[ $((100 * installed)) -le $((101 * unpacked)) ] && [ $((100 * installed)) -ge $((99 * unpacked)) ] ||
+    fail "Installed-Size says $installed KiB, the unpacked files take $unpacked KiB"
 build_kib=$(du -sk "$build/bin" | cut -f1)
 echo "installed size: package $installed KiB, build tree program folder $build_kib KiB"
 echo "start to read-back: package $best_pkg ms, build tree $best_build ms"
