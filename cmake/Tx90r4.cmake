@@ -88,14 +88,7 @@ function(tx_use_test_headers name)
         endif()
     endforeach()
     if(NOT TARGET tx_test_pch)
-        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp
-             CONTENT "// The precompiled header's own source.\n")
-        add_library(tx_test_pch OBJECT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp)
-        set_target_properties(tx_test_pch PROPERTIES AUTOMOC OFF)
-        target_link_libraries(tx_test_pch PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
-        target_precompile_headers(tx_test_pch PRIVATE
-            <QApplication> <QByteArray> <QFile> <QImage> <QList> <QObject> <QString>
-            <QStringList> <QWidget> <gmock/gmock.h> <gtest/gtest.h>)
+        message(FATAL_ERROR "tx_add_test_pch() must come before the tests")
     endif()
     target_precompile_headers(${name} REUSE_FROM tx_test_pch)
     # Loading the header costs seconds even where nothing uses it: the moc
@@ -103,3 +96,36 @@ function(tx_use_test_headers name)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# tx_add_test_pch(): the tests' precompiled header, tx_test_pch; called in
+# tests/ before its folders (a macro: the clang settings below hold for the
+# calling folder and those under it).
+#
+# ccache reuses the header and every source that loads it in another
+# checkout only when no path in their commands points into the checkout.
+# gcc's form (-include <header>) is one ccache rewrites; clang's passes the
+# header through -Xclang, where ccache leaves the absolute path. So with
+# clang and Ninja, which runs every command from the build folder, the
+# header is named relative to that folder; clang leaves its time stamp out
+# of the header, which ccache could never match either; and it embeds the
+# files it read, which it otherwise finds again by their absolute paths, so
+# that a header made in another checkout, since removed, still loads.
+macro(tx_add_test_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp
+         CONTENT "// The precompiled header's own source.\n")
+    add_library(tx_test_pch OBJECT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp)
+    set_target_properties(tx_test_pch PROPERTIES AUTOMOC OFF)
+    target_link_libraries(tx_test_pch PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+    target_precompile_headers(tx_test_pch PRIVATE
+        <QApplication> <QByteArray> <QFile> <QImage> <QList> <QObject> <QString>
+        <QStringList> <QWidget> <gmock/gmock.h> <gtest/gtest.h>)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
+        file(RELATIVE_PATH tx_pch_header ${CMAKE_BINARY_DIR}
+             ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/tx_test_pch.dir/cmake_pch.hxx)
+        set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH
+            -Xclang -emit-pch -Xclang -include -Xclang ${tx_pch_header} -x c++-header
+            -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files)
+        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH
+            -Xclang -include-pch -Xclang <PCH_FILE> -Xclang -include -Xclang ${tx_pch_header})
+    endif()
+endmacro()
