@@ -6,9 +6,10 @@
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -35,13 +36,20 @@ TEST(ProfileConcurrencyTest, TwoWritersOfDifferentKeysLoseNothing) {
     ASSERT_TRUE(a.start());
     ASSERT_TRUE(b.start());
 
-    // Meanwhile the file always parses: keys only grow, in order.
+    // Meanwhile the file always parses: keys only grow, in order. Between
+    // two checks the reader waits for a writer's end as long as the last
+    // check took, so it leaves the writers at least half a core (a reader
+    // without pause made the run three times longer under the sanitizers).
     int lastCount = 0;
+    qint64 lastCheckMs = 0;
     while (a.running() || b.running()) {
-        QCoreApplication::processEvents();  // lets QProcess see the exits
+        (a.running() ? a : b).process().waitForFinished(int(std::max<qint64>(1, lastCheckMs)));
+        QElapsedTimer check;
+        check.start();
         const QStringList keys = ProfileFile(path).keyNames(QStringLiteral("Keys"));
         EXPECT_GE(keys.size(), lastCount);
         lastCount = int(keys.size());
+        lastCheckMs = check.elapsed();
     }
     EXPECT_EQ(a.waitForExit(), 0) << a.readStderr().constData();
     EXPECT_EQ(b.waitForExit(), 0) << b.readStderr().constData();
