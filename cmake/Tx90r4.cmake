@@ -92,7 +92,7 @@ function(tx_use_test_headers name)
     endif()
     target_precompile_headers(${name} REUSE_FROM tx_test_pch)
     # Loading the header costs seconds even where nothing uses it: the moc
-    # output of a test, mostly empty, compiles without it.
+    # output of a test that has one compiles without it.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
@@ -114,7 +114,6 @@ macro(tx_add_test_pch)
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp
          CONTENT "// The precompiled header's own source.\n")
     add_library(tx_test_pch OBJECT ${CMAKE_BINARY_DIR}/tx_test_pch.cpp)
-    set_target_properties(tx_test_pch PROPERTIES AUTOMOC OFF)
     target_link_libraries(tx_test_pch PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
     target_precompile_headers(tx_test_pch PRIVATE
         <QApplication> <QByteArray> <QFile> <QImage> <QList> <QObject> <QString>
