@@ -6,11 +6,11 @@
 set -eu
 cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-20}"
-# Line tables (-g1) are all a finding's stack needs.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTX90R4_TESTS=OFF -DTX90R4_BENCH=OFF -DTX90R4_FUZZ=ON >/dev/null
+# The test builds' ccache settings and flags (line tables are all a finding's
+# stack needs), at -O2 so that the fuzzers run fast.
+. scripts/build-env
+configure_tree build-fuzz -O2 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTX90R4_WERROR=OFF -DTX90R4_TESTS=OFF -DTX90R4_BENCH=OFF -DTX90R4_FUZZ=ON
 # fuzzer:seed folder:longest input
 targets="ProfileFuzzer:profile:131072 XmlFuzzer:xml:131072 WindowFrameFuzzer:frame:4096
          InputReportFuzzer:input:64"
