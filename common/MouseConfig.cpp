@@ -223,7 +223,9 @@ Outcome MouseConfig::selectStage(int stage) {
     }
     return change([stage](MouseSettings& s) {
         s.selectStage(stage);
-        return ask(msg::kWriteDpiOrAcceleration);
+        // The request names the profile whose stage changed: a profile
+        // change handled before it must not move the stage to another one.
+        return ask(msg::kWriteDpiOrAcceleration, 0, msg::stageOfProfile(s.currentProfile()));
     });
 }
 

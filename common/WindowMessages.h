@@ -37,6 +37,11 @@ inline constexpr uint32_t kLinkServed = 0x519;  // service -> config: wParam kSe
 inline constexpr uint32_t kMouseData = 0x7EB;   // 0xFFFE arrive, 0xFFFD remove
 
 inline constexpr int64_t kAccelerationPreset = 0xFF;  // wParam and lParam of 0x511
+// lParam of 0x511 (0, l) naming the profile whose stage to write: profile + 1;
+// 0 (older senders) is the current profile.
+constexpr int64_t stageOfProfile(int profile) {
+    return profile + 1;
+}
 inline constexpr int64_t kMouseArrived = 0xFFFE;
 inline constexpr int64_t kMouseRemoved = 0xFFFD;
 
@@ -74,5 +79,8 @@ inline constexpr int64_t kChangedReadBack = 0;
 inline constexpr int64_t kChangedDpiStage = 8;
 inline constexpr int64_t kChangedProfile = 9;
 inline constexpr int64_t kChangedLighting = 10;
+// The service backed the user's files up before it took the mouse's settings
+// into them (common::SettingsBackups; lParam: how many values it took).
+inline constexpr int64_t kChangedBackup = 11;
 
 }  // namespace tx::msg

@@ -3,6 +3,8 @@
 #include "common/ButtonFunction.h"
 #include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
+#include "common/ProfileStore.h"
+#include "common/SettingsBackups.h"
 #include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
 #include "platform/DeadlineClock.h"
@@ -78,7 +80,11 @@ CVelmorhidDlg::CVelmorhidDlg(Environment environment)
       protocol_(channel_, clock_, encipher_),
       macros_(protocol_, settingsPath_, userFolder(env_.configHome) + QStringLiteral("Macro/"),
               env_.newMacroBase),
-      transfer_(protocol_, macros_) {
+      transfer_(protocol_, macros_),
+      sync_(protocol_, transfer_, macros_,
+            {settingsPath_, userFolder(env_.configHome) + QStringLiteral("Macro/"),
+             userFolder(env_.configHome) + QStringLiteral("MouseBase.sync"),
+             userFolder(env_.configHome)}) {
     endMarkerTimer_.setSingleShot(true);
     endMarkerTimer_.setInterval(kEndMarkerDelayMs);
     QObject::connect(&endMarkerTimer_, &QTimer::timeout, this,
@@ -136,6 +142,7 @@ void CVelmorhidDlg::startFollowingFocus() {
 }
 
 void CVelmorhidDlg::switchProfile(int profile, const QString& program) {
+    ++profileSwitches_;
     common::MouseSettings::writeProfile(settingsPath_, profile);
     reloadSettings();
     bracketed([&] {
@@ -208,6 +215,18 @@ bool CVelmorhidDlg::openLink() {
 }
 
 void CVelmorhidDlg::reloadSettings() {
+    // An unreadable file reads as defaults: they are neither sent nor saved.
+    QString reason;
+    settingsReadable_ = common::ProfileStore::check(settingsPath_, &reason) ==
+                        common::ProfileStore::Access::Readable;
+    if (!settingsReadable_ && !unreadableLogged_) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral(
+                   "%1 cannot be read (%2): nothing is sent to the mouse or read "
+                   "back until it can")
+                   .arg(settingsPath_, reason);
+    }
+    unreadableLogged_ = !settingsReadable_;
     working_.reload(settingsPath_, -1, &pendingStamp_);
     settings_ = working_;
     profile_ = settings_.profile;
@@ -240,26 +259,44 @@ void CVelmorhidDlg::uploadAll() {
     }
     common::PendingChanges::clearIfUnchanged(settingsPath_, stamp);
     macros_.clearUploadedMarkers();
+    sync_.recordAll(settings_);
 }
 
 void CVelmorhidDlg::bringInStep() {
     reloadSettings();
-    if (changesPending()) {
-        qCInfo(lcService) << "the settings hold changes the mouse has not received: sending them";
-        uploadAll();
-        // The file's profile is where unlinked programs return.
-        follower_->chosenByHand(settings_.profile);
+    if (!settingsReadable_) {
         return;
     }
-    if (transfer_.queryAll(settings_, settingsPath_)) {
-        profile_ = settings_.profile;
-        // The mouse's own profile is where unlinked programs return.
-        follower_->chosenByHand(settings_.profile);
+    const SettingsSync::Outcome outcome = sync_.atOpen(changesPending());
+    reloadSettings();
+    profile_ = settings_.profile;
+    // The profile the mouse and the file now agree on is where unlinked
+    // programs return.
+    follower_->chosenByHand(settings_.profile);
+    if (outcome.done) {
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack, 0);
-    } else {
-        // What was read is not the mouse's: go on from the file.
-        reloadSettings();
     }
+    if (!outcome.backup.isEmpty()) {
+        qCWarning(lcService).noquote()
+            << QStringLiteral(
+                   "the mouse held other settings; %1 of the file's were replaced "
+                   "and the file was backed up first in %2")
+                   .arg(outcome.taken.size())
+                   .arg(outcome.backup);
+        notices_->backupMade(static_cast<int>(outcome.taken.size()));
+        platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedBackup,
+                                   outcome.taken.size());
+    }
+}
+
+void CVelmorhidDlg::recordSent(const QStringList& items) {
+    if (deviceOpen_ && settingsReadable_ && !protocol_.failed() && !items.isEmpty()) {
+        sync_.recordSent(settings_, items);
+    }
+}
+
+void CVelmorhidDlg::storeMouseChange(int64_t kind, int value) {
+    sync_.storeMouseChange(kind, value);
 }
 
 void CVelmorhidDlg::startTray() {
@@ -311,7 +348,7 @@ void CVelmorhidDlg::pause(std::chrono::milliseconds duration) {
 }
 
 void CVelmorhidDlg::bracketed(const std::function<void()>& op, bool evenWhenClosed) {
-    if (!deviceOpen_ && !evenWhenClosed) {
+    if ((!deviceOpen_ && !evenWhenClosed) || !settingsReadable_) {
         return;
     }
     protocol_.beginTransfer();
@@ -320,12 +357,18 @@ void CVelmorhidDlg::bracketed(const std::function<void()>& op, bool evenWhenClos
     protocol_.endBracket();
 }
 
-void CVelmorhidDlg::bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op) {
-    messageMap().bind(message, [this, op = std::move(op)](int64_t w, int64_t l) -> int64_t {
-        reloadSettings();
-        bracketed([&] { op(w, l); });
-        return 0;
-    });
+void CVelmorhidDlg::bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op,
+                                std::function<QStringList(int64_t, int64_t)> items) {
+    messageMap().bind(
+        message,
+        [this, op = std::move(op), items = std::move(items)](int64_t w, int64_t l) -> int64_t {
+            reloadSettings();
+            bracketed([&] { op(w, l); });
+            if (items) {
+                recordSent(items(w, l));
+            }
+            return 0;
+        });
 }
 
 void CVelmorhidDlg::bindMessages() {
@@ -347,16 +390,25 @@ void CVelmorhidDlg::bindMessages() {
         return 0;
     });
 
-    bindRequest(msg::kWriteLighting,
-                [this](int64_t, int64_t) { transfer_.writeLighting(settings_); });
-    bindRequest(msg::kWriteDpiStage,
-                [this](int64_t, int64_t) { transfer_.writeDpiStage(settings_, true); });
+    const auto just = [](QStringList items) {
+        return [items = std::move(items)](int64_t, int64_t) { return items; };
+    };
+    bindRequest(
+        msg::kWriteLighting, [this](int64_t, int64_t) { transfer_.writeLighting(settings_); },
+        just(DeviceImage::lightingItems()));
+    bindRequest(
+        msg::kWriteDpiStage, [this](int64_t, int64_t) { transfer_.writeDpiStage(settings_, true); },
+        [this](int64_t, int64_t) {
+            return QStringList{DeviceImage::stageItem(settings_.profile)};
+        });
     bindRequest(msg::kWriteKeyTable,
                 [this](int64_t, int64_t) { transfer_.sendKeyTable(settings_); });
     // The report rate and the double-click value are committed, as in the full
     // upload: without the commit the mouse does not take the written value.
-    bindRequest(msg::kWriteReportRate,
-                [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, true); });
+    bindRequest(
+        msg::kWriteReportRate,
+        [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, true); },
+        just({QStringLiteral("Rate")}));
     for (const uint32_t message : {msg::kSendAllOther, msg::kSendAll}) {
         map.bind(message, [this](int64_t, int64_t) -> int64_t {
             reloadSettings();
@@ -365,8 +417,10 @@ void CVelmorhidDlg::bindMessages() {
         });
     }
     bindRequest(msg::kWriteWheel, [this](int64_t, int64_t) { transfer_.writeWheel(settings_); });
-    bindRequest(msg::kWriteDoubleClick,
-                [this](int64_t, int64_t) { transfer_.writeDoubleClick(settings_, true); });
+    bindRequest(
+        msg::kWriteDoubleClick,
+        [this](int64_t, int64_t) { transfer_.writeDoubleClick(settings_, true); },
+        just({QStringLiteral("DoubleClick")}));
     map.bind(msg::kWriteProfile, [this](int64_t, int64_t) -> int64_t {
         reloadSettings();
         follower_->chosenByHand(settings_.profile);
@@ -374,6 +428,7 @@ void CVelmorhidDlg::bindMessages() {
             transfer_.writeProfile(settings_.profile, true);
             transfer_.writeEndMarkers(settings_.profile);
         });
+        recordSent({QStringLiteral("Profile")});
         return 0;
     });
     map.bind(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) -> int64_t {
@@ -382,6 +437,7 @@ void CVelmorhidDlg::bindMessages() {
         if (stage >= 0 && stage < kStages) {
             bracketed(
                 [&] { transfer_.writeDpiStageEntry(settings_, static_cast<int>(stage), true); });
+            recordSent({DeviceImage::levelItem(static_cast<int>(stage))});
         }
         return 0;
     });
@@ -398,7 +454,14 @@ void CVelmorhidDlg::bindMessages() {
             }
             return 0;
         }
-        bracketed([this] { transfer_.writeDpiStage(settings_, true); });
+        // (0, profile + 1) names the profile whose stage changed; (0, 0)
+        // from older senders is the current one.
+        const int profile = l >= msg::stageOfProfile(0) && l <= msg::stageOfProfile(kProfiles - 1)
+                                ? static_cast<int>(l - msg::stageOfProfile(0))
+                                : settings_.currentProfile();
+        const int stage = l == 0 ? settings_.dpi : settings_.groups[profile].dpi;
+        bracketed([&] { transfer_.writeStageOf(profile, stage, true); });
+        recordSent({DeviceImage::stageItem(profile)});
         return 0;
     });
     map.bind(msg::kWriteButton,
@@ -460,7 +523,9 @@ int64_t CVelmorhidDlg::onWriteButton(int64_t profile, int64_t button) {
         true);
     if (macros && deviceOpen_ && !protocol_.failed()) {
         macros_.clearUploadedMarkers();
+        sync_.recordMacros(settings_);
     }
+    recordSent({DeviceImage::buttonItem(static_cast<int>(profile), static_cast<int>(button))});
     return 0;
 }
 
@@ -530,6 +595,16 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
         } else if (kind == msg::kChangedDpiStage) {
             noticeDpiStage(data[2]);
         }
+        // Kept by the service whether or not a window runs, on its own thread.
+        // A profile the service switched to meanwhile is newer than this one.
+        QMetaObject::invokeMethod(
+            this,
+            [this, kind, value = data[2], ticket = profileSwitches_.load()] {
+                if (kind != msg::kChangedProfile || ticket == profileSwitches_) {
+                    storeMouseChange(kind, value);
+                }
+            },
+            Qt::QueuedConnection);
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, kind, data[2]);
         return;
     }
@@ -550,6 +625,7 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
 }
 
 void CVelmorhidDlg::stepProfile(int delta) {
+    ++profileSwitches_;
     int profile = profile_.load();
     int next;
     do {
@@ -558,6 +634,9 @@ void CVelmorhidDlg::stepProfile(int delta) {
     follower_->chosenByHand(next);
     protocol_.beginTransfer();
     transfer_.writeProfile(next, true);
+    if (!protocol_.failed()) {
+        storeMouseChange(msg::kChangedProfile, next);
+    }
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
     if (next != profile) {
         notices_->profileChanged(next);  // already on the service's own thread

@@ -8,6 +8,7 @@
 #include "service/protocol/Encipher.h"
 #include "service/protocol/MacroTransfer.h"
 #include "service/protocol/ReportProtocol.h"
+#include "service/sync/SettingsSync.h"
 
 #include <QObject>
 #include <QString>
@@ -113,7 +114,12 @@ private:
     // Runs op inside the write bracket when the mouse is open (or always).
     void bracketed(const std::function<void()>& op, bool evenWhenClosed = false);
     // Handlers of the table's common pattern: reload, then op in a bracket.
-    void bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op);
+    // items: what the request leaves the mouse holding (sync base items).
+    void bindRequest(uint32_t message, std::function<void(int64_t, int64_t)> op,
+                     std::function<QStringList(int64_t, int64_t)> items = nullptr);
+    // After a request's writes: the mouse holds these items of the file.
+    void recordSent(const QStringList& items);
+    void storeMouseChange(int64_t kind, int value);
 
     int64_t onDeviceState(int64_t wParam, int64_t lParam);
     int64_t onWriteButton(int64_t profile, int64_t button);
@@ -137,10 +143,15 @@ private:
     common::MouseSettings settings_{};
     common::MouseSettings working_{};  // reload works here, then replaces settings_
     QString pendingStamp_;             // the settings file's, read with settings_
+    bool settingsReadable_ = true;     // as of the last reload
+    bool unreadableLogged_ = false;
     int deviceOpen_ = 0;
     int openCollections_ = 0;  // announced opened and not yet closed
     int64_t lastServed_ = -1;  // as last told to the configuration window
     std::atomic<int> profile_{0};
+    // Counts the service's own profile switches, so that a profile reported
+    // by the mouse before one of them is not stored after it.
+    std::atomic<int> profileSwitches_{0};
 
     DeviceList devices_;
     DeviceChannel channel_;
@@ -148,6 +159,7 @@ private:
     ReportProtocol protocol_;
     MacroTransfer macros_;
     ConfigTransfer transfer_;
+    SettingsSync sync_;
 
     QTimer endMarkerTimer_;
     std::unique_ptr<ProfileFollower> follower_;

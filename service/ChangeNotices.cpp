@@ -61,4 +61,18 @@ void ChangeNotices::followAdvice(const QString& text) {
     }
 }
 
+void ChangeNotices::backupMade(int taken) {
+    if (notifier_) {
+        notifier_->show(backupText(taken));
+    }
+}
+
+QString ChangeNotices::backupText(int taken) {
+    return QStringLiteral(
+               "The mouse held other settings: %1 of yours were replaced. "
+               "Your earlier settings are kept; \"tx90r4ctl restore 1\" brings "
+               "them back.")
+        .arg(taken);
+}
+
 }  // namespace tx::service

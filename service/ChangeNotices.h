@@ -21,6 +21,11 @@ public:
     // desktop's extension): shown while following programs is on, whatever
     // "ChangeNotices" says, since it is no change notice.
     void followAdvice(const QString& text);
+    // The user's files were backed up before the mouse's settings replaced
+    // them: shown whatever "ChangeNotices" says, since no setting of the
+    // user's may change without a word.
+    void backupMade(int taken);
+    static QString backupText(int taken);
 
     static QString profileText(int profile, const QString& name);
     static QString dpiText(int dpi);

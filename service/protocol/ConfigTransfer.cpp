@@ -43,8 +43,12 @@ void ConfigTransfer::writeProfile(int profile, bool commit) {
 }
 
 void ConfigTransfer::writeDpiStage(const MouseSettings& s, bool commit) {
-    protocol_.write(static_cast<uint16_t>(encoding::profileBase(s.profile) + address::kStage),
-                    {low(s.dpi)});
+    writeStageOf(s.profile, s.dpi, commit);
+}
+
+void ConfigTransfer::writeStageOf(int profile, int stage, bool commit) {
+    protocol_.write(static_cast<uint16_t>(encoding::profileBase(profile) + address::kStage),
+                    {low(stage)});
     if (commit) {
         protocol_.commit(ReportProtocol::kCommitDpi);
     }

@@ -22,6 +22,8 @@ public:
 
     void writeProfile(int profile, bool commit);
     void writeDpiStage(const common::MouseSettings& s, bool commit);
+    // The DPI stage of one profile's block.
+    void writeStageOf(int profile, int stage, bool commit);
     void writeDpiStageEntry(const common::MouseSettings& s, int stage, bool commit);
     void writeReportRate(const common::MouseSettings& s, bool commit);
     void writeDoubleClick(const common::MouseSettings& s, bool commit);

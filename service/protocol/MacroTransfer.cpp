@@ -76,6 +76,16 @@ void MacroTransfer::clearUploadedMarkers() {
     sentStamps_.clear();
 }
 
+void MacroTransfer::noteMarkers(const common::MouseSettings& settings) {
+    const QStringList order = slotOrder(settings);
+    for (qsizetype slot = 0; slot < order.size() && deviceHas(slot); ++slot) {
+        if (const QString path = common::MacroFile::path(macroFolder_, order[slot]);
+            !path.isEmpty()) {
+            noteSent(path, common::PendingChanges::stamp(path));
+        }
+    }
+}
+
 bool MacroTransfer::changesPending(const common::MouseSettings& settings) const {
     const QStringList order = slotOrder(settings);
     for (qsizetype slot = 0; slot < order.size() && deviceHas(slot); ++slot) {
@@ -189,6 +199,11 @@ void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
     }
     common::MacroBlock block{};
     std::memcpy(&block, contents.data(), sizeof block);
+    keep(settings, slot, block);
+}
+
+void MacroTransfer::keep(const common::MouseSettings& settings, int slot,
+                         common::MacroBlock block) {
     const int count = block.readBackCount();
     // What follows the events is erased or stale memory, not events: the
     // file holds zeros there, as the editor writes it.
@@ -208,7 +223,17 @@ void MacroTransfer::readBack(const common::MouseSettings& settings, int slot) {
         return;
     }
     if (name.isEmpty()) {
+        // A slot no button plays may hold an old macro: it is kept only under
+        // a name that is neither listed nor a file of the user's.
         name = (newMacroBase_ ? newMacroBase_() : QString()) + QString::number(slot);
+        const QString path = common::MacroFile::path(macroFolder_, name);
+        if (list.find(name) >= 0 || path.isEmpty() || QFile::exists(path)) {
+            qCInfo(lcService).noquote()
+                << QStringLiteral("macro slot %1 not kept: the name \"%2\" is taken")
+                       .arg(slot)
+                       .arg(name);
+            return;
+        }
         list.setName(slot, name);
     }
     const QString path = common::MacroFile::path(macroFolder_, name);

@@ -60,16 +60,22 @@ public:
     // the stamp its sent content was read with.
     void beginUpload() { sentStamps_.clear(); }
     void clearUploadedMarkers();
+    // Notes the stamps of the macros the buttons play as they are now, for
+    // clearUploadedMarkers() after a sync that left them in the mouse.
+    void noteMarkers(const common::MouseSettings& settings);
     // Whether a macro some button plays from a slot holds changes the mouse
     // has not received.
     bool changesPending(const common::MouseSettings& settings) const;
     // Slot n of the mouse into the file of the macro the buttons play from
     // it. A slot no button plays is kept only under a new name (and a new
-    // "MACRO_LIST" entry) when number n is free: it may hold an old macro,
-    // which must not replace a file of the user's. An existing file keeps
+    // "MACRO_LIST" entry) when number n is free and the new name is neither
+    // listed nor an existing file: it may hold an old macro, which must not
+    // replace a file of the user's. An existing file keeps
     // its loop setting and other keys; only its events are replaced, and
     // only when they differ.
     void readBack(const common::MouseSettings& settings, int slot);
+    // Events read from slot n kept as readBack() keeps them.
+    void keep(const common::MouseSettings& settings, int slot, common::MacroBlock events);
 
 private:
     // Returns the file's pending-changes stamp read with the content sent.

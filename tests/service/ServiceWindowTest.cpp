@@ -3,6 +3,7 @@
 // reports and the end.
 #include "CaseName.h"
 #include "ServiceFakes.h"
+#include "ServiceWindowFixture.h"
 #include "TestFolders.h"
 #include "TransferFixture.h"
 #include "common/ButtonFunction.h"
@@ -37,75 +38,6 @@ using common::MouseSettings;
 using service::CVelmorhidDlg;
 using Message = RecordingWindow::Message;
 namespace msg = tx::msg;
-
-class ServiceWindowTest : public ::testing::Test {
-protected:
-    ServiceWindowTest() : programFolder_(folders_.scratch() + "/program/") {
-        QDir().mkpath(programFolder_);
-        MouseSettings defaults{};
-        defaults.setShippedDefaults();
-        defaults.save(programFolder_ + "Mouse.ini", common::PendingChanges::Marker::Keep);
-        config_.setAside = msg::kLinkServed;
-    }
-
-    void createWindow() {
-        CVelmorhidDlg::Environment env;
-        env.link = &link_;
-        env.host = &host_;
-        env.clock = &clock_;
-        env.programFolder = programFolder_;
-        env.configHome = folders_.configHome();
-        env.startTray = [this] { ++trayStarts_; };
-        env.newMacroBase = [] { return QStringLiteral("Macro"); };
-        env.listen = false;
-        env.focus = focus_;
-        env.notifier = notifier_;
-        if (journal_) {
-            env.postToCompanion = [this](const char* title, uint32_t message) {
-                journal_->emplace_back(title, message);
-            };
-        }
-        window_ = std::make_unique<CVelmorhidDlg>(env);
-        ASSERT_EQ(window_->create(), 0);
-    }
-    // Created, with both collections announced and the read-back done.
-    void createPlugged() {
-        createWindow();
-        link_.plug();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(window_->deviceOpen());
-        link_.calls.clear();
-        config_.messages();
-        config_.received.clear();
-    }
-    int64_t send(uint32_t message, int64_t w = 0, int64_t l = 0) {
-        return platform::sendMessage(window_.get(), message, w, l);
-    }
-    QString userFile() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
-    int fileInt(const char* key, int def = -99) const {
-        return common::ProfileFile(userFile()).GetInt("Setting", key, def);
-    }
-    void setFileInt(const char* key, int value) {
-        common::ProfileFile(userFile()).WriteInt("Setting", key, value);
-    }
-
-    TestFolders folders_;
-    QString programFolder_;
-    FakeMouseLink link_;
-    ManualClock clock_;
-    RecordingHostActions host_;
-    RecordingWindow config_{msg::kConfigTitle};
-    RecordingWindow tray_{msg::kTrayTitle};
-    int trayStarts_ = 0;
-    // When set before createWindow(): the companion posts in their order
-    // across both windows, instead of posting them.
-    std::vector<std::pair<std::string, uint32_t>>* journal_ = nullptr;
-    // When set before createWindow(): the desktop's focus.
-    service::FocusWatcher* focus_ = nullptr;
-    // When set before createWindow(): the desktop's notices.
-    service::Notifier* notifier_ = nullptr;
-    std::unique_ptr<CVelmorhidDlg> window_;
-};
 
 TEST_F(ServiceWindowTest, FirstStartCopiesTheDefaultsAndStartsTheTray) {
     createWindow();
@@ -592,12 +524,14 @@ protected:
     }
 };
 
-TEST_F(PendingAtOpen, WhatIsPendingDecidesTheDirection) {
+// A first start of this version has no sync base yet: the old marker tells
+// which side holds the news.
+TEST_F(PendingAtOpen, WithoutABaseTheMarkerDecidesTheDirection) {
     const struct {
         const char* name;
         Marker settings;
         Marker macro;
-        bool upload;
+        bool fileWins;
     } cases[] = {
         {"settings changed", Marker::Set, Marker::Keep, true},
         {"played macro changed", Marker::Keep, Marker::Set, true},
@@ -606,6 +540,7 @@ TEST_F(PendingAtOpen, WhatIsPendingDecidesTheDirection) {
     createWindow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(folders_.configHome() + "/TX90R4/GamingMouse/MouseBase.sync");
         link_.mouse.setMemory(vmouse::VirtualMouse::factoryMemory());
         saveChange(c.settings);
         saveMacro(c.macro, 0x1E);
@@ -615,16 +550,13 @@ TEST_F(PendingAtOpen, WhatIsPendingDecidesTheDirection) {
         ASSERT_TRUE(window_->deviceOpen());
         EXPECT_TRUE(settingsStamp().isEmpty());
         EXPECT_TRUE(macroStamp().isEmpty());
-        if (c.upload) {
-            EXPECT_EQ(reads(), 1);
-            EXPECT_TRUE(config_.messages().empty());
+        EXPECT_EQ(config_.messages(), (std::vector<Message>{{msg::kMouseChanged, 0, 0}}));
+        if (c.fileWins) {
             EXPECT_EQ(mouseColour(), 0x123456);
             EXPECT_EQ(mouseSlot0Key(), 0x1E);
             EXPECT_EQ(common::ProfileFile(userFile()).GetInt("Setting", "LedColor", 0), 0x123456);
         } else {
             // The mouse wins: its colour replaces the file's.
-            EXPECT_GT(reads(), 1);
-            EXPECT_EQ(config_.messages(), (std::vector<Message>{{msg::kMouseChanged, 0, 0}}));
             EXPECT_EQ(common::ProfileFile(userFile()).GetInt("Setting", "LedColor", 0),
                       mouseColour());
         }
@@ -639,12 +571,12 @@ TEST_F(PendingAtOpen, ChangesWrittenDuringTheUploadStayPending) {
     saveMacro(Marker::Set, 0x1E);
     QString settingsDuring;
     QString macroDuring;
-    link_.afterSend = [&](size_t sent) {
-        if (sent == 10) {
+    link_.afterSend = [&](size_t) {
+        const auto& last = link_.calls.back();
+        if (settingsDuring.isEmpty() && last.op == LinkCall::Send && last.bytes[1] == 0xF3) {
             saveChange(Marker::Set, 0x654321);
             settingsDuring = settingsStamp();
         }
-        const auto& last = link_.calls.back();
         if (macroDuring.isEmpty() && last.op == LinkCall::Send && last.bytes[0] == 4) {
             saveMacro(Marker::Set, 0x1F);
             macroDuring = macroStamp();
@@ -661,7 +593,6 @@ TEST_F(PendingAtOpen, ChangesWrittenDuringTheUploadStayPending) {
     EXPECT_EQ(mouseSlot0Key(), 0x1E);
 
     replug();
-    EXPECT_EQ(reads(), 1);
     EXPECT_EQ(mouseColour(), 0x654321);
     EXPECT_EQ(mouseSlot0Key(), 0x1F);
     EXPECT_TRUE(settingsStamp().isEmpty());

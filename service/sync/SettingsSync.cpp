@@ -1,0 +1,298 @@
+#include "service/sync/SettingsSync.h"
+
+#include "common/ButtonFunction.h"
+#include "common/MacroEvent.h"
+#include "common/MouseSettings.h"
+#include "common/PendingChanges.h"
+#include "common/ProfileFile.h"
+#include "common/ProfileStore.h"
+#include "common/SettingsBackups.h"
+#include "common/WindowMessages.h"
+#include "service/protocol/DeviceEncoding.h"
+#include "platform/Log.h"
+#include "service/ServiceLog.h"
+#include "service/protocol/ConfigTransfer.h"
+#include "service/protocol/MacroTransfer.h"
+#include "service/protocol/ReportProtocol.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tx::service {
+
+namespace {
+
+using common::MouseSettings;
+
+// The first byte of a macro button's device code.
+constexpr uint8_t kMacroCode = 0x91;
+
+bool isSlot(const QString& item) {
+    return item.startsWith(QLatin1String("Slot"));
+}
+
+bool isButton(const QString& item) {
+    return item.startsWith(QLatin1String("Button"));
+}
+
+// The file as it stands: read, not completed or written.
+std::unique_ptr<MouseSettings> loadFile(const QString& path, QString* stamp) {
+    auto s = std::make_unique<MouseSettings>();
+    s->setDefaults();
+    s->load(path, -1, stamp);
+    s->validate();
+    return s;
+}
+
+common::MacroBlock blockOf(const QByteArray& value) {
+    common::MacroBlock block{};
+    std::memcpy(&block, value.constData(),
+                std::min<size_t>(sizeof block, static_cast<size_t>(value.size())));
+    return block;
+}
+
+bool isBlank(const QByteArray& value) {
+    return value.count('\0') == value.size();
+}
+
+}  // namespace
+
+SettingsSync::SettingsSync(ReportProtocol& protocol, ConfigTransfer& transfer,
+                           MacroTransfer& macros, Paths paths)
+    : protocol_(protocol), transfer_(transfer), macros_(macros), paths_(std::move(paths)) {}
+
+QString SettingsSync::backUp(const QString& reason, const MouseSettings& file,
+                             const MouseSettings& mouseSide) const {
+    const QString folder = common::SettingsBackups(paths_.userFolder).make(reason);
+    if (folder.isEmpty()) {
+        qCWarning(lcService) << "the settings could not be backed up";
+        return folder;
+    }
+    const QString mouseFile = folder + common::SettingsBackups::mouseSideName();
+    QFile::copy(paths_.settings, mouseFile);
+    mouseSide.saveChanges(mouseFile, file, common::PendingChanges::Marker::Keep);
+    return folder;
+}
+
+SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
+    Outcome out;
+    protocol_.beginTransfer();
+    const DeviceImage mouse = DeviceImage::read(protocol_);
+    if (protocol_.failed()) {
+        qCWarning(lcService) << "reading the mouse failed; the settings file is unchanged";
+        return out;
+    }
+    QString stamp;
+    const auto file = loadFile(paths_.settings, &stamp);
+    macros_.beginUpload();
+    macros_.noteMarkers(*file);
+    const DeviceImage expected = DeviceImage::expected(*file, paths_.macroFolder);
+    DeviceImage base;
+    if (!base.load(paths_.base)) {
+        // No sync yet: the old marker tells which side holds the news.
+        base = legacyPending ? mouse : expected;
+    }
+
+    auto merged = std::make_unique<MouseSettings>(*file);
+    auto mouseSide = std::make_unique<MouseSettings>(*file);
+    DeviceImage result;
+    QStringList keptSlots;
+    for (const auto& [item, m] : mouse.items()) {
+        const QByteArray b = base.value(item);
+        DeviceImage::apply(item, m, *mouseSide);
+        if (!expected.has(item)) {
+            // Not written from the file (a slot no button plays): the mouse's
+            // own, kept as a new macro when it appeared since the last sync.
+            if (isSlot(item) && m != b && !isBlank(m)) {
+                keptSlots.append(item);
+            }
+            result.set(item, m);
+            continue;
+        }
+        const QByteArray e = expected.value(item);
+        if (e == m) {
+            result.set(item, e);
+        } else if (e == b) {
+            out.taken.append(item);
+            DeviceImage::apply(item, m, *merged);
+            result.set(item, m);
+        } else {
+            out.sent.append(item);
+            out.conflicts += m != b ? 1 : 0;
+            result.set(item, e);
+        }
+    }
+
+    if (out.taken.size() > kFewValues || out.conflicts > 0) {
+        out.backup = backUp(out.conflicts > 0
+                                ? QStringLiteral("settings changed on the mouse and in the file")
+                                : QStringLiteral("the mouse held other settings"),
+                            *file, *mouseSide);
+    }
+    if (!out.taken.isEmpty()) {
+        qCInfo(lcService).noquote()
+            << QStringLiteral("taken from the mouse: %1").arg(out.taken.join(QLatin1Char(' ')));
+        merged->saveChanges(paths_.settings, *file, common::PendingChanges::Marker::Keep);
+    }
+    for (const QString& item : out.taken + keptSlots) {
+        if (isSlot(item)) {
+            macros_.keep(*merged, item.mid(4).toInt(), blockOf(mouse.value(item)));
+        }
+    }
+
+    if (!out.sent.isEmpty()) {
+        qCInfo(lcService).noquote()
+            << QStringLiteral("sent to the mouse: %1").arg(out.sent.join(QLatin1Char(' ')));
+        protocol_.beginTransfer();
+        protocol_.beginBracket();
+        sendItems(*merged, out.sent);
+        transfer_.confirmReceived();
+        protocol_.endBracket();
+        if (protocol_.failed()) {
+            qCWarning(lcService) << "the changes did not reach the mouse whole; they are sent "
+                                    "again when the mouse is next connected";
+            return out;
+        }
+    }
+    result.save(paths_.base);
+    common::PendingChanges::clearIfUnchanged(paths_.settings, stamp);
+    macros_.clearUploadedMarkers();
+    out.done = true;
+    return out;
+}
+
+void SettingsSync::sendItems(MouseSettings& s, const QStringList& items) {
+    const int total = static_cast<int>(DeviceImage::expected(s, paths_.macroFolder).items().size());
+    if (items.size() * 2 > total) {
+        transfer_.sendAll(s);  // most of it: the whole record in the mouse's order
+        return;
+    }
+    bool lighting = false;
+    bool macros = false;
+    bool buttons = false;
+    bool levels = false;
+    for (const QString& item : items) {
+        if (DeviceImage::lightingItems().contains(item)) {
+            lighting = true;
+        } else if (isSlot(item)) {
+            macros = true;
+        } else if (isButton(item)) {
+            const QStringList at = item.mid(6).split(QLatin1Char('_'));
+            const int p = at.value(0).toInt();
+            const int b = at.value(1).toInt();
+            if (s.groups[p].buttons[b].code == common::kCodeMacro) {
+                macros = true;
+            } else {
+                transfer_.writeButton(s, p, b);
+            }
+            buttons = true;
+        } else if (item.startsWith(QLatin1String("Level"))) {
+            transfer_.writeDpiStageEntry(s, item.mid(5).toInt(), false);
+            levels = true;
+        } else if (item.startsWith(QLatin1String("Stage"))) {
+            const int p = item.mid(5).toInt();
+            transfer_.writeStageOf(p, s.groups[p].dpi, true);
+        } else if (item == QLatin1String("Profile")) {
+            transfer_.writeProfile(s.profile, true);
+        } else if (item == QLatin1String("Rate")) {
+            transfer_.writeReportRate(s, true);
+        } else if (item == QLatin1String("DoubleClick")) {
+            transfer_.writeDoubleClick(s, true);
+        }
+    }
+    if (levels) {
+        protocol_.commit(ReportProtocol::kCommitDpi);
+    }
+    if (lighting) {
+        transfer_.writeLighting(s);
+    }
+    if (macros) {
+        macros_.rebuild(s);
+    }
+    if (buttons || macros) {
+        transfer_.writeEndMarkers(ConfigTransfer::kAllProfiles);
+    }
+}
+
+void SettingsSync::recordSent(const MouseSettings& settings, const QStringList& items) {
+    DeviceImage base;
+    if (!base.load(paths_.base)) {
+        return;  // the next open finds the rest
+    }
+    const DeviceImage now = DeviceImage::expected(settings, paths_.macroFolder);
+    for (const QString& item : items) {
+        if (now.has(item)) {
+            base.set(item, now.value(item));
+        }
+    }
+    base.save(paths_.base);
+}
+
+void SettingsSync::storeMouseChange(int64_t kind, int value) {
+    common::ProfileFile file(paths_.settings);
+    if (common::ProfileStore::check(paths_.settings) != common::ProfileStore::Access::Readable) {
+        return;  // nothing to keep it in; the next open takes it
+    }
+    const QString setting = QStringLiteral("Setting");
+    file.beginGroup();
+    const int profile = std::clamp(file.GetInt(setting, QStringLiteral("Profile"), 0), 0,
+                                   MouseSettings::kProfiles - 1);
+    QString item;
+    if (kind == msg::kChangedProfile && value >= 0 && value < MouseSettings::kProfiles) {
+        file.WriteInt(setting, QStringLiteral("Profile"), value);
+        const int stage = file.GetInt(MouseSettings::groupSection(value), QStringLiteral("DPI"), -1);
+        if (stage >= 0 && stage < MouseSettings::kDpiStages) {
+            file.WriteInt(setting, QStringLiteral("DPI"), stage);
+        }
+        item = QStringLiteral("Profile");
+    } else if (kind == msg::kChangedDpiStage && value >= 0 && value < MouseSettings::kDpiStages) {
+        file.WriteInt(setting, QStringLiteral("DPI"), value);
+        file.WriteInt(MouseSettings::groupSection(profile), QStringLiteral("DPI"), value);
+        item = DeviceImage::stageItem(profile);
+    } else if (kind == msg::kChangedLighting) {
+        const encoding::Lighting lighting = encoding::lightingOf(static_cast<uint8_t>(value));
+        file.WriteInt(setting, QStringLiteral("LedMode"), lighting.mode);
+        file.WriteInt(setting, QStringLiteral("LedStateOn"), lighting.on);
+        item = QStringLiteral("LedBit");
+    }
+    if (item.isEmpty()) {
+        file.endGroup();
+        return;
+    }
+    if (file.endGroup()) {
+        recordMouse(item, QByteArray(1, static_cast<char>(value)));
+    }
+}
+
+void SettingsSync::recordMacros(const MouseSettings& settings) {
+    QStringList items;
+    const DeviceImage image = DeviceImage::expected(settings, paths_.macroFolder);
+    for (const auto& [item, value] : image.items()) {
+        if (isSlot(item) || (isButton(item) && !value.isEmpty() && static_cast<uint8_t>(value[0]) == kMacroCode)) {
+            items.append(item);
+        }
+    }
+    recordSent(settings, items);
+}
+
+void SettingsSync::recordAll(const MouseSettings& settings) {
+    DeviceImage base;
+    base.load(paths_.base);  // keeps what the upload does not write (free slots)
+    const DeviceImage image = DeviceImage::expected(settings, paths_.macroFolder);
+    for (const auto& [item, value] : image.items()) {
+        base.set(item, value);
+    }
+    base.save(paths_.base);
+}
+
+void SettingsSync::recordMouse(const QString& item, const QByteArray& value) {
+    DeviceImage base;
+    if (base.load(paths_.base)) {
+        base.set(item, value);
+        base.save(paths_.base);
+    }
+}
+
+}  // namespace tx::service
