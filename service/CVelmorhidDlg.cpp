@@ -255,6 +255,7 @@ void CVelmorhidDlg::uploadAll() {
         }
         qCWarning(lcService) << "the upload did not reach the mouse whole; it is sent again when"
                                 " the mouse is next connected";
+        sync_.recordFailed(settings_, {});
         return;
     }
     common::PendingChanges::clearIfUnchanged(settingsPath_, stamp);
@@ -290,7 +291,12 @@ void CVelmorhidDlg::bringInStep() {
 }
 
 void CVelmorhidDlg::recordSent(const QStringList& items) {
-    if (deviceOpen_ && settingsReadable_ && !protocol_.failed() && !items.isEmpty()) {
+    if (!deviceOpen_ || !settingsReadable_ || items.isEmpty()) {
+        return;
+    }
+    if (protocol_.failed()) {
+        sync_.recordFailed(settings_, items);
+    } else {
         sync_.recordSent(settings_, items);
     }
 }

@@ -7,8 +7,8 @@
 #include "service/protocol/DeviceEncoding.h"
 #include "service/protocol/ReportProtocol.h"
 
-#include <QSaveFile>
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -118,6 +118,11 @@ int indexAfter(const QString& item, const char* prefix, int count) {
 
 }  // namespace
 
+const QByteArray& DeviceImage::unknown() {
+    static const QByteArray value = QByteArrayLiteral("?");
+    return value;
+}
+
 QString DeviceImage::stageItem(int profile) {
     return QStringLiteral("Stage%1").arg(profile);
 }
@@ -140,6 +145,10 @@ const QStringList& DeviceImage::lightingItems() {
     return items;
 }
 
+bool DeviceImage::keptByTheFile(const QString& item) {
+    return item == QLatin1String("LedSpeed") || item == QLatin1String("LedLevel");
+}
+
 QByteArray DeviceImage::value(const QString& item) const {
     const auto it = items_.find(item);
     return it == items_.end() ? QByteArray() : it->second;
@@ -152,7 +161,10 @@ DeviceImage DeviceImage::expected(const MouseSettings& s, const QString& macroFo
         image.set(stageItem(p), bytes({low(s.groups[p].dpi)}));
     }
     for (int i = 0; i < kStages; ++i) {
-        image.set(levelItem(i), bytes({encoding::dpiLevelByte(s.dpiStages[i].level)}));
+        // Written into every profile block.
+        image.set(
+            levelItem(i),
+            QByteArray(kProfiles, static_cast<char>(encoding::dpiLevelByte(s.dpiStages[i].level))));
     }
     image.set(QStringLiteral("Rate"), bytes({low(s.pollingRate)}));
     image.set(QStringLiteral("DoubleClick"), bytes({low(s.doubleClickSpeed)}));
@@ -195,11 +207,18 @@ DeviceImage DeviceImage::read(ReportProtocol& protocol) {
                             static_cast<uint16_t>(encoding::profileBase(p) + address::kStage), 1),
                         0, 1));
     }
-    const uint16_t base = encoding::profileBase(0);
+    // Each stage's level byte in every profile block (one read a block), so
+    // that a block an upload did not reach counts as a difference.
+    QByteArray levels[kStages];
+    for (int p = 0; p < kProfiles; ++p) {
+        const auto entries = protocol.readLong(
+            static_cast<uint16_t>(encoding::profileBase(p) + address::kStageEntries), 6 * kStages);
+        for (int i = 0; i < kStages; ++i) {
+            levels[i].append(bytes(entries, 6 * static_cast<size_t>(i) + 1, 1));
+        }
+    }
     for (int i = 0; i < kStages; ++i) {
-        const auto entry =
-            protocol.read(static_cast<uint16_t>(base + address::kStageEntries + 6 * i), 5);
-        image.set(levelItem(i), bytes(entry, 1, 1));
+        image.set(levelItem(i), levels[i]);
     }
     image.set(QStringLiteral("DoubleClick"), bytes(protocol.read(address::kDoubleClick, 1), 0, 1));
     protocol.endBracket();
@@ -293,6 +312,10 @@ bool DeviceImage::load(const QString& path) {
         }
         const qsizetype eq = line.indexOf('=');
         const QByteArray hex = line.mid(eq + 1);
+        if (hex == unknown()) {
+            items_[QString::fromLatin1(line.left(eq))] = unknown();
+            continue;
+        }
         if (eq <= 0 || hex.size() % 2 != 0 || hex.size() > 2 * kSlotEvents) {
             items_.clear();
             return false;
@@ -309,7 +332,7 @@ bool DeviceImage::save(const QString& path) const {
     }
     file.write(kHeader + '\n');
     for (const auto& [item, value] : items_) {
-        file.write(item.toLatin1() + '=' + value.toHex() + '\n');
+        file.write(item.toLatin1() + '=' + (value == unknown() ? value : value.toHex()) + '\n');
     }
     return file.commit();
 }

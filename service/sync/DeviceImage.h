@@ -15,19 +15,26 @@ class ReportProtocol;
 
 // The mouse's settings as the bytes its memory holds, one item per setting
 // the sync keeps apart: "Profile", "Stage<p>" (profile p's DPI stage),
-// "Level<i>" (stage i's level byte), "Rate", "DoubleClick", "LedBit",
+// "Level<i>" (stage i's level byte in each profile block), "Rate", "DoubleClick", "LedBit",
 // "LedColor", "LedSpeed", "LedLevel", "Button<p>_<b>" and "Slot<n>" (a
 // macro slot's events, zeros after the last). Comparing images item by item
 // tells which settings changed on which side since the last sync.
 class DeviceImage {
 public:
     using Items = std::map<QString, QByteArray>;
+    // A base item whose value in the mouse is unknown (a write of it was cut
+    // off): it equals no value, so the file's is sent at the next open.
+    static const QByteArray& unknown();
 
     static QString stageItem(int profile);
     static QString levelItem(int stage);
     static QString buttonItem(int profile, int button);
     static QString slotItem(int slot);
     static const QStringList& lightingItems();
+    // Items the file alone keeps: the mouse has no button that changes them
+    // and the read-back never stored them, so where the mouse differs the
+    // file's value is sent.
+    static bool keptByTheFile(const QString& item);
 
     // What a full upload of these settings writes (macro slots and macro
     // buttons from the files in macroFolder). A macro past the mouse's slots,

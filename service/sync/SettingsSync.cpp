@@ -8,10 +8,10 @@
 #include "common/ProfileStore.h"
 #include "common/SettingsBackups.h"
 #include "common/WindowMessages.h"
-#include "service/protocol/DeviceEncoding.h"
 #include "platform/Log.h"
 #include "service/ServiceLog.h"
 #include "service/protocol/ConfigTransfer.h"
+#include "service/protocol/DeviceEncoding.h"
 #include "service/protocol/MacroTransfer.h"
 #include "service/protocol/ReportProtocol.h"
 
@@ -114,13 +114,14 @@ SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
         const QByteArray e = expected.value(item);
         if (e == m) {
             result.set(item, e);
-        } else if (e == b) {
+        } else if (e == b && !DeviceImage::keptByTheFile(item)) {
             out.taken.append(item);
             DeviceImage::apply(item, m, *merged);
             result.set(item, m);
         } else {
             out.sent.append(item);
-            out.conflicts += m != b ? 1 : 0;
+            out.conflicts +=
+                m != b && b != DeviceImage::unknown() && !DeviceImage::keptByTheFile(item) ? 1 : 0;
             result.set(item, e);
         }
     }
@@ -242,7 +243,8 @@ void SettingsSync::storeMouseChange(int64_t kind, int value) {
     QString item;
     if (kind == msg::kChangedProfile && value >= 0 && value < MouseSettings::kProfiles) {
         file.WriteInt(setting, QStringLiteral("Profile"), value);
-        const int stage = file.GetInt(MouseSettings::groupSection(value), QStringLiteral("DPI"), -1);
+        const int stage =
+            file.GetInt(MouseSettings::groupSection(value), QStringLiteral("DPI"), -1);
         if (stage >= 0 && stage < MouseSettings::kDpiStages) {
             file.WriteInt(setting, QStringLiteral("DPI"), stage);
         }
@@ -266,11 +268,28 @@ void SettingsSync::storeMouseChange(int64_t kind, int value) {
     }
 }
 
+void SettingsSync::recordFailed(const MouseSettings& settings, const QStringList& items) {
+    DeviceImage base;
+    base.load(paths_.base);
+    QStringList cut = items;
+    if (cut.isEmpty()) {
+        const DeviceImage all = DeviceImage::expected(settings, paths_.macroFolder);
+        for (const auto& [item, value] : all.items()) {
+            cut.append(item);
+        }
+    }
+    for (const QString& item : cut) {
+        base.set(item, DeviceImage::unknown());
+    }
+    base.save(paths_.base);
+}
+
 void SettingsSync::recordMacros(const MouseSettings& settings) {
     QStringList items;
     const DeviceImage image = DeviceImage::expected(settings, paths_.macroFolder);
     for (const auto& [item, value] : image.items()) {
-        if (isSlot(item) || (isButton(item) && !value.isEmpty() && static_cast<uint8_t>(value[0]) == kMacroCode)) {
+        if (isSlot(item) ||
+            (isButton(item) && !value.isEmpty() && static_cast<uint8_t>(value[0]) == kMacroCode)) {
             items.append(item);
         }
     }

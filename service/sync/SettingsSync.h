@@ -56,6 +56,9 @@ public:
     // After a request reached the mouse whole: the mouse now holds these
     // items of the settings' image.
     void recordSent(const common::MouseSettings& settings, const QStringList& items);
+    // A request or an upload was cut off: the mouse's values of these items
+    // (all, when empty) are unknown, so the file's are sent at the next open.
+    void recordFailed(const common::MouseSettings& settings, const QStringList& items);
     // After every macro button and macro was sent.
     void recordMacros(const common::MouseSettings& settings);
     // After a whole upload: the mouse holds the settings' image (a first

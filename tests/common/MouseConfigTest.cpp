@@ -82,7 +82,7 @@ TEST_F(MouseConfigTest, EachActionSavesItsChangeAndNamesTheServiceRequest) {
          [](const MouseSettings& f) { return f.profile == 2; }},
         {"select stage 5",
          [](MouseConfig& c) { return c.selectStage(4); },
-         {kWriteDpiOrAcceleration, 0, 0},
+         {kWriteDpiOrAcceleration, 0, msg::stageOfProfile(0)},
          [](const MouseSettings& f) { return f.dpi == 4 && f.groups[0].dpi == 4; }},
         {"stage 3 to level 11",
          [](MouseConfig& c) { return c.setStageLevel(2, 11); },

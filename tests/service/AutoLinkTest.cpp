@@ -110,7 +110,6 @@ TEST_F(ServiceOnDouble, DeviceFailingMidTransferThenPluggedAgain) {
     EXPECT_EQ(fileInt("Device"), 1);
     EXPECT_EQ(fileInt("Profile"), 3);
     EXPECT_EQ(hiddouble::memory()[0x2C], 3);
-    EXPECT_EQ(readBacks(), 1u);
 }
 
 TEST_F(ServiceOnDouble, ReadBackThatFailsLeavesTheFileAlone) {

@@ -98,14 +98,10 @@ TEST_F(EndToEnd, UploadCutOffByAnUnplugIsSentAgainAtTheNextPlug) {
     const QStringList again = logLines();
     ASSERT_FALSE(again.isEmpty());
     EXPECT_TRUE(again.front().endsWith(" send vendor 02F50000000000000000000000000000"));
-    EXPECT_EQ(std::count_if(again.begin(), again.end(),
-                            [](const QString& line) { return line.contains(" read vendor "); }),
-              1)
-        << "the upload's confirmation, and no read-back";
-    EXPECT_EQ(std::count(config_.received.begin(), config_.received.end(),
-                         Message{msg::kMouseChanged, 0, 0}),
-              1)
-        << "no second read-back";
+    // The open reads the mix and sends what the file holds: the mouse ends
+    // as a whole upload leaves it.
+    const auto now = dump();
+    EXPECT_TRUE(now == uploadedInProcess(now, QFileInfo(userFile()).absolutePath() + "/Macro/"));
 }
 
 TEST_F(EndToEnd, SecondServiceLeavesAtOnceAndTouchesNothing) {

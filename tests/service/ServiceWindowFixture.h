@@ -96,5 +96,4 @@ protected:
     std::unique_ptr<CVelmorhidDlg> window_;
 };
 
-
 }  // namespace tx::test

@@ -203,9 +203,7 @@ TEST_F(SettingsSync, ABlankMouseReplacesNothingWithoutABackup) {
     EXPECT_EQ(notices_.shown.size(), 1);
     const auto messages = config_.messages();
     EXPECT_NE(std::find_if(messages.begin(), messages.end(),
-                           [](const Message& m) {
-                               return std::get<1>(m) == msg::kChangedBackup;
-                           }),
+                           [](const Message& m) { return std::get<1>(m) == msg::kChangedBackup; }),
               messages.end());
     EXPECT_NE(file()->ledColor, 0x336699) << "the mouse's values were taken";
 
@@ -381,8 +379,8 @@ TEST_F(SettingsSync, RandomSequencesAgreeWithTheModel) {
         }
         if (!agree) {
             ++divergences;
-            ADD_FAILURE() << "sequence " << seq << " diverged: "
-                          << disagreements().join(' ').toStdString();
+            ADD_FAILURE() << "sequence " << seq
+                          << " diverged: " << disagreements().join(' ').toStdString();
         }
     }
     std::printf("SYNC sequences %d divergences %d\n", sequences, divergences);
