@@ -3,6 +3,7 @@
 #include "common/ButtonFunction.h"
 #include "common/MouseSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tx::common {
@@ -15,7 +16,6 @@ constexpr int32_t kFactoryLevels[MouseSettings::kDpiStages] = {3, 5, 7, 8, 10, 1
 constexpr int32_t kFactoryColour = 0x0000FF;
 constexpr int32_t kFactoryLedMode = 3;
 constexpr int32_t kFactoryLedLevel = 4;
-constexpr int32_t kFactoryPreset = 1;
 constexpr int32_t kFactoryWheel = 1;
 constexpr int32_t kFactoryDoubleClick = 12;
 
@@ -75,14 +75,33 @@ void DeviceRanges::clampToDevice(MouseSettings& s) {
     }
     LedModeInfo& lighting = s.ledModes[0];
     keepIn(lighting.level, kMinLedLevel, kMaxLedLevel, kFactoryLedLevel);
-    if (lighting.speed > kMaxLedSpeed) {
-        lighting.speed = kMaxLedSpeed;  // what the mouse keeps of a faster speed
+    if (lighting.speed > kMaxStoredLedSpeed) {
+        lighting.speed = kMaxStoredLedSpeed;
     } else if (lighting.speed < 0) {
         lighting.speed = 0;
     }
-    keepIn(s.acceleration, kMinPreset, kMaxPreset, kFactoryPreset);
     keepIn(s.wheelScrollLines, 0, kMaxByte, kFactoryWheel);
     keepIn(s.doubleClickSpeed, 0, kMaxByte, kFactoryDoubleClick);
+}
+
+uint8_t DeviceRanges::heldLedLevel(int32_t level) {
+    switch (level) {
+        case 2:
+        case 3:
+            return 1;
+        case 4:
+        case 5:
+            return 2;
+        case 6:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+int32_t DeviceRanges::heldLedSpeed(int32_t speed) {
+    return static_cast<int32_t>(
+        std::min<uint32_t>(static_cast<uint32_t>(speed), static_cast<uint32_t>(kMaxLedSpeed)));
 }
 
 }  // namespace tx::common

@@ -1,5 +1,7 @@
 #include "common/IniDocument.h"
 
+#include <algorithm>
+
 namespace tx::common {
 
 namespace {
@@ -18,6 +20,10 @@ QStringView trimmed(QStringView s) {
         --e;
     }
     return s.sliced(b, e - b);
+}
+
+bool isAscii(QStringView s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 QStringView unquoted(QStringView value) {
@@ -142,6 +148,8 @@ QByteArray IniDocument::serialize() const {
         chars += line.size() + newline_.size();
         if (encoding == xml::TextEncoding::CodePage && fits) {
             fits = xml::TextCodec::fitsCodePage(line);
+        } else if (encoding == xml::TextEncoding::Utf8 && fits) {
+            fits = isAscii(line);
         }
     };
     for (const QString& l : preamble_) {
@@ -154,8 +162,10 @@ QByteArray IniDocument::serialize() const {
         }
     }
     if (!fits) {
-        // The code page would turn these characters into '?'; UTF-16 with a
-        // byte-order mark keeps them and is still read by the Windows side.
+        // The Windows programs read a file without a byte-order mark in
+        // their code page: UTF-8 text would read as other letters there, and
+        // a code page without these characters would turn them into '?'.
+        // UTF-16 with a mark reads the same on both sides.
         encoding = xml::TextEncoding::Utf16Le;
     }
     const bool wide =

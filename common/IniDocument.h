@@ -21,7 +21,9 @@ public:
     IniDocument() = default;
     // Parses file bytes; never fails (unreadable lines are kept as they are).
     static IniDocument parse(QByteArrayView bytes);
-    // The file bytes, in the document's encoding and line ending.
+    // The file bytes, in the document's encoding and line ending; a document
+    // without a byte-order mark (UTF-8 or code page) whose text its encoding
+    // would not give to a Windows reader as it is becomes UTF-16LE with a mark.
     QByteArray serialize() const;
 
     // The value of key in section, or nullptr when either is absent.

@@ -335,7 +335,8 @@ Outcome MouseConfig::setLedLevel(int level) {
 }
 
 Outcome MouseConfig::setLedSpeed(int speed) {
-    if (speed != 0 && !within(speed, DeviceRanges::kMinLedSpeed, DeviceRanges::kMaxLedSpeed)) {
+    if (speed != 0 &&
+        !within(speed, DeviceRanges::kMinLedSpeed, DeviceRanges::kMaxStoredLedSpeed)) {
         return outOfRange("lighting speed", speed);
     }
     return change([speed](MouseSettings& s) {

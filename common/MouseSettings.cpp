@@ -277,7 +277,7 @@ void MouseSettings::resetProfileDefaults(int p) {
         dpiStages[i] = {0, kLevels[i], kLevels[i], kLevels[i]};
     }
     for (int i = 0; i < kLedModes; ++i) {
-        ledModes[i] = {i == 1 ? 1 : i == 4 ? 3 : 0, 4, DeviceRanges::kMaxLedSpeed};
+        ledModes[i] = {i == 1 ? 1 : i == 4 ? 3 : 0, 4, DeviceRanges::kFactoryLedSpeed};
     }
     if (p < 0 || p >= kProfiles) {
         return;

@@ -57,6 +57,7 @@ void LightingPage::buildMore(const controls::SkinFile& skin) {
     using common::DeviceRanges;
     level_ = addSlider(C::kLevelSlider, ids::kLevelSlider, SliderTrack::Lit,
                        DeviceRanges::kMinLedLevel, DeviceRanges::kMaxLedLevel);
+    // The speeds the mouse runs: a stored 9 runs, and shows, as 8.
     speed_ = addSlider(C::kSpeedSlider, ids::kSpeedSlider, SliderTrack::Plain,
                        DeviceRanges::kMinLedSpeed, DeviceRanges::kMaxLedSpeed);
     // Screen readers name each control after its label.
@@ -82,14 +83,11 @@ QWidget* LightingPage::percentLabel() const {
     return widgetFor(C::kPercent);
 }
 
-// Every level lights the mouse: the lowest is a sixth, not "0"; a level
-// outside the range shows 0.
+// The brightness the mouse lights a level with: it has four, so levels 2
+// and 3 read alike, as do 4 and 5; the lowest still lights the mouse.
 QString LightingPage::percentOf(int level) {
     using R = common::DeviceRanges;
-    if (level < R::kMinLedLevel || level > R::kMaxLedLevel) {
-        return QStringLiteral("0");
-    }
-    return QString::number((level * 100 + R::kMaxLedLevel / 2) / R::kMaxLedLevel);
+    return QString::number((R::heldLedLevel(level) + 1) * 100 / R::kLedBrightnesses);
 }
 
 void LightingPage::ShowLighting() {
@@ -97,7 +95,7 @@ void LightingPage::ShowLighting() {
     const common::LedModeInfo& first = s.ledModes[0];
     asButton(speedButton())->SetCheck(first.speed != 0);
     speed_->setEnabled(first.speed != 0);
-    speed_->SetPos(first.speed);
+    speed_->SetPos(common::DeviceRanges::heldLedSpeed(first.speed));
     level_->SetPos(first.level);
     static_cast<controls::CStaticTrans*>(percentLabel())->setText(percentOf(first.level));
     if (s.ledStateOn == 0 || s.ledStateOn == 1) {

@@ -22,7 +22,8 @@ public:
 
     explicit LightingPage(CQuenzaDlg& window);
 
-    // "20" .. "100" for levels 2-6, "0" for any other level.
+    // The brightness the mouse lights a level with, in per cent: "25",
+    // "50", "50", "75", "75", "100" for levels 1-6.
     static QString percentOf(int level);
     void ShowLighting();
     // The mode button's caption: the mode's name ("LEDMODE1" ..

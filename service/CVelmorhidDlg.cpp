@@ -409,11 +409,10 @@ void CVelmorhidDlg::bindMessages() {
         });
     bindRequest(msg::kWriteKeyTable,
                 [this](int64_t, int64_t) { transfer_.sendKeyTable(settings_); });
-    // The report rate and the double-click value are committed, as in the full
-    // upload: without the commit the mouse does not take the written value.
+    // Without a commit, as the full upload writes the rate.
     bindRequest(
         msg::kWriteReportRate,
-        [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, true); },
+        [this](int64_t, int64_t) { transfer_.writeReportRate(settings_, false); },
         just({QStringLiteral("Rate")}));
     for (const uint32_t message : {msg::kSendAllOther, msg::kSendAll}) {
         map.bind(message, [this](int64_t, int64_t) -> int64_t {

@@ -8,7 +8,7 @@ namespace tx::xml {
 
 // The encodings a settings or language file may come in. Files written by
 // the Windows side are UTF-16LE with BOM or a single-byte code page; our own
-// new files are UTF-8.
+// new files are ASCII until they hold other text, then UTF-16LE with BOM.
 enum class TextEncoding {
     Utf8,  // no byte-order mark
     Utf8Bom,

@@ -234,7 +234,9 @@ void MacroEditor::unload() {
 }
 
 bool MacroEditor::exportTo(const QString& path) const {
-    return hasMacro() && MacroFile::write(path, count(), loopValue_, block_);
+    // An exported file is no change for the mouse: no pending-changes marker.
+    return hasMacro() && MacroFile::write(path, count(), loopValue_, block_,
+                                          common::PendingChanges::Marker::Keep);
 }
 
 QString MacroEditor::importFrom(const QString& path,

@@ -60,23 +60,11 @@ uint8_t lightingFlags(int32_t ledMode, int32_t ledColor) {
 }
 
 uint8_t lightingLevel(int32_t level) {
-    switch (level) {
-        case 2:
-        case 3:
-            return 1;
-        case 4:
-        case 5:
-            return 2;
-        case 6:
-            return 3;
-        default:
-            return 0;
-    }
+    return common::DeviceRanges::heldLedLevel(level);
 }
 
 int32_t lightingSpeed(int32_t speed) {
-    return static_cast<int32_t>(std::min<uint32_t>(
-        static_cast<uint32_t>(speed), static_cast<uint32_t>(common::DeviceRanges::kMaxLedSpeed)));
+    return common::DeviceRanges::heldLedSpeed(speed);
 }
 
 uint16_t profileBase(int profile) {

@@ -137,7 +137,7 @@ LedState RatbagMapping::ledOf(const common::MouseSettings& s) {
     led.green = (uint32_t(s.ledColor) >> 8) & 0xFF;
     led.blue = (uint32_t(s.ledColor) >> 16) & 0xFF;
     led.brightness = brightnessOfLevel(s.ledModes[0].level);
-    led.durationMs = durationOfSpeed(s.ledModes[0].speed);
+    led.durationMs = durationOfSpeed(DeviceRanges::heldLedSpeed(s.ledModes[0].speed));
     return led;
 }
 

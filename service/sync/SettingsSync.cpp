@@ -198,7 +198,7 @@ void SettingsSync::sendItems(MouseSettings& s, const QStringList& items) {
         } else if (item == QLatin1String("Profile")) {
             transfer_.writeProfile(s.profile, true);
         } else if (item == QLatin1String("Rate")) {
-            transfer_.writeReportRate(s, true);
+            transfer_.writeReportRate(s, false);  // as the full upload writes it
         } else if (item == QLatin1String("DoubleClick")) {
             transfer_.writeDoubleClick(s, true);
         }

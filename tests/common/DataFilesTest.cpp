@@ -89,7 +89,7 @@ TEST(DataFilesTest, DefaultSettingsFileHoldsEveryFactoryValue) {
             file.GetStruct("Setting", QStringLiteral("LED_MODE_INFO%1").arg(n), &led, sizeof led));
         EXPECT_EQ(led.first, n == 2 ? 1 : n == 5 ? 3 : 0) << n;
         EXPECT_EQ(led.level, 4) << n;
-        EXPECT_EQ(led.speed, 8) << n;
+        EXPECT_EQ(led.speed, 9) << n;
     }
     const uint8_t codes[11] = {1, 2, 3, 10, 11, 12, 13, 100, 99, 0, 0};
     for (const char* section : {"GROUP", "GROUP1", "GROUP2", "GROUP3", "GROUP4"}) {

@@ -167,7 +167,7 @@ TEST_F(MouseConfigTest, RefusedActionsChangeNothing) {
         {"colour past 24 bits", [](MouseConfig& c) { return c.setLedColour(0x1000000); },
          Refusal::OutOfRange},
         {"lighting level 7", [](MouseConfig& c) { return c.setLedLevel(7); }, Refusal::OutOfRange},
-        {"speed 9", [](MouseConfig& c) { return c.setLedSpeed(9); }, Refusal::OutOfRange},
+        {"speed 10", [](MouseConfig& c) { return c.setLedSpeed(10); }, Refusal::OutOfRange},
         {"button 12", [&](MouseConfig& c) { return c.assignButton(0, 11, offLeft); },
          Refusal::OutOfRange},
         {"the only left click off", [&](MouseConfig& c) { return c.assignButton(0, 0, offLeft); },

@@ -49,7 +49,8 @@ TEST_F(MouseSettingsTest, ReloadOfAMissingFileValidatesInMemoryOnly) {
     EXPECT_EQ(s->pollingRate, 2);
     EXPECT_EQ(s->leftCount, 0);
     // What the mouse takes is never left at -1 in memory: the factory values.
-    EXPECT_EQ(s->acceleration, 1);
+    // The acceleration is no value of the mouse: -1 keeps the desktop's own.
+    EXPECT_EQ(s->acceleration, -1);
     EXPECT_EQ(s->dpiStages[5].level, 12);
     EXPECT_EQ(s->dpiStages[5].y, -1);  // only stored, never sent
     for (const ProfileGroup& g : s->groups) {
@@ -98,9 +99,11 @@ TEST_F(MouseSettingsTest, ValidationCorrectsOutOfRangeValues) {
         {"DPI", 5, &MouseSettings::dpi, 5, 5},
         {"DPI", 6, &MouseSettings::dpi, 6, 1},
         {"DPI", -1, &MouseSettings::dpi, -1, 1},
+        // Presets outside 1-13 keep the desktop's own pointer settings.
         {"Acceleration", 13, &MouseSettings::acceleration, 13, 13},
-        {"Acceleration", 14, &MouseSettings::acceleration, 14, 1},
-        {"Acceleration", 0, &MouseSettings::acceleration, 0, 1},
+        {"Acceleration", 14, &MouseSettings::acceleration, 14, 14},
+        {"Acceleration", 0, &MouseSettings::acceleration, 0, 0},
+        {"Acceleration", -1, &MouseSettings::acceleration, -1, -1},
         {"WheelScrollLines", 255, &MouseSettings::wheelScrollLines, 255, 255},
         {"WheelScrollLines", 300, &MouseSettings::wheelScrollLines, 300, 1},
         {"DoubleClickSpeed", -1, &MouseSettings::doubleClickSpeed, -1, 12},
@@ -128,15 +131,16 @@ TEST_F(MouseSettingsTest, ValidationCorrectsOutOfRangeValues) {
 
 // The records' values the mouse takes: stage levels (whose DPI would
 // overflow for a huge level), the lighting level and speed, the profiles'
-// stages. A speed above 8 is what the mouse keeps of it, 8.
+// stages. A speed is kept within 0-9; the mouse runs 9 as 8, which the
+// lighting write takes care of.
 TEST_F(MouseSettingsTest, ValidationBringsRecordValuesIntoTheMousesRanges) {
     struct Case {
         int32_t stored;
         int32_t level, ledLevel, speed, stage;
     } cases[] = {
-        {INT32_MAX, 8, 4, 8, 1}, {INT32_MIN, 8, 4, 0, 1}, {-1, 8, 4, 0, 1},
-        {0, 8, 4, 0, 0},         {9, 9, 4, 8, 1},         {6, 6, 6, 6, 1},
-        {12, 12, 4, 8, 1},       {13, 8, 4, 8, 1},        {1, 1, 1, 1, 1},
+        {INT32_MAX, 8, 4, 9, 1}, {INT32_MIN, 8, 4, 0, 1}, {-1, 8, 4, 0, 1},
+        {0, 8, 4, 0, 0},         {9, 9, 4, 9, 1},         {6, 6, 6, 6, 1},
+        {12, 12, 4, 9, 1},       {13, 8, 4, 9, 1},        {1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -234,7 +238,7 @@ TEST_F(MouseSettingsTest, StoredInvalidCodeAndDamagedRecordsKeepTheirDefaults) {
     EXPECT_EQ(t->dpiStages[3].level, 8);
     EXPECT_EQ(t->ledModes[1].first, -1);
     EXPECT_EQ(t->ledModes[1].level, -1);
-    EXPECT_EQ(t->ledModes[0].speed, 8);
+    EXPECT_EQ(t->ledModes[0].speed, 9);
     EXPECT_EQ(t->ledModes[2].level, 4);
 }
 
@@ -517,7 +521,7 @@ TEST_F(MouseSettingsTest, FactoryDefaults) {
     }
     EXPECT_EQ(s->ledModes[1].first, 1);
     EXPECT_EQ(s->ledModes[4].first, 3);
-    EXPECT_EQ(s->ledModes[0].speed, 8);  // the fastest the mouse keeps
+    EXPECT_EQ(s->ledModes[0].speed, 9);
     EXPECT_EQ(s->ledColor, 0xFF);
 }
 

@@ -2,6 +2,12 @@
 // rules of the Windows side, encodings kept on rewrite, grouped writes.
 #include "common/ProfileFile.h"
 
+#include "common/IniDocument.h"
+#include "common/MacroFile.h"
+#include "common/MacroList.h"
+#include "common/MouseConfig.h"
+#include "common/ProfileLinks.h"
+
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +223,10 @@ TEST_F(ProfileFileTest, EncodingsAndLineEndingsAreKept) {
         QByteArray before;
         QByteArray after;
     } cases[] = {
-        {"new file: UTF-8, CRLF", QByteArray(), QByteArray("[S]\r\nk=\xC3\xA9\r\n")},
+        // Without a mark a Windows program reads its code page: non-ASCII
+        // text makes a new or ASCII-only file UTF-16 with a mark.
+        {"new file: UTF-16LE, CRLF", QByteArray(), utf16le(QStringLiteral("[S]\r\nk=\u00e9\r\n"))},
+        {"ASCII-only, LF", QByteArray("[S]\nk=1\n"), utf16le(QStringLiteral("[S]\nk=\u00e9\n"))},
         {"UTF-8 with BOM, LF", QByteArray("\xEF\xBB\xBF[S]\nk=1\n"),
          QByteArray("\xEF\xBB\xBF[S]\nk=\xC3\xA9\n")},
         {"code page", QByteArray("[S]\r\nx=\xE9\x80\r\nk=1\r\n"),
@@ -235,6 +244,83 @@ TEST_F(ProfileFileTest, EncodingsAndLineEndingsAreKept) {
     EXPECT_EQ(ProfileFile(path("code.ini")).GetString("S", "x"), QStringLiteral("\u00e9\u20ac"));
 }
 
+// Non-ASCII text from each of the suite's writers, into each kind of file
+// the Windows programs share with it: our reader and a Windows program's
+// (UTF-16 after a mark, else its code page) read the same text back.
+TEST_F(ProfileFileTest, NonAsciiTextReadsTheSameInAWindowsProgram) {
+    using namespace tx::common;
+    const QString text = QStringLiteral("Gr\u00f6\u00dfe");
+    const QString link = QStringLiteral("/home/user/Spiele/") + text;
+    struct Writer {
+        const char* name;
+        QString fileName;
+        std::function<bool(const QString& file)> write;
+        QString section, key, value;
+    };
+    const QString exported = path(text + QStringLiteral(".macro"));
+    const Writer writers[] = {
+        {"link", QStringLiteral("Mouse.ini"),
+         [&](const QString& f) { return ProfileLinks::write(f, 1, link); },
+         QStringLiteral("GROUP1"), QStringLiteral("Exe"), link},
+        {"macro name", QStringLiteral("Mouse.ini"),
+         [&](const QString& f) { return MacroList(f).add(text); }, QStringLiteral("MACRO_LIST"),
+         QStringLiteral("0"), text},
+        {"profile name", QStringLiteral("Mouse.ini"),
+         [&](const QString& f) {
+             // The name of the imported file, written after the import.
+             const QString prof = path(text + QStringLiteral(".prof"));
+             MouseConfig config(f);
+             return config.exportProfile(prof) && !config.importProfile(prof).refused();
+         },
+         QStringLiteral("Setting"), QStringLiteral("ProfileName"), text},
+        // An exported macro names the path it was written to.
+        {"macro export", text + QStringLiteral(".macro"),
+         [](const QString& f) {
+             return MacroFile::write(f, 0, 0, MacroBlock{}, PendingChanges::Marker::Keep);
+         },
+         QStringLiteral("Setting"), QStringLiteral("MacroFilePath"), exported},
+    };
+    struct Kind {
+        const char* name;
+        QByteArray before;  // empty: no file
+        bool markAfter;     // UTF-16LE with its mark afterwards, else the code page
+    };
+    const Kind kinds[] = {
+        {"new", QByteArray(), true},
+        {"ASCII-only", QByteArray("[Setting]\r\nKeep=cafe\r\n"), true},
+        {"UTF-16", utf16le(QStringLiteral("[Setting]\r\nKeep=caf\u00e9\r\n")), true},
+        {"code page", QByteArray("[Setting]\r\nKeep=caf\xE9\r\n"), false},
+    };
+    // What a Windows program reads: UTF-16 after its mark, else its code page.
+    const auto windowsReads = [](const QByteArray& bytes, const QString& section,
+                                 const QString& key) {
+        const bool marked = bytes.startsWith("\xFF\xFE");
+        const QString decoded = tx::xml::TextCodec::decodeAs(
+            bytes, marked ? tx::xml::TextEncoding::Utf16Le : tx::xml::TextEncoding::CodePage);
+        const QString* value =
+            IniDocument::parse(tx::xml::TextCodec::encode(decoded, tx::xml::TextEncoding::Utf16Le))
+                .value(section, key);
+        return value ? *value : QString();
+    };
+    for (const Writer& w : writers) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(w.name) + ", " + k.name);
+            const QString file = path(w.fileName);
+            QFile::remove(file);
+            if (!k.before.isEmpty()) {
+                put(file, k.before);
+            }
+            const QString kept = ProfileFile(file).GetString("Setting", "Keep");
+            ASSERT_TRUE(w.write(file));
+            const QByteArray bytes = get(file);
+            EXPECT_EQ(bytes.startsWith("\xFF\xFE"), k.markAfter);
+            EXPECT_EQ(ProfileFile(file).GetString(w.section, w.key), w.value);
+            EXPECT_EQ(windowsReads(bytes, w.section, w.key), w.value);
+            EXPECT_EQ(windowsReads(bytes, "Setting", "Keep"), kept);
+        }
+    }
+}
+
 TEST_F(ProfileFileTest, CodePageFileBecomesUtf16RatherThanLoseCharacters) {
     put(path(), QByteArray("[S]\r\na=\xE9\r\n"));
     ProfileFile file(path());
@@ -246,18 +332,19 @@ TEST_F(ProfileFileTest, CodePageFileBecomesUtf16RatherThanLoseCharacters) {
 TEST_F(ProfileFileTest, OnlyTheFileStartsWithAByteOrderMark) {
     // A U+FEFF after the mark, or at the start of any later line, is a
     // character of its line, on every rewrite: a line "\uFEFF[T]" must not
-    // turn into a section "T".
+    // turn into a section "T". (A file without a mark holding it is written
+    // as UTF-16 with a mark, as any non-ASCII text.)
     const auto utf8 = [](const QString& text) { return text.toUtf8(); };
     const auto utf8Marked = [](const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); };
+    const auto marked16 = [&](const QString& t) { return utf16le(t); };
     const struct {
         const char* name;
-        std::function<QByteArray(const QString&)> encode;
+        std::function<QByteArray(const QString&)> encode, written;
         QString before;  // the file's lines ahead of "k=1"
     } cases[] = {
-        {"UTF-16LE", [&](const QString& t) { return utf16le(t); },
-         QStringLiteral("\ufeff[T]\r\n[S]\r\n")},
-        {"UTF-8 with mark", utf8Marked, QStringLiteral("\ufeff[T]\r\n[S]\r\n")},
-        {"UTF-8, later line", utf8, QStringLiteral("[S]\r\n\ufeff[T]\r\n\ufeffj=2\r\n")},
+        {"UTF-16LE", marked16, marked16, QStringLiteral("\ufeff[T]\r\n[S]\r\n")},
+        {"UTF-8 with mark", utf8Marked, utf8Marked, QStringLiteral("\ufeff[T]\r\n[S]\r\n")},
+        {"UTF-8, later line", utf8, marked16, QStringLiteral("[S]\r\n\ufeff[T]\r\n\ufeffj=2\r\n")},
     };
     for (const auto& c : cases) {
         put(path(), c.encode(c.before + "k=1\r\n"));
@@ -265,7 +352,7 @@ TEST_F(ProfileFileTest, OnlyTheFileStartsWithAByteOrderMark) {
         for (int rewrite = 0; rewrite < 2; ++rewrite) {
             ASSERT_TRUE(file.WriteInt("S", "n", rewrite));
             EXPECT_EQ(get(path()),
-                      c.encode(c.before + QStringLiteral("k=1\r\nn=%1\r\n").arg(rewrite)))
+                      c.written(c.before + QStringLiteral("k=1\r\nn=%1\r\n").arg(rewrite)))
                 << c.name;
             EXPECT_FALSE(file.sectionNames().contains(QStringLiteral("T"))) << c.name;
         }

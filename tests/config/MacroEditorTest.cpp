@@ -7,6 +7,7 @@
 #include "TestFolders.h"
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
+#include "common/PendingChanges.h"
 #include "config/macro/MacroEditor.h"
 
 #include <gtest/gtest.h>
@@ -483,6 +484,8 @@ TEST_F(MacroEditorTest, ImportCopiesAMacroAndRefusesADamagedFile) {
     const QString outside = folders.scratch() + "/kept.macro";
     editor.setLoopValue(7);
     ASSERT_TRUE(editor.exportTo(outside));
+    // An export is no change for the mouse; the import into the folder is.
+    EXPECT_TRUE(common::PendingChanges::stamp(outside).isEmpty());
 
     QFile damaged(folders.scratch() + "/broken.macro");
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -496,6 +499,7 @@ TEST_F(MacroEditorTest, ImportCopiesAMacroAndRefusesADamagedFile) {
 
     editor.deleteCurrent();
     EXPECT_TRUE(editor.importFrom(outside).isEmpty());
+    EXPECT_FALSE(common::PendingChanges::stamp(folder + "kept.macro").isEmpty());
     EXPECT_EQ(editor.name(), QStringLiteral("kept"));
     EXPECT_EQ(editor.names(), QStringList{"kept"});
     EXPECT_EQ(listOf(editor), "+A");

@@ -355,9 +355,9 @@ TEST(PageValues, DpiValuesAndPercentages) {
     for (auto [level, value] : dpi) {
         EXPECT_EQ(config::PerformancePage::DpiValue(level), value) << level;
     }
-    // Each of the six levels is lit: the lowest is not "0".
-    const std::pair<int, const char*> percent[] = {{1, "17"},  {2, "33"}, {3, "50"}, {5, "83"},
-                                                   {6, "100"}, {7, "0"},  {-1, "0"}};
+    // As the mouse lights them: four brightnesses, the lowest lit.
+    const std::pair<int, const char*> percent[] = {{1, "25"}, {2, "50"},  {3, "50"}, {4, "75"},
+                                                   {5, "75"}, {6, "100"}, {7, "25"}, {-1, "25"}};
     for (auto [level, text] : percent) {
         EXPECT_EQ(config::LightingPage::percentOf(level), QString::fromLatin1(text)) << level;
     }

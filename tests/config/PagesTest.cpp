@@ -332,13 +332,21 @@ TEST_F(PagesTest, LightingButtonsSlidersAndSpeedToggle) {
     EXPECT_EQ(file().ledModes[0].level, 6);
     EXPECT_EQ(percent(), QStringLiteral("100"));
     click(&level, test::columnOf(level, 1));
-    EXPECT_EQ(percent(), QStringLiteral("17")) << "the lowest level is lit";
-    // The speed slider offers what the mouse keeps, up to 8.
+    EXPECT_EQ(percent(), QStringLiteral("25")) << "the lowest level is lit";
+    click(&level, test::columnOf(level, 3));
+    EXPECT_EQ(percent(), QStringLiteral("50")) << "the mouse lights 2 and 3 alike";
+    // The speed slider offers the speeds the mouse runs, up to 8.
     controls::CPngHSliderBar& speed = *lighting->speedSlider();
     EXPECT_EQ(speed.maximum(), 8);
     click(&speed, speed.rect().topRight() + QPoint(-1, speed.height() / 2));
     EXPECT_EQ(file().ledModes[0].speed, 8);
-    EXPECT_EQ(sent(), (std::vector<Sent>{lightingSent, lightingSent, lightingSent}));
+    EXPECT_EQ(sent(), std::vector<Sent>(4, lightingSent));
+    // A stored 9 (the factory speed) shows where the mouse runs it, and the
+    // file keeps it.
+    ASSERT_FALSE(window->config().setLedSpeed(9).refused());
+    window->RefreshPages();
+    EXPECT_EQ(speed.thumb().value(), 8);
+    EXPECT_EQ(file().ledModes[0].speed, 9);
 }
 
 TEST_F(PagesTest, ModeMenuPickStoresTheModeAndCaptionsTheButton) {

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"F3:0446", "F3:0448", "F3:044D", "F3:044F", "F1:2,4"}},
         RequestCase{"DpiStage", msg::kWriteDpiStage, 0, 0, {"F3:0042", "F1:2,2"}},
         RequestCase{"KeyTable", msg::kWriteKeyTable, 0, 0, {"A:04", "A:05"}},
-        RequestCase{"ReportRate", msg::kWriteReportRate, 0, 3, {"F3:0032", "F3:0038", "F1:2,8"}},
+        RequestCase{"ReportRate", msg::kWriteReportRate, 0, 3, {"F3:0032", "F3:0038"}},
         RequestCase{"Wheel", msg::kWriteWheel, 0, 0, {"F3:0020", "F1:1,1"}},
         RequestCase{"DoubleClick", msg::kWriteDoubleClick, 0, 0, {"F6:0C", "F1:2,2"}},
         RequestCase{

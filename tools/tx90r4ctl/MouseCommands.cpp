@@ -32,7 +32,7 @@ constexpr char kUsage[] =
     "       tx90r4ctl profile 1-5 unlink\n"
     "       tx90r4ctl dpi [STAGE [DPI]]          (STAGE 1-6; STAGE alone selects it)\n"
     "       tx90r4ctl rate [125|250|500|1000]\n"
-    "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off]\n"
+    "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off]\n"
     "       tx90r4ctl button [BUTTON [FUNCTION]]  (BUTTON 1-9)\n"
     "       tx90r4ctl functions\n";
 
@@ -323,7 +323,7 @@ int rate(Context& c, const QStringList& args) {
     return finish(c, c.config.setReportRate(*code));
 }
 
-// led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-8|speed off
+// led on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off
 int led(Context& c, const QStringList& args) {
     if (args.isEmpty()) {
         return show(c, ledText);
@@ -366,7 +366,7 @@ int led(Context& c, const QStringList& args) {
         const QString notASpeed = QStringLiteral("led speed: %1 is not a speed (%2-%3 or off)")
                                       .arg(value)
                                       .arg(DeviceRanges::kMinLedSpeed)
-                                      .arg(DeviceRanges::kMaxLedSpeed);
+                                      .arg(DeviceRanges::kMaxStoredLedSpeed);
         if (!speed || (*speed == 0 && !off)) {
             return refuse(notASpeed);
         }
