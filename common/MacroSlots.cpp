@@ -88,6 +88,14 @@ int MacroSlots::switchOff(MouseSettings& settings, const QString& name) {
     return changed;
 }
 
+QStringList MacroSlots::fitSlots(MouseSettings& settings) {
+    const QStringList dropped = order(settings).mid(kSlots);
+    for (const QString& name : dropped) {
+        switchOff(settings, name);
+    }
+    return dropped;
+}
+
 int MacroSlots::rename(MouseSettings& settings, const QString& from, const QString& to) {
     int changed = 0;
     forEachMacroButton(settings, [&](ButtonAssignment& record, int, int) {

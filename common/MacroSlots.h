@@ -50,6 +50,9 @@ public:
     // Every macro button of the five profiles that plays name becomes
     // "button off". The number of buttons changed.
     static int switchOff(MouseSettings& settings, const QString& name);
+    // Every macro button whose macro comes after the kSlots-th in slot order
+    // becomes "button off"; the names of those macros, in that order.
+    static QStringList fitSlots(MouseSettings& settings);
     // Every macro button that plays `from` plays `to` (the same macro under
     // its new name). The number of buttons changed.
     static int rename(MouseSettings& settings, const QString& from, const QString& to);

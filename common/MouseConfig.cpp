@@ -387,19 +387,44 @@ Outcome MouseConfig::importProfile(const QString& file) {
     *record_ = *scratch;
     record_->validate();
     record_->selectProfile(0);
+    // Sent as it stands, the mouse would keep its old buttons past its slots.
+    const QStringList dropped = MacroSlots::fitSlots(*record_);
     Outcome out = saveAll();
+    if (!out.saved) {
+        return out;
+    }
     ProfileFile(path_).WriteString(QStringLiteral("Setting"), QStringLiteral("ProfileName"),
                                    QFileInfo(file).completeBaseName());
     remember();
+    if (!dropped.isEmpty()) {
+        out.notice =
+            QStringLiteral(
+                "The profile file plays more different macros than the %1 "
+                "the mouse holds. The buttons that played %2 are switched "
+                "off.")
+                .arg(MacroSlots::kSlots)
+                .arg(QLatin1Char('"') + dropped.join(QStringLiteral("\", \"")) + QLatin1Char('"'));
+    }
     return out;
 }
 
 bool MouseConfig::exportProfile(const QString& file) const {
-    return record_->save(file, PendingChanges::Marker::Keep);
+    // What is saved, which another program may have changed since this
+    // model last read the file.
+    FolderLock lock(QFile::encodeName(path_));
+    if (ProfileFile(path_).access() != ProfileFile::Access::Readable) {
+        return false;
+    }
+    auto saved = std::make_unique<MouseSettings>();
+    saved->setDefaults();
+    saved->load(path_);
+    saved->validate();
+    return saved->save(file, PendingChanges::Marker::Keep);
 }
 
 Outcome MouseConfig::reset() {
     FolderLock lock(QFile::encodeName(path_));
+    completes_ ? void(reload()) : read();
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
         record_->resetProfileDefaults(p);
     }

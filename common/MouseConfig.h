@@ -42,7 +42,8 @@ public:
     };
     struct Outcome {
         Refusal refusal = Refusal::None;
-        QString reason;                         // English, for a refusal
+        QString reason;  // English, for a refusal
+        QString notice;  // English: what the user is told of a change that was made
         std::optional<ServiceRequest> request;  // what to tell the service, if anything
         bool saved = true;                      // false: the file could not be written
         bool reloaded = false;  // the file had changed: the record was read again first
@@ -100,11 +101,17 @@ public:
     Outcome switchOffMacro(const QString& name);
 
     // The whole configuration from a profile file, current profile 1; the
-    // file is completed with every key; everything is saved and sent.
+    // file is completed with every key; everything is saved and sent. The
+    // buttons of the macros past the mouse's slots are switched off (said in
+    // the notice).
     Outcome importProfile(const QString& file);
-    // Every value to another file, nothing marked pending.
+    // Every value of the settings file as it is saved now (not this model's
+    // copy) to another file, nothing marked pending; false when the settings
+    // file cannot be read or the other file cannot be written.
     bool exportProfile(const QString& file) const;
-    // Factory values for all five profiles, profile 1 current, saved and sent.
+    // Factory values for all five profiles, profile 1 current, saved and
+    // sent; the file is read again first, so the values a reset leaves alone
+    // (the click counters, the links) are saved as the file holds them.
     Outcome reset();
     // The factory values of one profile, in the record only (saveAll follows).
     void resetProfile(int profile);

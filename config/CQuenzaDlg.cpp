@@ -14,6 +14,7 @@
 #include "config/ProfileActions.h"
 #include "config/ReportedChange.h"
 #include "config/ServiceSender.h"
+#include "config/SettingsWatch.h"
 #include "config/controls/CBitmapBtn.h"
 #include "config/controls/CBmpMenu.h"
 #include "config/controls/CStaticTrans.h"
@@ -183,6 +184,7 @@ void CQuenzaDlg::initDialog() {
     if (unreadable) {
         footer_->settingsUnreadable();
     }
+    watch_ = std::make_unique<SettingsWatch>(*this);
     endpoint_ =
         std::make_unique<platform::WindowEndpoint>(QString::fromLatin1(msg::kConfigTitle), this);
     if (!endpoint_->listen()) {
@@ -357,6 +359,12 @@ void CQuenzaDlg::sendToService(uint32_t message, int64_t wParam, int64_t lParam)
 }
 
 void CQuenzaDlg::follow(const common::MouseConfig::Outcome& outcome) {
+    if (!outcome.saved) {
+        config_->reload();
+        RefreshPages();
+        saveFailed(settingsPath());
+        return;
+    }
     if (outcome.reloaded) {
         RefreshPages();
     }
@@ -364,6 +372,13 @@ void CQuenzaDlg::follow(const common::MouseConfig::Outcome& outcome) {
         r->post ? void(sender_->post(r->message, r->wParam, r->lParam))
                 : sender_->send(r->message, r->wParam, r->lParam);
     }
+}
+
+void CQuenzaDlg::saveFailed(const QString& file) {
+    qCWarning(lcConfig).noquote() << file << "cannot be written: the change is not saved";
+    controls::Modal::messageBox(this,
+                                controls::SkinGlobals::text("DIALOGS", "SAVEFAILED").arg(file),
+                                QStringLiteral("Warning"));
 }
 
 void CQuenzaDlg::SaveAndSendAll() {
@@ -384,6 +399,8 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
 int64_t CQuenzaDlg::onAction(int64_t action) {
     switch (action) {
         case msg::kActionResetProfile:
+            // The rest of the record as saved now: the whole record is saved next.
+            config_->reloadIfChanged();
             config_->resetProfile(settings().profile);
             update();
             RefreshPages();

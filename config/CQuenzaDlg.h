@@ -36,6 +36,7 @@ class MacroPage;
 class PerformancePage;
 class ProfileActions;
 class ServiceSender;
+class SettingsWatch;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
 // start page, the pages that edit the mouse and a blank page. It is the
@@ -65,8 +66,12 @@ public:
     void Reload();
     // After a change of the settings model: the pages show the settings
     // again when the file had changed meanwhile, and the service is asked
-    // what the change needs.
+    // what the change needs. A change that could not be saved is neither
+    // shown nor sent: the window says so and shows the file again.
     void follow(const common::MouseConfig::Outcome& outcome);
+    // Tells the user that file could not be written (a full disk, a
+    // read-only folder), so the change is not made.
+    void saveFailed(const QString& file);
 
     // The settings and every change of them (the pages edit through it).
     common::MouseConfig& config() { return *config_; }
@@ -120,6 +125,7 @@ public:
     void enableHook(bool enable);
     LinkFooter* linkFooter() const { return footer_.get(); }
     ProfileActions& profiles() const { return *profiles_; }
+    SettingsWatch& settingsWatch() const { return *watch_; }
     // The face of the current page (empty on the blank page).
     QImage currentFace() const;
 
@@ -164,6 +170,7 @@ private:
     std::unique_ptr<LinkFooter> footer_;
     std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<ServiceSender> sender_;
+    std::unique_ptr<SettingsWatch> watch_;
     std::unique_ptr<platform::WindowEndpoint> endpoint_;
 };
 

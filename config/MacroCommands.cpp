@@ -52,6 +52,7 @@ void MacroCommands::newMacro() {
     // The new file takes the loop box's number, as the editor holds it.
     editor_.createNew(text("NEWMACRO"));
     shown_();
+    tellFailedWrite();
 }
 
 void MacroCommands::renameMacro() {
@@ -76,7 +77,11 @@ void MacroCommands::deleteMacro() {
         shown_();
         return;
     }
-    editor_.deleteCurrent();
+    if (!editor_.deleteCurrent()) {
+        shown_();
+        tellFailedWrite();
+        return;
+    }
     shown_();
     buttonsChanged(window_.config().switchOffMacro(opened));
 }
@@ -112,6 +117,13 @@ void MacroCommands::importMacro() {
     const QString reason = editor_.importFrom(path, replace);
     shown_();
     refuse(reason);
+}
+
+void MacroCommands::tellFailedWrite() {
+    if (const QString file = editor_.takeFailedWrite(); !file.isEmpty()) {
+        shown_();
+        window_.saveFailed(file);
+    }
 }
 
 void MacroCommands::refuse(const QString& reason) {

@@ -31,6 +31,9 @@ public:
     void exportMacro();
     // Shows reason (a phrase) in the "Warning" box; nothing when empty.
     void refuse(const QString& reason);
+    // When the editor's last operation could not write its file: the page
+    // shows the files again and the window says so.
+    void tellFailedWrite();
 
 private:
     QString text(const char* key) const;

@@ -227,6 +227,7 @@ void MacroPage::edit(Op op) {
     showEvents();
     showBoxes();
     repaintNumbers();
+    commands_.tellFailedWrite();
 }
 
 // ---- the page's life -------------------------------------------------------------
@@ -377,6 +378,7 @@ void MacroPage::loopBoxChanged() {
     // The box shows what is saved (255 at most, 1 at least while looping).
     editor_.setLoopValue(boxNumber(loop));
     setBoxNumber(loop, editor_.loopValue());
+    commands_.tellFailedWrite();
 }
 
 // ---- menus ---------------------------------------------------------------------------

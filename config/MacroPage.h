@@ -51,6 +51,11 @@ public:
     // first one when it is gone (at start and after the service changed the
     // macro files).
     void macrosChanged() override;
+    // True while a reload of the files would disturb the user: a recording,
+    // the name menu open.
+    bool busy() const { return nameMenu_ != nullptr || editor_.recording(); }
+    // True when the macro files and names hold what the page shows.
+    bool showsFiles() const { return editor_.showsFiles(); }
     // The loop box as the current macro has it (the window's first timer).
     void showLoop();
     void show(bool shown) override;

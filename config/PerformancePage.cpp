@@ -162,7 +162,7 @@ void PerformancePage::stageClicked(int stage) {
 void PerformancePage::rateClicked(int index) {
     const auto outcome = window_.config().setReportRate(kRateCodes[index]);
     markRate(index);
-    if (outcome.request && ServiceSender::serviceRunning()) {
+    if (outcome.request && outcome.saved && ServiceSender::serviceRunning()) {
         expectUnplug();
     }
     window_.follow(outcome);

@@ -24,8 +24,8 @@ controls::Modal::FileRequest profileRequest(const CQuenzaDlg& window, bool save)
 
 void ProfileActions::ExportProfile() {
     const QString path = controls::Modal::fileName(&window_, profileRequest(window_, true));
-    if (!path.isEmpty()) {
-        window_.config().exportProfile(path);
+    if (!path.isEmpty() && !window_.config().exportProfile(path)) {
+        window_.saveFailed(path);
     }
 }
 
@@ -43,6 +43,9 @@ void ProfileActions::importFile(const QString& path) {
         case Refusal::None:
             window_.follow(outcome);
             window_.RefreshPages();
+            if (!outcome.notice.isEmpty()) {
+                controls::Modal::messageBox(&window_, outcome.notice, QStringLiteral("Warning"));
+            }
             return;
         case Refusal::Unreadable:
             controls::Modal::messageBox(&window_, outcome.reason, QStringLiteral("Import"));

@@ -26,7 +26,8 @@ public:
     // configuration, saves and sends it, and remembers the file's title as
     // "ProfileName". A file that is no settings file, or that would leave a
     // profile without the left click, is refused with a Warning box and
-    // changes nothing.
+    // changes nothing. Buttons of macros past the mouse's slots are switched
+    // off, said in a Warning box.
     void importFile(const QString& path);
 
     // The extension, filter and folder both dialogs use.

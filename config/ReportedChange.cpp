@@ -62,8 +62,9 @@ bool ReportedChange::receive(common::MouseConfig& config, int64_t kind, int64_t 
         return false;
     }
     config.reload();
-    if (apply(config.record(), kind, value)) {
-        config.saveChanges(common::PendingChanges::Marker::Keep);
+    if (apply(config.record(), kind, value) &&
+        !config.saveChanges(common::PendingChanges::Marker::Keep)) {
+        config.reload();  // the window shows what is saved
     }
     return true;
 }

@@ -154,15 +154,39 @@ void MacroEditor::readCurrent() {
     loopValue_ = loopTime;
 }
 
-void MacroEditor::save() const {
+bool MacroEditor::save() {
     const QString path = MacroFile::path(paths_.macroFolder, name_);
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     QDir().mkpath(paths_.macroFolder);
-    if (MacroFile::write(path, count(), loopValue_, block_)) {
-        tellSaved();
+    if (!MacroFile::write(path, count(), loopValue_, block_)) {
+        // What is shown is what is saved: the edit is undone.
+        failedWrite_ = path;
+        const int selected = selected_;
+        readCurrent();
+        select(selected);
+        return false;
     }
+    tellSaved();
+    return true;
+}
+
+bool MacroEditor::showsFiles() const {
+    MacroEditor saved(paths_);
+    saved.readNames();
+    if (saved.names_ != names_) {
+        return false;
+    }
+    if (!hasMacro()) {
+        return true;
+    }
+    saved.loadName(name_);
+    return saved.loopValue_ == loopValue_ && saved.items_ == items_ &&
+           std::equal(block_.events, block_.events + count(), saved.block_.events,
+                      [](const MacroEvent& a, const MacroEvent& b) {
+                          return a.kind == b.kind && a.a == b.a && a.b == b.b;
+                      });
 }
 
 bool MacroEditor::createNew(const QString& base) {
@@ -176,13 +200,21 @@ bool MacroEditor::createNew(const QString& base) {
     if (name.isEmpty()) {
         return false;
     }
+    const QString previous = name_;
     clearEvents();
     name_ = name;
-    save();
-    MacroList(paths_.settings).add(name_);
+    const bool listed = save() && MacroList(paths_.settings).add(name_);
+    if (!listed) {
+        // Neither a file no list names nor a listed name without its file.
+        if (failedWrite_.isEmpty()) {
+            failedWrite_ = paths_.settings;
+        }
+        QFile::remove(MacroFile::path(paths_.macroFolder, name));
+        previous.isEmpty() ? unload() : loadName(previous);
+    }
     readNames();
     loop_ = loopValue_ != 0;
-    return true;
+    return listed;
 }
 
 QString MacroEditor::rename(const QString& newName) {
@@ -203,8 +235,10 @@ QString MacroEditor::rename(const QString& newName) {
     }
     const QString old = MacroFile::path(paths_.macroFolder, name_);
     // The name changes in place: the macro keeps its number and position.
-    if (!MacroList(paths_.settings).rename(name_, newName)) {
-        MacroList(paths_.settings).add(newName);
+    MacroList list(paths_.settings);
+    if (!list.rename(name_, newName) && !list.add(newName)) {
+        QFile::remove(target);  // the old name and file stay
+        return QStringLiteral("\"%1\" cannot be written").arg(paths_.settings);
     }
     name_ = newName;
     QFile::remove(old);
@@ -212,18 +246,23 @@ QString MacroEditor::rename(const QString& newName) {
     return {};
 }
 
-void MacroEditor::deleteCurrent() {
+bool MacroEditor::deleteCurrent() {
     if (!hasMacro()) {
-        return;
+        return true;
+    }
+    // The name first: a listed name without its file would be a macro lost.
+    if (!MacroList(paths_.settings).remove(name_)) {
+        failedWrite_ = paths_.settings;
+        return false;
     }
     QFile::remove(MacroFile::path(paths_.macroFolder, name_));
-    MacroList(paths_.settings).remove(name_);
     readNames();
     if (!names_.isEmpty()) {
         loadName(names_.front());
-        return;
+        return true;
     }
     unload();
+    return true;
 }
 
 void MacroEditor::unload() {
@@ -278,11 +317,15 @@ QString MacroEditor::importFrom(const QString& path,
         }
     }
     QDir().mkpath(paths_.macroFolder);
+    const bool existed = QFileInfo::exists(target);
     if (!MacroFile::write(target, kept, loopTime, events)) {
         return QStringLiteral("the macro file \"%1\" cannot be written").arg(target);
     }
-    if (!listed) {
-        list.add(title);
+    if (!listed && !list.add(title)) {
+        if (!existed) {
+            QFile::remove(target);  // no file the list does not name
+        }
+        return QStringLiteral("\"%1\" cannot be written").arg(paths_.settings);
     }
     readNames();
     loadName(title);

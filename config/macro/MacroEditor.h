@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tx::platform {
@@ -80,15 +81,18 @@ public:
     // Loads names()[index]; out of range does nothing.
     void load(int index);
     void loadName(const QString& name);
-    // Creates "<base><n>" with the first free n; false with 20 macros.
+    // Creates "<base><n>" with the first free n; false with 20 macros, or
+    // when its file or the name list cannot be written (then no file is
+    // left and the macro shown before stays).
     bool createNew(const QString& base);
     // Renames the current macro. Empty when done (or nothing to do), else
     // why the name was refused (nothing changed).
     QString rename(const QString& newName);
     // No current macro (its file stays).
     void unload();
-    // Deletes the current macro's file and name; loads the first remaining.
-    void deleteCurrent();
+    // Deletes the current macro's name and file; loads the first remaining.
+    // False, with both kept, when the name list cannot be written.
+    bool deleteCurrent();
     bool exportTo(const QString& path) const;
     // Copies a macro file into the folder under its own title and loads it:
     // its events without gaps, "Count" their number. A macro of that name is
@@ -98,8 +102,15 @@ public:
     QString importFrom(const QString& path,
                        const std::function<bool(const QString& name)>& replace = {});
     // Writes the macro file of the current name (count, loop box, events)
-    // and tells the save notifier.
-    void save() const;
+    // and tells the save notifier. When the file cannot be written the macro
+    // is read again as its file holds it, and failedWrite() names the file.
+    bool save();
+    // The file the last operation could not write (empty when none), taken:
+    // the next call returns empty.
+    QString takeFailedWrite() { return std::exchange(failedWrite_, QString()); }
+    // True when the name list and the current macro's file hold what the
+    // editor has (nothing changed them since it read or wrote them).
+    bool showsFiles() const;
 
     // ---- loop
     void toggleLoop();
@@ -169,6 +180,7 @@ private:
     int selected_ = -1;
     bool recording_ = false;
     bool insert_ = false;
+    QString failedWrite_;
     uint32_t lastTick_ = 0;
     int lastKey_ = 0;
     int lastFlags_ = 0;

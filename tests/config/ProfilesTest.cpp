@@ -179,6 +179,7 @@ TEST_F(ProfilesTest, ResetAsksFirstAndOnlyOkResetsEveryProfile) {
 
 TEST_F(ProfilesTest, ExportThenImportGivesBackTheRecordWithProfileOneCurrent) {
     makeDistinct(settings());
+    ASSERT_TRUE(settings().save(settingsPath()));  // the export writes what is saved
     window->RefreshPages();
     const QString game = folders.scratch() + QStringLiteral("/Game.prof");
     chosenFile = game;

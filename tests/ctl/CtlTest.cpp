@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -270,6 +271,46 @@ TEST_F(CtlTest, WindowMessages) {
     EXPECT_FALSE(r.err.isEmpty());
     r = run({"post", "No Such Window", "0x400"});
     EXPECT_EQ(r.status, 1);
+}
+
+// A change is saved or refused with a clear word and status: a file that
+// cannot be written (here its replacement is blocked, as a full disk or a
+// read-only folder does, for root too) fails with nothing changed, and a
+// hung service neither keeps the command waiting nor turns the saved change
+// into a failure.
+TEST_F(CtlTest, AChangeSaysWhetherItWasSavedAndDoesNotWaitForAHungService) {
+    const QString file = MouseSettings::userFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    auto shipped = std::make_unique<MouseSettings>();
+    shipped->setShippedDefaults();
+    ASSERT_TRUE(shipped->save(file, PendingChanges::Marker::Keep));
+    const QByteArray before = contents(file);
+    const QString blocked =
+        QFileInfo(file).absolutePath() + QStringLiteral("/.Mouse.ini.tx90r4-tmp");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+    Result r = run({"led", "level", "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("cannot be written")) << r.err.constData();
+    EXPECT_EQ(contents(file), before);
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+
+    // The service's window is there but its handler hangs.
+    ProgramRunner service(tx::test::testBinDir() + QStringLiteral("/tx_test_window"),
+                          {QStringLiteral("TX90R4calvane")});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForWindow(QStringLiteral("TX90R4calvane")));
+    ASSERT_EQ(run({"post", "TX90R4calvane", "0x403", "60000"}).status, 0);
+    ASSERT_TRUE(tx::test::pumpUntil([&] { return service.readStdout().contains("blocking"); }));
+    QElapsedTimer took;
+    took.start();
+    r = run({"led", "level", "2"});
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("saved; the mouse gets it when")) << r.err.constData();
+    auto saved = std::make_unique<MouseSettings>();
+    saved->setDefaults();
+    saved->load(file);
+    EXPECT_EQ(saved->ledModes[0].level, 2);
 }
 
 // profile N link / unlink write only that profile's "Exe"; show lists the

@@ -13,6 +13,7 @@
 #include "platform/WindowLink.h"
 
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -190,6 +191,10 @@ void tellWindow() {
     }
 }
 
+// How long a change waits for the service's answer: a device transfer takes
+// well under a second; longer means the service is busy or hung.
+constexpr std::chrono::seconds kServiceAnswer{4};
+
 // Sends the service the request for a change already in the file. The file
 // marks the change pending, so whatever does not reach the mouse now, the
 // service sends when the mouse is next connected.
@@ -204,8 +209,13 @@ int tellService(const QString& path, const common::ServiceRequest& request) {
     }
     if (request.post) {
         platform::WindowLink::post(service, request.message, request.wParam, request.lParam);
-    } else {
-        platform::WindowLink::send(service, request.message, request.wParam, request.lParam);
+    } else if (!platform::WindowLink::sendWithin(kServiceAnswer, service, request.message,
+                                                 request.wParam, request.lParam)) {
+        // The request waits in the service's queue; the file holds the change.
+        return complain(MouseCommands::kDone,
+                        QStringLiteral("calvane has not answered for %1 s: saved; the mouse "
+                                       "gets it when calvane answers again")
+                            .arg(kServiceAnswer.count()));
     }
     return MouseCommands::kDone;
 }
@@ -224,7 +234,9 @@ int finish(const Context& c, const MouseConfig::Outcome& outcome, const QString&
     }
     if (!outcome.saved) {
         return complain(MouseCommands::kFailed,
-                        QStringLiteral("%1: cannot be written").arg(c.config.path()));
+                        QStringLiteral("%1 cannot be written (is the disk full or the folder "
+                                       "read-only?): nothing changed, nothing sent")
+                            .arg(c.config.path()));
     }
     if (!outcome.request) {
         return MouseCommands::kDone;  // nothing changed
