@@ -240,5 +240,39 @@ TEST_F(PendingUpload, MacroSlotsPastTheMousesLastAreNeverWritten) {
     }
 }
 
+// A blank mouse after a day of settings, with the real programs: the file
+// takes the mouse's values only after a backup, which the command line lists
+// and brings back to the file and the mouse.
+TEST_F(PendingUpload, ABlankMouseIsBackedUpAndRestoredFromTheCommandLine) {
+    auto mouse = startMouse();
+    auto service = startAfterReadBack();
+    for (const QStringList& args :
+         {QStringList{"dpi", "3", "2500"}, QStringList{"led", "color", "#00ff00"},
+          QStringList{"rate", "250"}, QStringList{"button", "6", "middle"}}) {
+        ASSERT_EQ(runProgram("tx90r4ctl", args).status, 0) << args.join(' ').toStdString();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return dump()[0x32] == 4; }));
+    mouse->terminate();
+    ASSERT_TRUE(pumpUntil([&] { return fileInt("Device") == 0; }));
+    QFile::remove(memoryFile_);
+    mouse = startMouse();
+    ASSERT_TRUE(pumpUntil([&] { return fileSettings()->ledColor != 0x00FF00; }));
+
+    const ProgramResult list = runProgram("tx90r4ctl", {"backups"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(list.out.startsWith("1  ")) << list.out.toStdString();
+    const ProgramResult restore = runProgram("tx90r4ctl", {"restore", "1"});
+    EXPECT_EQ(restore.status, 0) << restore.err.toStdString();
+    EXPECT_EQ(fileSettings()->ledColor, 0x00FF00);
+    EXPECT_EQ(fileSettings()->dpiStages[2].level, 9);
+    EXPECT_TRUE(pumpUntil([&] {
+        return differences(dump(), {{64 + 16, "0125002500"},
+                                    {0x448 + 1, "00FF00"},
+                                    {0x32, "040004000400"},
+                                    {64 + 66 + 20, "83000000"}})
+            .empty();
+    }));
+}
+
 }  // namespace
 }  // namespace tx::test

@@ -8,8 +8,10 @@
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
 #include "common/ProfileLinks.h"
+#include "common/SettingsBackups.h"
 #include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
+#include "platform/Folders.h"
 #include "platform/WindowLink.h"
 
 #include <QFileInfo>
@@ -35,7 +37,10 @@ constexpr char kUsage[] =
     "       tx90r4ctl rate [125|250|500|1000]\n"
     "       tx90r4ctl led [on|off|mode NAME|color #RRGGBB|level 1-6|speed 1-9|speed off]\n"
     "       tx90r4ctl button [BUTTON [FUNCTION]]  (BUTTON 1-9)\n"
-    "       tx90r4ctl functions\n";
+    "       tx90r4ctl functions\n"
+    "       tx90r4ctl backups                    (the copies kept before the mouse's settings\n"
+    "                                             replaced yours, newest first)\n"
+    "       tx90r4ctl restore N                  (backup N back in place, and sent to the mouse)\n";
 
 void print(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -422,9 +427,42 @@ const char* MouseCommands::usage() {
     return kUsage;
 }
 
+// The copies the service kept before the mouse's settings replaced the
+// user's, newest first, numbered as restore takes them.
+int backups(const QStringList& args) {
+    if (!args.isEmpty()) {
+        return refuse(QStringLiteral("backups takes no values"));
+    }
+    const auto all = common::SettingsBackups(platform::Folders::user()).list();
+    if (all.isEmpty()) {
+        print(QStringLiteral("no backups\n"));
+    }
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        print(QStringLiteral("%1  %2  %3\n")
+                  .arg(i + 1)
+                  .arg(all[i].made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), all[i].reason));
+    }
+    return MouseCommands::kDone;
+}
+
+int restore(const QStringList& args) {
+    bool ok = false;
+    const int n = args.size() == 1 ? args[0].toInt(&ok) : 0;
+    if (!ok) {
+        return refuse(QStringLiteral("restore takes the number of a backup (tx90r4ctl backups)"));
+    }
+    QString error;
+    if (!common::SettingsBackups(platform::Folders::user()).restore(n, &error)) {
+        return complain(n < 1 ? MouseCommands::kRefused : MouseCommands::kFailed, error);
+    }
+    print(QStringLiteral("backup %1 restored\n").arg(n));
+    tellWindow();
+    return tellService(MouseSettings::userFilePath(), {msg::kSendAll, 0, 0, false});
+}
+
 bool MouseCommands::handles(const QString& command) {
-    static const QStringList kCommands{"show", "profile", "dpi",     "rate",
-                                       "led",  "button",  "buttons", "functions"};
+    static const QStringList kCommands{"show",   "profile", "dpi",       "rate",    "led",
+                                       "button", "buttons", "functions", "backups", "restore"};
     return kCommands.contains(command);
 }
 
@@ -432,6 +470,13 @@ int MouseCommands::run(const QString& command, const QStringList& args, bool jso
     if (command == QLatin1String("functions")) {
         print(values::functionNames().join(u'\n') + u'\n');
         return kDone;
+    }
+    // Before the settings are read: a backup is how a damaged file comes back.
+    if (command == QLatin1String("backups")) {
+        return backups(args);
+    }
+    if (command == QLatin1String("restore")) {
+        return restore(args);
     }
     MouseConfig config(MouseSettings::userFilePath());
     if (!loadSettings(config)) {
