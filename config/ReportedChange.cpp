@@ -1,5 +1,6 @@
 #include "config/ReportedChange.h"
 
+#include "common/LightingBit.h"
 #include "common/WindowMessages.h"
 #include "platform/Log.h"
 
@@ -7,22 +8,12 @@ namespace tx::config {
 
 namespace {
 
-// Lighting mode and state reported by the mouse (0x505 kind 10); any other
-// value: mode 1, on.
+// Lighting mode and state reported by the mouse (0x505 kind 10), decoded
+// as a read-back decodes the same bit.
 void applyLighting(common::MouseSettings& s, int64_t value) {
-    struct Reported {
-        int64_t value;
-        int mode, on;
-    };
-    static constexpr Reported kReported[] = {{1, 3, 1}, {2, 4, 1}, {4, 2, 1}, {16, 2, 0}};
-    s.ledMode = 1;
-    s.ledStateOn = 1;
-    for (const Reported& r : kReported) {
-        if (r.value == value) {
-            s.ledMode = r.mode;
-            s.ledStateOn = r.on;
-        }
-    }
+    const common::LightingBit::Lighting lighting = common::LightingBit::decode(value);
+    s.ledMode = lighting.mode;
+    s.ledStateOn = lighting.on;
 }
 
 }  // namespace

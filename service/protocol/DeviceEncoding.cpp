@@ -1,6 +1,7 @@
 #include "service/protocol/DeviceEncoding.h"
 
 #include "common/DeviceRanges.h"
+#include "common/LightingBit.h"
 
 #include <algorithm>
 
@@ -16,34 +17,11 @@ int32_t dpiLevelOf(uint8_t byte) {
 }
 
 int lightingIndex(int32_t ledMode, int32_t ledStateOn) {
-    if (ledStateOn == 0) {
-        return 4;
-    }
-    switch (ledMode) {
-        case 1:
-            return 3;
-        case 2:
-            return 2;
-        case 4:
-            return 1;
-        default:
-            return 0;  // mode 3 and anything unknown
-    }
+    return common::LightingBit::indexOf(ledMode, ledStateOn);
 }
 
 Lighting lightingOf(uint8_t modeBit) {
-    switch (modeBit) {
-        case 1:
-            return {3, 1, 0};
-        case 2:
-            return {4, 1, 1};
-        case 4:
-            return {2, 1, 2};
-        case 16:
-            return {2, 0, 4};
-        default:
-            return {1, 1, 3};
-    }
+    return common::LightingBit::decode(modeBit);
 }
 
 uint8_t lightingFlags(int32_t ledMode, int32_t ledColor) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LightingBit.h"
+
 #include <cstdint>
 
 namespace tx::service {
@@ -16,11 +18,7 @@ int32_t dpiLevelOf(uint8_t byte);
 int lightingIndex(int32_t ledMode, int32_t ledStateOn);
 // The mode bit read back from 0x446: "LedMode", "LedStateOn" and the index
 // of the lighting record that holds the colour.
-struct Lighting {
-    int32_t mode;
-    int32_t on;
-    int index;
-};
+using Lighting = common::LightingBit::Lighting;
 Lighting lightingOf(uint8_t modeBit);
 // Flags byte of a lighting record: 0x80 plus one bit per non-zero colour
 // byte; exactly 0x80 for modes 3 and 4.

@@ -92,6 +92,35 @@ TEST_F(ColourSelectTest, SquarePickReadsTheDrawingAndPostsAtOnce) {
     EXPECT_TRUE(posted().empty());
 }
 
+// A drag in the shade square: the marker and the colour follow the pointer,
+// and only the release sends, once, the colour under it.
+TEST_F(ColourSelectTest, SquareDragFollowsThePointerAndPostsOnceOnRelease) {
+    auto moveHeld = [this](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), selector.mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&selector, &move);
+    };
+    QTest::mousePress(&selector, Qt::LeftButton, {}, QPoint(20, 20));
+    const uint32_t pressed = selector.currentColour();
+    moveHeld(QPoint(100, 150));
+    EXPECT_EQ(selector.marker(), QPoint(100, 150));
+    const uint32_t dragged = selector.currentColour();
+    EXPECT_NE(dragged, pressed);
+    EXPECT_EQ(selector.hexField()->text(), QStringLiteral("#%1%2%3")
+                                               .arg(dragged & 0xFF, 2, 16, QLatin1Char('0'))
+                                               .arg(dragged >> 8 & 0xFF, 2, 16, QLatin1Char('0'))
+                                               .arg(dragged >> 16 & 0xFF, 2, 16, QLatin1Char('0')));
+    EXPECT_TRUE(posted().empty()) << "nothing is sent while the button is held";
+    moveHeld(QPoint(60, 40));
+    EXPECT_EQ(selector.marker(), QPoint(60, 40));
+    QTest::mouseRelease(&selector, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(posted(), (std::vector<int64_t>{selector.currentColour()}));
+    // A move without the button held after the release changes nothing.
+    QTest::mouseMove(&selector, QPoint(120, 120));
+    EXPECT_EQ(selector.marker(), QPoint(60, 40));
+    EXPECT_TRUE(posted().empty());
+}
+
 TEST_F(ColourSelectTest, StepAreasStopAtTheChannelEnds) {
     struct Case {
         uint32_t start;

@@ -312,8 +312,8 @@ TEST_F(ProfilesTest, AFileWithoutSettingsIsRefused) {
 }
 
 // A file with the extreme integers everywhere imports as what the mouse can
-// take: every value in its range (the factory value where it was not),
-// unknown button codes as the buttons' defaults.
+// take: every value the mouse takes in its range (the factory value where it
+// was not), unknown button codes as the buttons' defaults.
 TEST_F(ProfilesTest, ValuesOutsideTheMousesRangesImportAsItsValues) {
     for (const int32_t extreme : {INT32_MAX, INT32_MIN, 255}) {
         SCOPED_TRACE(extreme);
@@ -357,8 +357,10 @@ TEST_F(ProfilesTest, ValuesOutsideTheMousesRangesImportAsItsValues) {
             EXPECT_EQ(s->ledColor, byteSized ? 255 : 0x0000FF);
             EXPECT_EQ(s->ledMode, 3);
             EXPECT_EQ(s->ledModes[0].level, 4);
-            EXPECT_EQ(s->ledModes[0].speed, extreme == INT32_MIN ? 0 : 8);
-            EXPECT_EQ(s->acceleration, 1);
+            EXPECT_EQ(s->ledModes[0].speed, extreme == INT32_MIN ? 0 : 9);
+            // No value of the mouse: outside the presets it keeps the
+            // desktop's own pointer settings.
+            EXPECT_EQ(s->acceleration, extreme);
             EXPECT_EQ(s->pollingRate, 2);
             EXPECT_EQ(s->groups[3].buttons[7].code, 100);  // button 8's default
             EXPECT_EQ(s->groups[4].buttons[1].code, 2);
