@@ -126,20 +126,20 @@ int main(int argc, char** argv) {
     source.open(QIODevice::ReadOnly);
     const QByteArray bytes = source.readAll();
     for (int round = 0; round < 5; ++round) {
-        floors.push_back(tx::bench::timedFloorWrite(bytes, QFile::encodeName(home.path() + "/floor.ini")));
+        floors.push_back(
+            tx::bench::timedFloorWrite(bytes, QFile::encodeName(home.path() + "/floor.ini")));
         const auto s0 = Clock::now();
         for (int i = 0; i < kEdits; ++i) {
             stage(client, i + round);
         }
         sets.push_back(ms(Clock::now() - s0) / kEdits);
         const auto t0 = Clock::now();
-        const QDBusMessage reply =
-            call(client, "/org/freedesktop/ratbag1/device/tx90r4", "org.freedesktop.ratbag1.Device",
-                 "Commit");
+        const QDBusMessage reply = call(client, "/org/freedesktop/ratbag1/device/tx90r4",
+                                        "org.freedesktop.ratbag1.Device", "Commit");
         commits.push_back(ms(Clock::now() - t0));
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().value(0).toUInt() != 0) {
-            std::fprintf(stderr, "the commit failed: %s\n",
-                         qPrintable(reply.errorMessage()));
+        if (reply.type() != QDBusMessage::ReplyMessage ||
+            reply.arguments().value(0).toUInt() != 0) {
+            std::fprintf(stderr, "the commit failed: %s\n", qPrintable(reply.errorMessage()));
         }
     }
     const double floor = median(floors);

@@ -11,7 +11,8 @@ RatbagClients::~RatbagClients() = default;
 bool RatbagClients::watch(QDBusConnection& bus) {
     // Every name's changes, not one watch per client: a client that leaves
     // before a watch of its own were in place would keep its changes.
-    return bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+    return bus.connect(QStringLiteral("org.freedesktop.DBus"),
+                       QStringLiteral("/org/freedesktop/DBus"),
                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
                        this, SLOT(nameOwnerChanged(QString, QString, QString)));
 }
@@ -84,8 +85,7 @@ void RatbagClients::refresh(Client& client) const {
     }
 }
 
-void RatbagClients::nameOwnerChanged(const QString& name, const QString&,
-                                     const QString& newOwner) {
+void RatbagClients::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
     if (newOwner.isEmpty() && clients_.erase(name) != 0 && gone) {
         gone(name);
     }

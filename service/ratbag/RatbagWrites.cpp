@@ -143,8 +143,9 @@ Verdict RatbagWrites::profile(const Node& node, const QString& name, const QVari
                                             .arg(node.profile + 1));
     }
     // The profile's Capabilities do not list a writable name.
-    return refused(QDBusError::NotSupported,
-                   QStringLiteral("changing %1 is not supported on this mouse's profiles").arg(name));
+    return refused(
+        QDBusError::NotSupported,
+        QStringLiteral("changing %1 is not supported on this mouse's profiles").arg(name));
 }
 
 Verdict RatbagWrites::resolution(const Node& node, const QVariant& value) {
@@ -165,9 +166,10 @@ Verdict RatbagWrites::resolution(const Node& node, const QVariant& value) {
     }
     const auto level = dpi ? RatbagMapping::levelOfDpi(*dpi) : std::nullopt;
     if (!level) {
-        return refused(QDBusError::InvalidArgs,
-                       QStringLiteral("the mouse offers these DPI values, the same for both axes: %1")
-                           .arg(listText(RatbagMapping::dpiChoices())));
+        return refused(
+            QDBusError::InvalidArgs,
+            QStringLiteral("the mouse offers these DPI values, the same for both axes: %1")
+                .arg(listText(RatbagMapping::dpiChoices())));
     }
     // The six stages are shared by the five profiles.
     return staged(QStringLiteral("level/%1").arg(node.index),
@@ -177,7 +179,8 @@ Verdict RatbagWrites::resolution(const Node& node, const QVariant& value) {
 Verdict RatbagWrites::mapping(const Node& node, const QVariant& value) {
     const auto structure = structureOf(value, "(uv)");
     if (!structure) {
-        return refused(QDBusError::InvalidArgs, QStringLiteral("a mapping is (action type, value)"));
+        return refused(QDBusError::InvalidArgs,
+                       QStringLiteral("a mapping is (action type, value)"));
     }
     uint32_t type = 0;
     QDBusVariant payload;
@@ -191,10 +194,9 @@ Verdict RatbagWrites::mapping(const Node& node, const QVariant& value) {
         return button(node, common::kCodeOff);
     }
     const auto number = unsignedOf(payload.variant());
-    const bool nameable =
-        number && ((type == uint32_t(ActionType::Button) && *number >= 1) ||
-                   (type == uint32_t(ActionType::Special) && *number >= special::kUnknown &&
-                    *number <= kLastSpecial));
+    const bool nameable = number && ((type == uint32_t(ActionType::Button) && *number >= 1) ||
+                                     (type == uint32_t(ActionType::Special) &&
+                                      *number >= special::kUnknown && *number <= kLastSpecial));
     if (!nameable) {
         return refused(QDBusError::InvalidArgs,
                        QStringLiteral("the action types are 0 (none), 1 (a button from 1), "
@@ -229,12 +231,14 @@ Verdict RatbagWrites::macro(const Node& node, const QVariant& value) {
     events->endArray();
     const auto usage = RatbagKeys::singleKeyOf(steps);
     if (!usage) {
-        return putBack(QStringLiteral("a macro here is one key's press and release; longer "
-                                      "macros are made in the TX90R4 window"));
+        return putBack(
+            QStringLiteral("a macro here is one key's press and release; longer "
+                           "macros are made in the TX90R4 window"));
     }
-    return staged(buttonKey(node), [p = node.profile, b = node.index, u = *usage](MouseSettings& s) {
-        common::setSingleKey(s.groups[p].buttons[b], u);
-    });
+    return staged(buttonKey(node),
+                  [p = node.profile, b = node.index, u = *usage](MouseSettings& s) {
+                      common::setSingleKey(s.groups[p].buttons[b], u);
+                  });
 }
 
 Verdict RatbagWrites::led(const QString& name, const QVariant& value) {
@@ -250,16 +254,15 @@ Verdict RatbagWrites::led(const QString& name, const QVariant& value) {
             return refused(QDBusError::InvalidArgs,
                            QStringLiteral("a colour is (red, green, blue), each 0-255"));
         }
-        return staged(QStringLiteral("led/colour"),
-                      [c = RatbagMapping::colourOf(red, green, blue)](MouseSettings& s) {
-                          s.ledColor = c;
-                      });
+        return staged(QStringLiteral("led/colour"), [c = RatbagMapping::colourOf(red, green, blue)](
+                                                        MouseSettings& s) { s.ledColor = c; });
     }
     const auto number = unsignedOf(value);
     if (name == QLatin1String("Mode")) {
         if (!number || *number > uint32_t(LedMode::Breathing)) {
-            return refused(QDBusError::InvalidArgs,
-                           QStringLiteral("the modes are 0 (off), 1 (on), 2 (cycle), 3 (breathing)"));
+            return refused(
+                QDBusError::InvalidArgs,
+                QStringLiteral("the modes are 0 (off), 1 (on), 2 (cycle), 3 (breathing)"));
         }
         const auto mode = LedMode(*number);
         return staged(QStringLiteral("led/mode"), [mode](MouseSettings& s) {
