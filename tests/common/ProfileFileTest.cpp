@@ -269,8 +269,13 @@ TEST_F(ProfileFileTest, NonAsciiTextReadsTheSameInAWindowsProgram) {
          [&](const QString& f) {
              // The name of the imported file, written after the import.
              const QString prof = path(text + QStringLiteral(".prof"));
-             MouseConfig config(f);
-             return config.exportProfile(prof) && !config.importProfile(prof).refused();
+             // Exported from saved settings of their own: an export writes
+             // what a settings file holds, and f may not exist yet.
+             const QString source = path(QStringLiteral("source.ini"));
+             tx::common::MouseSettings defaults{};
+             defaults.setShippedDefaults();
+             return defaults.save(source) && MouseConfig(source).exportProfile(prof) &&
+                    !MouseConfig(f).importProfile(prof).refused();
          },
          QStringLiteral("Setting"), QStringLiteral("ProfileName"), text},
         // An exported macro names the path it was written to.
