@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using tx::common::ProfileFile;
@@ -269,8 +270,10 @@ TEST_F(ProfileFileTest, NonAsciiTextReadsTheSameInAWindowsProgram) {
          [&](const QString& f) {
              // The name of the imported file, written after the import.
              const QString prof = path(text + QStringLiteral(".prof"));
-             MouseConfig config(f);
-             return config.exportProfile(prof) && !config.importProfile(prof).refused();
+             auto shipped = std::make_unique<MouseSettings>();
+             shipped->setShippedDefaults();
+             return shipped->save(prof, PendingChanges::Marker::Keep) &&
+                    !MouseConfig(f).importProfile(prof).refused();
          },
          QStringLiteral("Setting"), QStringLiteral("ProfileName"), text},
         // An exported macro names the path it was written to.
