@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using tx::common::ProfileFile;
@@ -269,12 +270,9 @@ TEST_F(ProfileFileTest, NonAsciiTextReadsTheSameInAWindowsProgram) {
          [&](const QString& f) {
              // The name of the imported file, written after the import.
              const QString prof = path(text + QStringLiteral(".prof"));
-             // Exported from saved settings of their own: an export writes
-             // what a settings file holds, and f may not exist yet.
-             const QString source = path(QStringLiteral("source.ini"));
-             tx::common::MouseSettings defaults{};
-             defaults.setShippedDefaults();
-             return defaults.save(source) && MouseConfig(source).exportProfile(prof) &&
+             auto shipped = std::make_unique<MouseSettings>();
+             shipped->setShippedDefaults();
+             return shipped->save(prof, PendingChanges::Marker::Keep) &&
                     !MouseConfig(f).importProfile(prof).refused();
          },
          QStringLiteral("Setting"), QStringLiteral("ProfileName"), text},
