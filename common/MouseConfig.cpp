@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 
 namespace tx::common {
 
@@ -98,64 +97,6 @@ Outcome readImport(const QString& path, MouseSettings& scratch) {
         }
     }
     return {};
-}
-
-// What the service sends for the differences between two records: the
-// profile first, then the DPI table and stage, the buttons and the
-// lighting; the report rate last, as the mouse reconnects at its new rate.
-// The mouse takes a profile's stage while the profile is current (it is
-// sent when the profile is chosen): another profile's is kept in the file.
-// A difference without a write of its own asks for the full upload.
-std::vector<ServiceRequest> requestsBetween(const MouseSettings& before,
-                                            const MouseSettings& after) {
-    std::vector<ServiceRequest> requests;
-    auto others = std::make_unique<MouseSettings>(after);
-    if (before.profile != after.profile) {
-        requests.push_back({msg::kWriteProfile});
-    }
-    for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
-        if (before.dpiStages[i].level != after.dpiStages[i].level) {
-            requests.push_back({msg::kWriteDpiStageEntry, i});
-        }
-    }
-    others->profile = before.profile;
-    std::copy(std::begin(before.dpiStages), std::end(before.dpiStages),
-              std::begin(others->dpiStages));
-    bool stageChosen = before.dpi != after.dpi;
-    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
-        const ProfileGroup& was = before.groups[p];
-        const ProfileGroup& now = after.groups[p];
-        // Only the current profile's stage has a write of its own.
-        stageChosen |= p == after.profile && was.dpi != now.dpi;
-        others->groups[p].dpi = was.dpi;
-        for (int b = 0; b < ProfileGroup::kButtons; ++b) {
-            if (std::memcmp(&was.buttons[b], &now.buttons[b], sizeof was.buttons[b]) != 0) {
-                requests.push_back({msg::kWriteButton, p, b});
-                others->groups[p].buttons[b] = was.buttons[b];
-            }
-        }
-    }
-    others->dpi = before.dpi;
-    if (stageChosen) {
-        requests.push_back({msg::kWriteDpiOrAcceleration});
-    }
-    if (before.ledStateOn != after.ledStateOn || before.ledMode != after.ledMode ||
-        before.ledColor != after.ledColor ||
-        std::memcmp(before.ledModes, after.ledModes, sizeof before.ledModes) != 0) {
-        requests.push_back({msg::kWriteLighting});
-    }
-    others->ledStateOn = before.ledStateOn;
-    others->ledMode = before.ledMode;
-    others->ledColor = before.ledColor;
-    std::copy(std::begin(before.ledModes), std::end(before.ledModes), std::begin(others->ledModes));
-    others->pollingRate = before.pollingRate;
-    if (std::memcmp(others.get(), &before, sizeof before) != 0) {
-        return {{msg::kSendAll}};
-    }
-    if (before.pollingRate != after.pollingRate) {
-        requests.push_back({msg::kWriteReportRate, 0, 0, true});
-    }
-    return requests;
 }
 
 }  // namespace
@@ -261,37 +202,6 @@ bool MouseConfig::saveChanges(PendingChanges::Marker marker) {
     *baseline_ = *record_;
     remember();
     return true;
-}
-
-Outcome MouseConfig::changeAll(const std::function<void(MouseSettings&)>& edit,
-                               std::vector<ServiceRequest>* requests) {
-    FolderLock lock(QFile::encodeName(path_));
-    Outcome out;
-    out.reloaded = reloadIfChanged();
-    auto next = std::make_unique<MouseSettings>(*record_);
-    edit(*next);
-    auto valid = std::make_unique<MouseSettings>(*next);
-    valid->validate();
-    if (std::memcmp(valid.get(), next.get(), sizeof *next) != 0) {
-        return refuse(Refusal::OutOfRange, QStringLiteral("a value is out of the mouse's range"));
-    }
-    for (const ProfileGroup& group : next->groups) {
-        if (!hasLeftClick(group)) {
-            return refuse(Refusal::LastLeftClick, kLastLeftClick);
-        }
-    }
-    if (std::memcmp(record_.get(), next.get(), sizeof *next) == 0) {
-        return out;  // nothing to save or send
-    }
-    *requests = requestsBetween(*record_, *next);
-    const auto previous = std::make_unique<MouseSettings>(*record_);
-    *record_ = *next;
-    out.saved = saveChanges();
-    if (!out.saved) {
-        *record_ = *previous;  // nothing of the batch is kept
-        requests->clear();
-    }
-    return out;
 }
 
 Outcome MouseConfig::selectProfile(int profile) {
