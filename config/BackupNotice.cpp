@@ -68,6 +68,11 @@ bool BackupNotice::shown() const {
 }
 
 void BackupNotice::setShown(bool shown) {
+    // Qt would pass the focus of a hidden button on as if Tab had been
+    // pressed, marking the next control.
+    if (!shown && button_->hasFocus()) {
+        window_.setFocus(Qt::OtherFocusReason);
+    }
     line_->setVisible(shown);
     button_->setVisible(shown);
 }
