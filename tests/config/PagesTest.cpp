@@ -99,7 +99,9 @@ TEST_F(PagesTest, StageButtonAndDpiTrackClickSaveAndSendOnce) {
     startService();
     open(config::kPerformancePage);
     click(performance->stageButton(2));
-    EXPECT_EQ(sent(), (std::vector<Sent>{{msg::kWriteDpiOrAcceleration, 0, 0}}));
+    // The request names the profile whose stage changed: profile 1's.
+    EXPECT_EQ(sent(),
+              (std::vector<Sent>{{msg::kWriteDpiOrAcceleration, 0, msg::stageOfProfile(0)}}));
     EXPECT_EQ(file().dpi, 2);
     EXPECT_EQ(file().groups[file().profile].dpi, 2);
     EXPECT_TRUE(checked(performance->stageButton(2)));
