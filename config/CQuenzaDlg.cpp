@@ -2,6 +2,7 @@
 
 #include "common/UserSettingsFile.h"
 #include "common/WindowMessages.h"
+#include "config/BackupNotice.h"
 #include "config/ButtonPage.h"
 #include "config/ConfigPage.h"
 #include "config/FrameControls.h"
@@ -184,6 +185,7 @@ void CQuenzaDlg::initDialog() {
     if (unreadable) {
         footer_->settingsUnreadable();
     }
+    backup_ = std::make_unique<BackupNotice>(*this);
     watch_ = std::make_unique<SettingsWatch>(*this);
     endpoint_ =
         std::make_unique<platform::WindowEndpoint>(QString::fromLatin1(msg::kConfigTitle), this);
@@ -392,6 +394,9 @@ int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
     RefreshPages();
     if (ConfigPage* macro = page(kMacroPage)) {
         macro->macrosChanged();
+    }
+    if (kind == msg::kChangedBackup) {
+        backup_->backupMade(value);
     }
     return 0;
 }

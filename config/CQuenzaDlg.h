@@ -26,6 +26,7 @@ class SkinFile;
 
 namespace tx::config {
 
+class BackupNotice;
 class ButtonPage;
 class ConfigPage;
 class FrameControls;
@@ -124,6 +125,7 @@ public:
     // nothing without a hook.
     void enableHook(bool enable);
     LinkFooter* linkFooter() const { return footer_.get(); }
+    BackupNotice* backupNotice() const { return backup_.get(); }
     ProfileActions& profiles() const { return *profiles_; }
     SettingsWatch& settingsWatch() const { return *watch_; }
     // The face of the current page (empty on the blank page).
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<KeyboardHook> hook_;
     HelpLinks* help_ = nullptr;  // a child of the window
     std::unique_ptr<LinkFooter> footer_;
+    std::unique_ptr<BackupNotice> backup_;
     std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<ServiceSender> sender_;
     std::unique_ptr<SettingsWatch> watch_;

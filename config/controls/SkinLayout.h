@@ -81,6 +81,10 @@ inline constexpr Control kPageWebLink{Kind::Button, {405, 598, 525, 619}, 0, nul
 inline constexpr Control kStartAtLogin{Kind::Toggle, {180, 598, 340, 619}, 76, "Start at login"};
 // The state of the link to the mouse, in words, right of the web link.
 inline constexpr Control kLinkFooter{Kind::CentredLabel, {580, 598, 860, 619}, 0, nullptr};
+// Above it while the service's backup of the user's files is news: a line
+// and the button that puts the backup back (drawn by the window itself).
+inline constexpr Control kBackupNotice{Kind::CentredLabel, {520, 561, 790, 581}, 0, nullptr};
+inline constexpr Control kRestoreBackup{Kind::Button, {796, 561, 860, 581}, 0, "Restore"};
 inline constexpr Control kSelectButtons{Kind::Button, {98, 260, 199, 291}, 10, "Buttons"};
 inline constexpr Control kSelectLighting{Kind::Button, {721, 260, 822, 291}, 12, "Lighting"};
 inline constexpr Control kSelectPerformance{Kind::Button, {98, 378, 199, 409}, 13, "Performance"};

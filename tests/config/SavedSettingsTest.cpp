@@ -16,7 +16,9 @@
 #include "common/MacroSlots.h"
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
+#include "common/SettingsBackups.h"
 #include "common/WindowMessages.h"
+#include "config/BackupNotice.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LightingPage.h"
 #include "config/MacroPage.h"
@@ -25,6 +27,7 @@
 #include "config/SettingsWatch.h"
 #include "config/controls/CBitmapBtn.h"
 #include "config/controls/CBmpMenu.h"
+#include "config/controls/CStaticTrans.h"
 #include "config/controls/ControlMessages.h"
 #include "config/controls/SkinGlobals.h"
 #include "config/controls/SkinLayout.h"
@@ -364,6 +367,39 @@ TEST_F(SavedSettingsTest, ResetKeepsTheClickCountsSavedMeanwhile) {
     EXPECT_EQ(saved->rightCount, 7);
     EXPECT_EQ(saved->dpiStages[0].level, 3);
     EXPECT_EQ(sent(), std::vector<uint32_t>{msg::kSendAll});
+}
+
+// ---- a backup the service made ----------------------------------------------
+
+TEST_F(SavedSettingsTest, TheServicesBackupIsNoticedAndRestoredWithOneClick) {
+    keepMacro();
+    open();
+    config::BackupNotice& notice = *window->backupNotice();
+    EXPECT_FALSE(notice.shown());
+    // The service keeps the user's files, then takes the mouse's settings.
+    const common::SettingsBackups backups(QFileInfo(settingsPath).absolutePath() + u'/');
+    ASSERT_FALSE(backups.make(QStringLiteral("the mouse held other settings")).isEmpty());
+    const int colour = window->settings().ledColor;
+    elsewhere([](auto& m) { return m.setLedColour(0x123456); });
+    writeMacro(QStringLiteral("Keep"), {});
+    platform::sendMessage(window.get(), msg::kMouseChanged, msg::kChangedBackup, 12);
+    ASSERT_TRUE(notice.shown());
+    EXPECT_TRUE(notice.line()->isVisible());
+    EXPECT_FALSE(notice.line()->text().isEmpty());
+    EXPECT_EQ(window->settings().ledColor, 0x123456);
+    sent();
+
+    click(window.button("Restore"));
+    EXPECT_FALSE(notice.shown());
+    EXPECT_EQ(file(settingsPath)->ledColor, colour);
+    EXPECT_EQ(window->settings().ledColor, colour);
+    int count = -1;
+    MacroFile::read(macroFolder + "Keep.macro", &count, nullptr, nullptr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(sent(), std::vector<uint32_t>{msg::kSendAll});
+    ASSERT_EQ(backups.list().size(), 2) << "what the restore replaced is kept too";
+    EXPECT_EQ(file(backups.list().front().folder + "Mouse.ini")->ledColor, 0x123456);
+    EXPECT_TRUE(window.boxes.empty());
 }
 
 }  // namespace
