@@ -38,11 +38,10 @@ bool isButton(const QString& item) {
 }
 
 // The file as it stands: read, not completed or written.
-std::unique_ptr<MouseSettings> loadFile(const QString& path, QString* stamp) {
+std::unique_ptr<MouseSettings> loadRaw(const QString& path, QString* stamp) {
     auto s = std::make_unique<MouseSettings>();
     s->setDefaults();
     s->load(path, -1, stamp);
-    s->validate();
     return s;
 }
 
@@ -85,7 +84,9 @@ SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
         return out;
     }
     QString stamp;
-    const auto file = loadFile(paths_.settings, &stamp);
+    const auto raw = loadRaw(paths_.settings, &stamp);
+    auto file = std::make_unique<MouseSettings>(*raw);
+    file->validate();
     macros_.beginUpload();
     macros_.noteMarkers(*file);
     const DeviceImage expected = DeviceImage::expected(*file, paths_.macroFolder);
@@ -135,8 +136,11 @@ SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
     if (!out.taken.isEmpty()) {
         qCInfo(lcService).noquote()
             << QStringLiteral("taken from the mouse: %1").arg(out.taken.join(QLatin1Char(' ')));
-        merged->saveChanges(paths_.settings, *file, common::PendingChanges::Marker::Keep);
     }
+    // The values taken, and the values the mouse and the file now agree on
+    // where the file held none (a key missing or not set, as a new file's
+    // completion leaves it); every other key stays as the file has it.
+    merged->saveChanges(paths_.settings, *raw, common::PendingChanges::Marker::Keep);
     for (const QString& item : out.taken + keptSlots) {
         if (isSlot(item)) {
             macros_.keep(*merged, item.mid(4).toInt(), blockOf(mouse.value(item)));

@@ -103,6 +103,23 @@ protected:
     RecordingNotices notices_;
 };
 
+// A file that lacks keys (completed with "not set") gets the values the
+// mouse holds for them, as the read-back gave them; with no sync yet and
+// nothing pending, the mouse's values win, and what the mouse does not hold
+// stays the file's.
+TEST_F(SettingsSync, KeysTheFileDoesNotSetAreFilledFromTheMouse) {
+    QDir().mkpath(userFolder());
+    setFileInt("TrayEnabled", 0);
+    setFileInt("DoubleClickSpeed", 40);
+    createPlugged();
+    const Memory& m = link_.mouse.memory();
+    EXPECT_EQ(fileInt("LedStateOn"), 1);
+    EXPECT_EQ(fileInt("LedMode"), service::encoding::lightingOf(m[address::kLightingBit]).mode);
+    EXPECT_EQ(fileInt("PollingRate"), m[address::kReportRate]);
+    EXPECT_EQ(fileInt("TrayEnabled"), 0);
+    EXPECT_EQ(fileInt("DoubleClickSpeed"), m[address::kDoubleClick]);
+}
+
 // A change saved while the service reads the mouse is neither undone nor
 // lost: it reaches the mouse, the file keeps it.
 TEST_F(SettingsSync, ChangeSavedDuringTheReadIsSentNotUndone) {
