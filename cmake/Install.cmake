@@ -30,10 +30,15 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/ratbag/tx90r4-ratbag DESTINATION ${TX9
 # The ratbag interface on the session bus: its clients ask the bus to start
 # the name's service before each object they read; known here, the bus
 # answers that it runs (or starts the service) instead of an error each time.
-configure_file(${CMAKE_SOURCE_DIR}/data/ratbag/org.freedesktop.ratbag1.service.in
-               ${staged}/org.freedesktop.ratbag1.service @ONLY)
-install(FILES ${staged}/org.freedesktop.ratbag1.service
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/services)
+# The file names the service by its full path, so it is written when the
+# prefix is known (the package's is /usr, whatever the build's).
+install(CODE "
+    file(READ \"${CMAKE_SOURCE_DIR}/data/ratbag/org.freedesktop.ratbag1.service.in\" text)
+    string(REPLACE \"@PROGRAM@\" \"\${CMAKE_INSTALL_PREFIX}/${TX90R4_PROGRAM_FOLDER}/calvane\"
+           text \"\${text}\")
+    file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/org.freedesktop.ratbag1.service\"
+         \"\${text}\")
+")
 install(FILES ${data_paths} DESTINATION ${TX90R4_DATA_FOLDER})
 install(DIRECTORY ${data_folder_paths} DESTINATION ${TX90R4_DATA_FOLDER})
 

@@ -107,21 +107,24 @@ Outcome readImport(const QString& path, MouseSettings& scratch) {
 std::vector<ServiceRequest> requestsBetween(const MouseSettings& before,
                                             const MouseSettings& after) {
     std::vector<ServiceRequest> requests;
+    auto request = [&](uint32_t message, int64_t wParam = 0, int64_t lParam = 0) {
+        requests.push_back(ServiceRequest{message, wParam, lParam, false});
+    };
     auto others = std::make_unique<MouseSettings>(after);
     if (before.profile != after.profile) {
-        requests.push_back({msg::kWriteProfile});
+        request(msg::kWriteProfile);
     }
     others->profile = before.profile;
     for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
         if (before.dpiStages[i].level != after.dpiStages[i].level) {
-            requests.push_back({msg::kWriteDpiStageEntry, i});
+            request(msg::kWriteDpiStageEntry, i);
         }
     }
     std::copy(std::begin(before.dpiStages), std::end(before.dpiStages),
               std::begin(others->dpiStages));
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
         if (before.groups[p].dpi != after.groups[p].dpi) {
-            requests.push_back({msg::kWriteDpiOrAcceleration, 0, msg::stageOfProfile(p)});
+            request(msg::kWriteDpiOrAcceleration, 0, msg::stageOfProfile(p));
         }
         others->groups[p].dpi = before.groups[p].dpi;
     }
@@ -130,7 +133,7 @@ std::vector<ServiceRequest> requestsBetween(const MouseSettings& before,
         for (int b = 0; b < ProfileGroup::kButtons; ++b) {
             const ButtonAssignment& was = before.groups[p].buttons[b];
             if (std::memcmp(&was, &after.groups[p].buttons[b], sizeof was) != 0) {
-                requests.push_back({msg::kWriteButton, p, b});
+                request(msg::kWriteButton, p, b);
                 others->groups[p].buttons[b] = was;
             }
         }
@@ -138,7 +141,7 @@ std::vector<ServiceRequest> requestsBetween(const MouseSettings& before,
     if (before.ledStateOn != after.ledStateOn || before.ledMode != after.ledMode ||
         before.ledColor != after.ledColor ||
         std::memcmp(before.ledModes, after.ledModes, sizeof before.ledModes) != 0) {
-        requests.push_back({msg::kWriteLighting});
+        request(msg::kWriteLighting);
     }
     others->ledStateOn = before.ledStateOn;
     others->ledMode = before.ledMode;
@@ -146,10 +149,10 @@ std::vector<ServiceRequest> requestsBetween(const MouseSettings& before,
     std::copy(std::begin(before.ledModes), std::end(before.ledModes), std::begin(others->ledModes));
     others->pollingRate = before.pollingRate;
     if (std::memcmp(others.get(), &before, sizeof before) != 0) {
-        return {{msg::kSendAll}};
+        return {ServiceRequest{msg::kSendAll, 0, 0, false}};
     }
     if (before.pollingRate != after.pollingRate) {
-        requests.push_back({msg::kWriteReportRate, 0, 0, true});
+        requests.push_back(ServiceRequest{msg::kWriteReportRate, 0, 0, true});
     }
     return requests;
 }

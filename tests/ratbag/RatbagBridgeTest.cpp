@@ -205,7 +205,7 @@ TEST_F(RatbagBridgeTest, WritesWaitForTheCommitThenGoThroughTheModelToTheService
     EXPECT_EQ(s.groups[0].buttons[4].byte5(), 0x3E) << "F5";
     // The report rate last: the mouse reconnects at its new rate.
     ASSERT_EQ(told_.size(), 3u);
-    EXPECT_EQ(told_[0], (common::ServiceRequest{msg::kWriteButton, 0, 4}));
+    EXPECT_EQ(told_[0], (common::ServiceRequest{msg::kWriteButton, 0, 4, false}));
     EXPECT_EQ(told_[1].message, msg::kWriteLighting);
     EXPECT_EQ(told_[2].message, msg::kWriteReportRate);
     EXPECT_FALSE(bridge_->hasPendingChanges());
@@ -386,8 +386,9 @@ TEST_F(RatbagBridgeTest, ACommitIsJudgedOnItsEndStateAndAppliesAllOrNothing) {
         EXPECT_FALSE(bridge_->hasPendingChanges());
         if (batch.result == 0) {
             // Saved once, each button sent once.
-            EXPECT_EQ(told_, (std::vector<common::ServiceRequest>{{msg::kWriteButton, 0, 0},
-                                                                  {msg::kWriteButton, 0, 1}}));
+            EXPECT_EQ(told_,
+                      (std::vector<common::ServiceRequest>{{msg::kWriteButton, 0, 0, false},
+                                                           {msg::kWriteButton, 0, 1, false}}));
         } else {
             EXPECT_EQ(fileBytes(), before);
             EXPECT_TRUE(told_.empty());
