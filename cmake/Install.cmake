@@ -22,11 +22,23 @@ set(staged ${CMAKE_BINARY_DIR}/install-staging)
 
 install(TARGETS ${TX90R4_PROGRAMS} RUNTIME DESTINATION ${TX90R4_PROGRAM_FOLDER})
 set(data_files Mouse.ini Strings.xml TX90R4.png macro_menu_n.jpg macromenu.ini)
-set(data_folders skins help udev)
+set(data_folders skins help udev piper)
 list(TRANSFORM data_files PREPEND ${TX90R4_BIN_DIR}/ OUTPUT_VARIABLE data_paths)
 list(TRANSFORM data_folders PREPEND ${TX90R4_BIN_DIR}/ OUTPUT_VARIABLE data_folder_paths)
 # The launcher of Piper and ratbagctl on the service's ratbag interface.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/ratbag/tx90r4-ratbag DESTINATION ${TX90R4_PROGRAM_FOLDER})
+# The ratbag interface on the session bus: its clients ask the bus to start
+# the name's service before each object they read; known here, the bus
+# answers that it runs (or starts the service) instead of an error each time.
+# The file names the service by its full path, so it is written when the
+# prefix is known (the package's is /usr, whatever the build's).
+install(CODE "
+    file(READ \"${CMAKE_SOURCE_DIR}/data/ratbag/org.freedesktop.ratbag1.service.in\" text)
+    string(REPLACE \"@PROGRAM@\" \"\${CMAKE_INSTALL_PREFIX}/${TX90R4_PROGRAM_FOLDER}/calvane\"
+           text \"\${text}\")
+    file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/org.freedesktop.ratbag1.service\"
+         \"\${text}\")
+")
 install(FILES ${data_paths} DESTINATION ${TX90R4_DATA_FOLDER})
 install(DIRECTORY ${data_folder_paths} DESTINATION ${TX90R4_DATA_FOLDER})
 

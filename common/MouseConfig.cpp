@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace tx::common {
 
@@ -97,6 +98,63 @@ Outcome readImport(const QString& path, MouseSettings& scratch) {
         }
     }
     return {};
+}
+
+// What the service sends for the differences between two records: the
+// profile first, then the DPI table, each profile's stage, the buttons and
+// the lighting; the report rate last, as the mouse reconnects at its new
+// rate. A difference without a write of its own asks for the full upload.
+std::vector<ServiceRequest> requestsBetween(const MouseSettings& before,
+                                            const MouseSettings& after) {
+    std::vector<ServiceRequest> requests;
+    auto request = [&](uint32_t message, int64_t wParam = 0, int64_t lParam = 0) {
+        requests.push_back(ServiceRequest{message, wParam, lParam, false});
+    };
+    auto others = std::make_unique<MouseSettings>(after);
+    if (before.profile != after.profile) {
+        request(msg::kWriteProfile);
+    }
+    others->profile = before.profile;
+    for (int i = 0; i < MouseSettings::kDpiStages; ++i) {
+        if (before.dpiStages[i].level != after.dpiStages[i].level) {
+            request(msg::kWriteDpiStageEntry, i);
+        }
+    }
+    std::copy(std::begin(before.dpiStages), std::end(before.dpiStages),
+              std::begin(others->dpiStages));
+    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+        if (before.groups[p].dpi != after.groups[p].dpi) {
+            request(msg::kWriteDpiOrAcceleration, 0, msg::stageOfProfile(p));
+        }
+        others->groups[p].dpi = before.groups[p].dpi;
+    }
+    others->dpi = before.dpi;  // the current profile's stage, sent above
+    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+        for (int b = 0; b < ProfileGroup::kButtons; ++b) {
+            const ButtonAssignment& was = before.groups[p].buttons[b];
+            if (std::memcmp(&was, &after.groups[p].buttons[b], sizeof was) != 0) {
+                request(msg::kWriteButton, p, b);
+                others->groups[p].buttons[b] = was;
+            }
+        }
+    }
+    if (before.ledStateOn != after.ledStateOn || before.ledMode != after.ledMode ||
+        before.ledColor != after.ledColor ||
+        std::memcmp(before.ledModes, after.ledModes, sizeof before.ledModes) != 0) {
+        request(msg::kWriteLighting);
+    }
+    others->ledStateOn = before.ledStateOn;
+    others->ledMode = before.ledMode;
+    others->ledColor = before.ledColor;
+    std::copy(std::begin(before.ledModes), std::end(before.ledModes), std::begin(others->ledModes));
+    others->pollingRate = before.pollingRate;
+    if (std::memcmp(others.get(), &before, sizeof before) != 0) {
+        return {ServiceRequest{msg::kSendAll, 0, 0, false}};
+    }
+    if (before.pollingRate != after.pollingRate) {
+        requests.push_back(ServiceRequest{msg::kWriteReportRate, 0, 0, true});
+    }
+    return requests;
 }
 
 }  // namespace
@@ -202,6 +260,41 @@ bool MouseConfig::saveChanges(PendingChanges::Marker marker) {
     *baseline_ = *record_;
     remember();
     return true;
+}
+
+Outcome MouseConfig::changeAll(const std::function<void(MouseSettings&)>& edit,
+                               std::vector<ServiceRequest>* requests) {
+    FolderLock lock(QFile::encodeName(path_));
+    Outcome out;
+    out.reloaded = reloadIfChanged();
+    auto next = std::make_unique<MouseSettings>(*record_);
+    edit(*next);
+    auto valid = std::make_unique<MouseSettings>(*next);
+    valid->validate();
+    if (std::memcmp(valid.get(), next.get(), sizeof *next) != 0) {
+        return refuse(Refusal::OutOfRange, QStringLiteral("a value is out of the mouse's range"));
+    }
+    // Only the profiles whose buttons change: a damaged file's other
+    // profiles do not keep the changes from being made.
+    for (int p = 0; p < MouseSettings::kProfiles; ++p) {
+        const ProfileGroup& group = next->groups[p];
+        if (std::memcmp(group.buttons, record_->groups[p].buttons, sizeof group.buttons) != 0 &&
+            !hasLeftClick(group)) {
+            return refuse(Refusal::LastLeftClick, kLastLeftClick);
+        }
+    }
+    if (std::memcmp(record_.get(), next.get(), sizeof *next) == 0) {
+        return out;  // nothing to save or send
+    }
+    *requests = requestsBetween(*record_, *next);
+    const auto previous = std::make_unique<MouseSettings>(*record_);
+    *record_ = *next;
+    out.saved = saveChanges();
+    if (!out.saved) {
+        *record_ = *previous;  // nothing of the batch is kept
+        requests->clear();
+    }
+    return out;
 }
 
 Outcome MouseConfig::selectProfile(int profile) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tx::common {
 
@@ -119,6 +120,13 @@ public:
     Outcome saveAll();
     // Saves what differs from the baseline (edits made through record()).
     bool saveChanges(PendingChanges::Marker marker = PendingChanges::Marker::Set);
+    // Several changes as one: `edit` changes one copy of the settings as the
+    // file holds them now, the end state is checked once (every profile whose
+    // buttons change keeps a left click, every value within the mouse's
+    // ranges) and what changed is saved in one replacement, or nothing is. `requests` gets what the
+    // service must send for the changes, in the order to send them.
+    Outcome changeAll(const std::function<void(MouseSettings&)>& edit,
+                      std::vector<ServiceRequest>* requests);
 
     // Report-rate codes, fastest first, and their reports per second.
     static constexpr int kRateCodes[] = {1, 2, 4, 8};

@@ -1,17 +1,11 @@
 #include "service/ratbag/RatbagBridge.h"
 
 #include "service/ServiceLog.h"
-#include "service/ratbag/RatbagMapping.h"
 
-#include "common/ButtonFunction.h"
-#include "common/SingleKey.h"
-
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusVariant>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace tx::service::ratbag {
 
@@ -24,42 +18,17 @@ using common::MouseSettings;
 // Results of the interface's methods: 0, or one of its error codes.
 constexpr uint32_t kSuccess = 0;
 constexpr uint32_t kErrorDevice = uint32_t(-1000);
-constexpr uint32_t kErrorCapability = uint32_t(-1001);
 
 constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
 
-std::optional<uint32_t> unsignedOf(const QVariant& value) {
-    if (value.metaType() != QMetaType::fromType<uint>()) {
-        return std::nullopt;
-    }
-    return value.toUInt();
-}
-
-std::optional<bool> boolOf(const QVariant& value) {
-    if (value.metaType() != QMetaType::fromType<bool>()) {
-        return std::nullopt;
-    }
-    return value.toBool();
-}
-
-// A structure or array of `signature` as the bus delivered it, or nothing.
-std::optional<QDBusArgument> structureOf(const QVariant& value, const char* signature) {
-    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
-        return std::nullopt;
-    }
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String(signature)) {
-        return std::nullopt;
-    }
-    return argument;
-}
-
-QString dpiText(const std::vector<uint32_t>& dpis) {
-    QStringList text;
-    for (const uint32_t dpi : dpis) {
-        text << QString::number(dpi);
-    }
-    return text.join(QLatin1String(", "));
+QDBusMessage signalTo(const QString& client, const Node& node, const char* interface,
+                      const char* member) {
+    // A client's own changes and what was put back for it are for it alone.
+    return client.isEmpty()
+               ? QDBusMessage::createSignal(node.path(), QLatin1String(interface),
+                                            QLatin1String(member))
+               : QDBusMessage::createTargetedSignal(client, node.path(), QLatin1String(interface),
+                                                    QLatin1String(member));
 }
 
 }  // namespace
@@ -68,15 +37,19 @@ RatbagBridge::RatbagBridge(const QString& settingsPath, Tell tell, QDBusConnecti
     : bus_(std::move(bus)),
       tell_(std::move(tell)),
       model_(settingsPath),
-      shown_(std::make_unique<MouseSettings>()) {
+      clients_(model_.settings()) {
     RatbagObjects::registerTypes();
     // The bridge only reads the file; the service keeps it complete.
     model_.read();
-    *shown_ = model_.settings();
+    fileTable_ = tableOf(model_.settings());
     // Writers replace the file: its folder tells when.
     watcher_.addPath(QFileInfo(settingsPath).absolutePath());
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
                      [this] { settingsChanged(); });
+    clients_.gone = [](const QString& client) {
+        qCInfo(lcService).noquote()
+            << "ratbag client" << client << "left: its changes not committed are dropped";
+    };
 }
 
 RatbagBridge::~RatbagBridge() {
@@ -102,6 +75,10 @@ bool RatbagBridge::serve() {
         bus_.unregisterObject(QLatin1String(names::kRoot), QDBusConnection::UnregisterTree);
         return false;
     }
+    if (!clients_.watch(bus_)) {
+        qCWarning(lcService) << "cannot follow the session bus's clients: changes a ratbag client "
+                                "leaves uncommitted stay until it commits";
+    }
     served_ = true;
     return true;
 }
@@ -120,11 +97,13 @@ bool RatbagBridge::handleMessage(const QDBusMessage& message, const QDBusConnect
     if (!node) {
         return false;
     }
+    afterReply_.clear();
     const Reply reply = dispatch(*node, message);
     if (!reply) {
         return false;
     }
     connection.send(*reply);
+    flush();
     return true;
 }
 
@@ -143,17 +122,18 @@ RatbagBridge::Reply RatbagBridge::properties(const Node& node, const QDBusMessag
     const QString member = message.member();
     const bool ours = !args.isEmpty() && (args[0].toString() == QLatin1String(node.interface()) ||
                                           args[0].toString().isEmpty());
+    const MouseSettings& view = clients_.view(message.service());
     if (member == QLatin1String("GetAll") && args.size() == 1) {
         QVariantMap all;
         if (ours) {
-            for (const Property& property : RatbagObjects::properties(node, *shown_)) {
+            for (const Property& property : RatbagObjects::properties(node, view)) {
                 all.insert(property.name, property.value);
             }
         }
         return message.createReply(QVariant::fromValue(all));
     }
     if (member == QLatin1String("Get") && args.size() == 2 && ours) {
-        for (const Property& property : RatbagObjects::properties(node, *shown_)) {
+        for (const Property& property : RatbagObjects::properties(node, view)) {
             if (property.name == args[1].toString()) {
                 return message.createReply(QVariant::fromValue(QDBusVariant(property.value)));
             }
@@ -172,333 +152,193 @@ RatbagBridge::Reply RatbagBridge::properties(const Node& node, const QDBusMessag
 RatbagBridge::Reply RatbagBridge::set(const Node& node, const QString& name, const QVariant& value,
                                       const QDBusMessage& message) {
     bool known = false;
-    for (const Property& property : RatbagObjects::properties(node, *shown_)) {
+    for (const Property& property : RatbagObjects::properties(node, model_.settings())) {
         known |= property.name == name;
     }
     if (!known) {
         return message.createErrorReply(QDBusError::UnknownProperty,
                                         QStringLiteral("no property %1").arg(name));
     }
-    if (node.kind == Kind::Profile) {
-        return setProfile(name, value, message);
+    const Verdict verdict = RatbagWrites::property(node, name, value);
+    if (verdict.kind == Verdict::Kind::Refuse) {
+        return message.createErrorReply(verdict.error, verdict.reason);
     }
-    if (node.kind == Kind::Resolution && name == QLatin1String("Resolution")) {
-        return setResolution(node, value, message);
-    }
-    if (node.kind == Kind::Button && name == QLatin1String("Mapping")) {
-        return setMapping(node, value, message);
-    }
-    if (node.kind == Kind::Led) {
-        return setLed(name, value, message);
-    }
-    return message.createErrorReply(QDBusError::PropertyReadOnly,
-                                    QStringLiteral("%1 is read-only").arg(name));
-}
-
-RatbagBridge::Reply RatbagBridge::setProfile(const QString& name, const QVariant& value,
-                                             const QDBusMessage& message) {
-    if (name == QLatin1String("ReportRate")) {
-        const auto hertz = unsignedOf(value);
-        const auto code = hertz ? RatbagMapping::codeOfHertz(*hertz) : std::nullopt;
-        if (!code) {
-            return message.createErrorReply(
-                QDBusError::InvalidArgs,
-                QStringLiteral("the mouse reports 125, 250, 500 or 1000 times a second"));
-        }
-        // One report rate for every profile: the mouse has no other.
-        stage({[c = *code](MouseSettings& s) { s.pollingRate = c; },
-               [c = *code](MouseConfig& m) { return m.setReportRate(c); }});
-        return message.createReply();
-    }
-    if (name == QLatin1String("Enabled") && boolOf(value) == true) {
-        return message.createReply();  // every profile of this mouse is always there
-    }
-    return message.createErrorReply(
-        QDBusError::NotSupported,
-        QStringLiteral("changing %1 is not supported on this mouse's profiles").arg(name));
-}
-
-RatbagBridge::Reply RatbagBridge::setResolution(const Node& node, const QVariant& value,
-                                                const QDBusMessage& message) {
-    // A variant holding the DPI, or an x and y pair that must agree: the
-    // stages keep one level for both axes.
-    std::optional<uint32_t> dpi;
-    const QVariant inner = value.metaType() == QMetaType::fromType<QDBusVariant>()
-                               ? value.value<QDBusVariant>().variant()
-                               : value;
-    if (const auto single = unsignedOf(inner)) {
-        dpi = single;
-    } else if (const auto pair = structureOf(inner, "(uu)")) {
-        uint32_t x = 0, y = 0;
-        pair->beginStructure();
-        *pair >> x >> y;
-        pair->endStructure();
-        dpi = x == y ? std::optional(x) : std::nullopt;
-    }
-    const auto level = dpi ? RatbagMapping::levelOfDpi(*dpi) : std::nullopt;
-    if (!level) {
+    if (!carryOut(node, name, verdict, message)) {
         return message.createErrorReply(
-            QDBusError::InvalidArgs,
-            QStringLiteral("the mouse offers these DPI values, the same for both axes: %1")
-                .arg(dpiText(RatbagMapping::dpiChoices())));
+            QDBusError::LimitsExceeded,
+            QStringLiteral("too many changes not committed: commit or leave them first"));
     }
-    // The six stages are shared by the five profiles.
-    stage({[r = node.index, l = *level](MouseSettings& s) { s.dpiStages[r].level = l; },
-           [r = node.index, l = *level](MouseConfig& m) { return m.setStageLevel(r, l); }});
     return message.createReply();
-}
-
-RatbagBridge::Reply RatbagBridge::setMapping(const Node& node, const QVariant& value,
-                                             const QDBusMessage& message) {
-    const auto structure = structureOf(value, "(uv)");
-    if (!structure) {
-        return message.createErrorReply(QDBusError::InvalidArgs,
-                                        QStringLiteral("a mapping is (action type, value)"));
-    }
-    uint32_t type = 0;
-    QDBusVariant payload;
-    structure->beginStructure();
-    *structure >> type >> payload;
-    structure->endStructure();
-    if (type == uint32_t(ActionType::Macro)) {
-        return setKey(node, payload.variant(), message);
-    }
-    const auto number = unsignedOf(payload.variant());
-    const auto code =
-        number ? RatbagMapping::codeOf({ActionType(type), type == 0 ? 0 : *number}) : std::nullopt;
-    if (!code) {
-        return message.createErrorReply(
-            QDBusError::NotSupported,
-            QStringLiteral("the mouse's buttons take mouse buttons 1-5, double click, the wheel, "
-                           "DPI up, down and cycle, profile up and down, a key, or nothing"));
-    }
-    stageButton(node, *code);
-    return message.createReply();
-}
-
-RatbagBridge::Reply RatbagBridge::setLed(const QString& name, const QVariant& value,
-                                         const QDBusMessage& message) {
-    if (name == QLatin1String("Color")) {
-        const auto colour = structureOf(value, "(uuu)");
-        if (!colour) {
-            return message.createErrorReply(QDBusError::InvalidArgs,
-                                            QStringLiteral("a colour is (red, green, blue)"));
-        }
-        uint32_t red = 0, green = 0, blue = 0;
-        colour->beginStructure();
-        *colour >> red >> green >> blue;
-        colour->endStructure();
-        if (red > 255 || green > 255 || blue > 255) {
-            return message.createErrorReply(QDBusError::InvalidArgs,
-                                            QStringLiteral("colour values are 0-255"));
-        }
-        const int32_t c = RatbagMapping::colourOf(red, green, blue);
-        stage({[c](MouseSettings& s) { s.ledColor = c; },
-               [c](MouseConfig& m) { return m.setLedColour(c); }});
-        return message.createReply();
-    }
-    const auto number = unsignedOf(value);
-    if (!number) {
-        return message.createErrorReply(QDBusError::InvalidArgs,
-                                        QStringLiteral("%1 is a number").arg(name));
-    }
-    if (name == QLatin1String("Mode")) {
-        if (*number == uint32_t(LedMode::Off)) {
-            stage({[](MouseSettings& s) { s.ledStateOn = 0; },
-                   [](MouseConfig& m) { return m.setLedOn(false); }});
-            return message.createReply();
-        }
-        const auto mode = RatbagMapping::windowModeOf(LedMode(*number));
-        if (!mode) {
-            return message.createErrorReply(
-                QDBusError::InvalidArgs, QStringLiteral("the modes are off, on, cycle, breathing"));
-        }
-        stage({[n = *mode](MouseSettings& s) {
-                   s.ledStateOn = 1;
-                   s.ledMode = n;
-               },
-               [n = *mode](MouseConfig& m) {
-                   const MouseConfig::Outcome on = m.setLedOn(true);
-                   return on.refused() || !on.saved ? on : m.setLedMode(n);
-               }});
-        return message.createReply();
-    }
-    if (name == QLatin1String("Brightness")) {
-        const int level = RatbagMapping::levelOfBrightness(*number);
-        stage({[level](MouseSettings& s) { s.ledModes[0].level = level; },
-               [level](MouseConfig& m) { return m.setLedLevel(level); }});
-        return message.createReply();
-    }
-    if (name == QLatin1String("EffectDuration")) {
-        const int speed = RatbagMapping::speedOfDuration(*number);
-        stage({[speed](MouseSettings& s) { s.ledModes[0].speed = speed; },
-               [speed](MouseConfig& m) { return m.setLedSpeed(speed); }});
-        return message.createReply();
-    }
-    return message.createErrorReply(QDBusError::PropertyReadOnly,
-                                    QStringLiteral("%1 is read-only").arg(name));
 }
 
 RatbagBridge::Reply RatbagBridge::call(const Node& node, const QDBusMessage& message) {
     const QString member = message.member();
     auto result = [&](uint32_t code) { return message.createReply(QVariant::fromValue(code)); };
     if (node.kind == Kind::Device && member == QLatin1String("Commit")) {
-        return result(commit());
+        return result(commit(message.service()));
     }
-    if (node.kind == Kind::Profile && member == QLatin1String("SetActive")) {
-        stage({[p = node.profile](MouseSettings& s) { s.selectProfile(p); },
-               [p = node.profile](MouseConfig& m) { return m.selectProfile(p); }});
-        return result(kSuccess);
+    const auto verdict = RatbagWrites::method(node, member);
+    if (!verdict) {
+        return message.createErrorReply(QDBusError::UnknownMethod,
+                                        QStringLiteral("no method %1").arg(member));
     }
-    if (node.kind == Kind::Resolution &&
-        (member == QLatin1String("SetActive") || member == QLatin1String("SetDefault"))) {
-        // The mouse switches the stage of the profile in use only.
-        if (node.profile != shown_->profile) {
-            return result(kErrorCapability);
-        }
-        stage({[p = node.profile, r = node.index](MouseSettings& s) {
-                   s.groups[p].dpi = r;
-                   s.dpi = r;
-               },
-               [r = node.index](MouseConfig& m) { return m.selectStage(r); }});
-        return result(kSuccess);
-    }
-    if (node.kind == Kind::Button && member == QLatin1String("Disable")) {
-        stageButton(node, common::kCodeOff);
-        return result(kSuccess);
-    }
-    return message.createErrorReply(QDBusError::UnknownMethod,
-                                    QStringLiteral("no method %1").arg(member));
+    return result(carryOut(node, QString(), *verdict, message) ? kSuccess : kErrorDevice);
 }
 
-RatbagBridge::Reply RatbagBridge::setKey(const Node& node, const QVariant& value,
-                                         const QDBusMessage& message) {
-    // The one macro the interface can hand over that the mouse keeps as it
-    // is: a key's press and release. Longer macros are made in the window.
-    std::vector<MacroStep> steps;
-    const auto events = structureOf(value, "a(uu)");
-    if (events) {
-        events->beginArray();
-        while (!events->atEnd() && steps.size() < 3) {
-            MacroStep step;
-            *events >> step;
-            steps.push_back(step);
-        }
-        events->endArray();
-    }
-    const auto usage = RatbagKeys::singleKeyOf(steps);
-    if (!usage) {
-        return message.createErrorReply(
-            QDBusError::NotSupported,
-            QStringLiteral("a macro here is one key's press and release; longer macros are made "
-                           "in the TX90R4 window"));
-    }
-    const int p = node.profile, b = node.index;
-    stage(
-        {[p, b, u = *usage](MouseSettings& s) { common::setSingleKey(s.groups[p].buttons[b], u); },
-         [p, b, u = *usage](MouseConfig& m) {
-             common::ButtonAssignment record = m.settings().groups[p].buttons[b];
-             common::setSingleKey(record, u);
-             return m.assignButton(p, b, record);
-         }});
-    return message.createReply();
-}
-
-void RatbagBridge::stageButton(const Node& node, uint8_t code) {
-    const int p = node.profile, b = node.index;
-    stage({[p, b, code](MouseSettings& s) { s.groups[p].buttons[b].code = code; },
-           [p, b, code](MouseConfig& m) {
-               common::ButtonAssignment record = m.settings().groups[p].buttons[b];
-               record.code = code;
-               return m.assignButton(p, b, record);
-           }});
-}
-
-void RatbagBridge::stage(Edit edit) {
-    MouseSettings next = *shown_;
-    edit.show(next);
-    edits_.push_back(std::move(edit));
-    show(next);
-}
-
-uint32_t RatbagBridge::commit() {
-    model_.reloadIfChanged();
-    std::vector<common::ServiceRequest> requests;
-    bool failed = false;
-    for (const Edit& edit : edits_) {
-        const MouseConfig::Outcome out = edit.apply(model_);
-        if (out.refused() || !out.saved) {
-            qCWarning(lcService).noquote()
-                << "a change from a ratbag client was not applied:"
-                << (out.refused() ? out.reason
-                                  : QStringLiteral("the settings file cannot be written"));
-            failed = true;
+bool RatbagBridge::carryOut(const Node& node, const QString& property, const Verdict& verdict,
+                            const QDBusMessage& message) {
+    const QString client = message.service();
+    switch (verdict.kind) {
+        case Verdict::Kind::Refuse:
+            return false;
+        case Verdict::Kind::Accept:
+            return true;
+        case Verdict::Kind::PutBack:
+            // As the interface's daemon answers for a device that refuses a
+            // value: taken, then the shown value goes back to the client,
+            // which tells its user the device was reset.
+            qCInfo(lcService).noquote()
+                << "a ratbag client's change was put back:" << verdict.reason;
+            signalProperty(node, property, client);
+            signalResync(client);
+            return true;
+        case Verdict::Kind::Stage:
             break;
-        }
-        if (out.request &&
-            std::find(requests.begin(), requests.end(), *out.request) == requests.end()) {
-            requests.push_back(*out.request);
-        }
     }
-    edits_.clear();
+    const Table before = tableOf(clients_.view(client));
+    if (!clients_.stage(client, verdict.edit)) {
+        return false;
+    }
+    // The client shows what it wrote; where the mouse keeps another value (the
+    // nearest brightness, say) or other properties follow, it hears so.
+    signalChanges(before, tableOf(clients_.view(client)), client);
+    if (!property.isEmpty()) {
+        signalProperty(node, property, client);
+    }
+    return true;
+}
+
+uint32_t RatbagBridge::commit(const QString& client) {
+    if (!clients_.staging(client)) {
+        return kSuccess;
+    }
+    std::map<QString, Table> believed;
+    for (const QString& name : clients_.names()) {
+        believed[name] = tableOf(clients_.view(name));
+    }
+    const std::vector<StagedEdit> edits = clients_.take(client);
+    std::vector<common::ServiceRequest> requests;
+    const MouseConfig::Outcome out = model_.changeAll(
+        [&](MouseSettings& s) {
+            for (const StagedEdit& edit : edits) {
+                edit.apply(s);
+            }
+        },
+        &requests);
+    const bool failed = out.refused() || !out.saved;
+    if (failed) {
+        qCWarning(lcService).noquote()
+            << "a ratbag client's changes were not applied, none of them:"
+            << (out.refused() ? out.reason : QStringLiteral("the settings file cannot be written"));
+    }
     for (const common::ServiceRequest& request : requests) {
         tell_(request);
     }
-    show(model_.settings());
+    clients_.fileChanged();
+    announce(std::move(believed));
     if (failed) {
-        // The interface's way to say a commit failed: the clients read the
-        // device again.
-        signalResync();
+        // The interface's way to say a commit failed: the client shows the
+        // settings as they are and tells its user.
+        signalResync(client);
         return kErrorDevice;
     }
     return kSuccess;
 }
 
 void RatbagBridge::settingsChanged() {
+    std::map<QString, Table> believed;
+    for (const QString& name : clients_.names()) {
+        believed[name] = tableOf(clients_.view(name));
+    }
     if (!model_.reloadIfChanged()) {
         return;
     }
-    MouseSettings next = model_.settings();
-    for (const Edit& edit : edits_) {
-        edit.show(next);
+    clients_.fileChanged();
+    announce(std::move(believed));
+    flush();
+}
+
+void RatbagBridge::flush() {
+    for (const QDBusMessage& signal : afterReply_) {
+        bus_.send(signal);
     }
-    show(next);
+    afterReply_.clear();
 }
 
-void RatbagBridge::show(const MouseSettings& next) {
-    const MouseSettings before = *shown_;
-    *shown_ = next;
-    signalChanges(before, next);
+RatbagBridge::Table RatbagBridge::tableOf(const MouseSettings& s) {
+    Table table;
+    for (const Node& node : RatbagObjects::all()) {
+        table.push_back(RatbagObjects::properties(node, s));
+    }
+    return table;
 }
 
-void RatbagBridge::signalChanges(const MouseSettings& before, const MouseSettings& after) {
+void RatbagBridge::announce(std::map<QString, Table> believed) {
+    const Table file = tableOf(model_.settings());
+    signalChanges(fileTable_, file, QString());
+    // A client with changes of its own was shown those: it hears the file's
+    // changes above, then what its own view holds instead.
+    for (auto& [client, shown] : believed) {
+        for (size_t n = 0; n < shown.size(); ++n) {
+            for (size_t i = 0; i < shown[n].size(); ++i) {
+                if (fileTable_[n][i].text != file[n][i].text) {
+                    shown[n][i] = file[n][i];
+                }
+            }
+        }
+        signalChanges(shown, tableOf(clients_.view(client)), client);
+    }
+    fileTable_ = file;
+}
+
+void RatbagBridge::signalChanges(const Table& before, const Table& after, const QString& client) {
     if (!served_) {
         return;
     }
-    for (const Node& node : RatbagObjects::all()) {
-        const std::vector<Property> old = RatbagObjects::properties(node, before);
-        const std::vector<Property> now = RatbagObjects::properties(node, after);
+    const std::vector<Node> nodes = RatbagObjects::all();
+    for (size_t n = 0; n < nodes.size() && n < before.size() && n < after.size(); ++n) {
         QVariantMap changed;
-        for (size_t i = 0; i < now.size() && i < old.size(); ++i) {
-            if (old[i].text != now[i].text) {
-                changed.insert(now[i].name, now[i].value);
+        for (size_t i = 0; i < after[n].size() && i < before[n].size(); ++i) {
+            if (before[n][i].text != after[n][i].text) {
+                changed.insert(after[n][i].name, after[n][i].value);
             }
         }
         if (!changed.isEmpty()) {
             QDBusMessage signal =
-                QDBusMessage::createSignal(node.path(), QLatin1String(names::kProperties),
-                                           QStringLiteral("PropertiesChanged"));
-            signal << QString::fromLatin1(node.interface()) << changed << QStringList();
-            bus_.send(signal);
+                signalTo(client, nodes[n], names::kProperties, "PropertiesChanged");
+            signal << QString::fromLatin1(nodes[n].interface()) << changed << QStringList();
+            afterReply_.push_back(signal);
         }
     }
 }
 
-void RatbagBridge::signalResync() {
+void RatbagBridge::signalProperty(const Node& node, const QString& name, const QString& client) {
+    if (!served_) {
+        return;
+    }
+    for (const Property& property : RatbagObjects::properties(node, clients_.view(client))) {
+        if (property.name == name) {
+            QDBusMessage signal = signalTo(client, node, names::kProperties, "PropertiesChanged");
+            signal << QString::fromLatin1(node.interface())
+                   << QVariantMap{{property.name, property.value}} << QStringList();
+            afterReply_.push_back(signal);
+        }
+    }
+}
+
+void RatbagBridge::signalResync(const QString& client) {
     if (served_) {
-        bus_.send(QDBusMessage::createSignal(Node{Kind::Device, 0, 0}.path(),
-                                             QLatin1String(names::kDevice),
-                                             QStringLiteral("Resync")));
+        afterReply_.push_back(signalTo(client, Node{Kind::Device, 0, 0}, names::kDevice, "Resync"));
     }
 }
 

@@ -21,7 +21,9 @@ struct CodeMapping {
 };
 
 // The functions with a counterpart in the interface. A DPI shift needs its
-// shift level, which the interface cannot carry: it is shown, never set.
+// shift level, which the interface cannot carry: it is shown, never set. The
+// wheel's left and right are stored codes the mouse does not perform (it
+// has no tilt wheel and sends nothing for them): shown, never offered.
 constexpr std::array kCodes{
     CodeMapping{common::kCodeClick, {ActionType::Button, 1}, true},
     CodeMapping{common::kCodeMenu, {ActionType::Button, 2}, true},
@@ -32,8 +34,8 @@ constexpr std::array kCodes{
     CodeMapping{common::kCodeDoubleClick, {ActionType::Special, special::kDoubleClick}, true},
     CodeMapping{common::kCodeScrollUp, {ActionType::Special, special::kWheelUp}, true},
     CodeMapping{common::kCodeScrollDown, {ActionType::Special, special::kWheelDown}, true},
-    CodeMapping{common::kCodeScrollLeft, {ActionType::Special, special::kWheelLeft}, true},
-    CodeMapping{common::kCodeScrollRight, {ActionType::Special, special::kWheelRight}, true},
+    CodeMapping{common::kCodeScrollLeft, {ActionType::Special, special::kWheelLeft}, false},
+    CodeMapping{common::kCodeScrollRight, {ActionType::Special, special::kWheelRight}, false},
     CodeMapping{common::kCodeDpiUp, {ActionType::Special, special::kResolutionUp}, true},
     CodeMapping{common::kCodeDpiDown, {ActionType::Special, special::kResolutionDown}, true},
     CodeMapping{common::kCodeDpiSwitch, {ActionType::Special, special::kResolutionCycleUp}, true},

@@ -73,7 +73,11 @@ std::vector<Property> profileProperties(const Node& node, const common::MouseSet
     const int p = node.profile;
     return {
         unsignedValue("Index", uint32_t(p)),
-        stringValue("Name", s.groups[p].nameText()),
+        // A profile without a name of its own reads as the window counts
+        // them, from 1 (a client would show its index, from 0).
+        stringValue("Name", s.groups[p].nameText().isEmpty()
+                                ? QStringLiteral("Profile %1").arg(p + 1)
+                                : s.groups[p].nameText()),
         unsignedList("Capabilities", {}),
         boolValue("Enabled", true),
         boolValue("IsActive", s.profile == p),

@@ -1,10 +1,12 @@
-// The bridge in this process on the test's private session bus, driven by a
-// client connection of its own: what a client writes waits for the commit,
-// odd and hostile messages get an error and change nothing, and a refused
-// commit keeps the file and tells the clients to read again.
+// The bridge in this process on the test's private session bus, driven by
+// client connections of the test's own: what a client writes waits for its
+// commit and is its own, values outside the advertised lists get an error,
+// values the interface names but the mouse cannot hold are put back, and a
+// commit is all or nothing.
 #include "ProgramRunner.h"
 #include "TestFolders.h"
 #include "common/ButtonFunction.h"
+#include "common/DpiStageInfo.h"
 #include "common/MacroFile.h"
 #include "common/MouseConfig.h"
 #include "common/MouseSettings.h"
@@ -24,13 +26,20 @@
 
 namespace tx::test {
 
-// Counts the device's Resync signals.
+// Counts the device's Resync signals and keeps the properties announced as
+// changed ("name=text" of the last value).
 class ResyncLog : public QObject {
     Q_OBJECT
 public:
     int count = 0;
+    QMap<QString, QVariant> changed;
 public slots:
     void resync() { ++count; }
+    void properties(const QString&, const QVariantMap& values, const QStringList&) {
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            changed[it.key()] = it.value();
+        }
+    }
 };
 
 namespace {
@@ -85,6 +94,7 @@ protected:
     ~RatbagBridgeTest() override {
         bridge_.reset();
         QDBusConnection::disconnectFromBus("client");
+        QDBusConnection::disconnectFromBus("other");
     }
 
     QString path() const { return folders_.configHome() + "/TX90R4/GamingMouse/Mouse.ini"; }
@@ -103,27 +113,59 @@ protected:
     // the bridge.
     QDBusMessage call(const QString& object, const QString& interface, const QString& member,
                       const QList<QVariant>& args = {}) {
+        return callAs(client_, object, interface, member, args);
+    }
+    static QDBusMessage callAs(QDBusConnection& bus, const QString& object,
+                               const QString& interface, const QString& member,
+                               const QList<QVariant>& args = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(kService, object, interface, member);
         message.setArguments(args);
-        QDBusPendingCall pending = client_.asyncCall(message, 5000);
+        QDBusPendingCall pending = bus.asyncCall(message, 5000);
         EXPECT_TRUE(pumpUntil([&] { return pending.isFinished(); }));
         return pending.reply();
     }
     QDBusMessage set(const QString& object, const QString& interface, const QString& name,
                      const QVariant& value) {
-        return call(object, "org.freedesktop.DBus.Properties", "Set",
-                    {interface, name, variant(value)});
+        return setAs(client_, object, interface, name, value);
+    }
+    static QDBusMessage setAs(QDBusConnection& bus, const QString& object, const QString& interface,
+                              const QString& name, const QVariant& value) {
+        return callAs(bus, object, "org.freedesktop.DBus.Properties", "Set",
+                      {interface, name, variant(value)});
     }
     QVariant get(const QString& object, const QString& interface, const QString& name) {
+        return getAs(client_, object, interface, name);
+    }
+    static QVariant getAs(QDBusConnection& bus, const QString& object, const QString& interface,
+                          const QString& name) {
         const QDBusMessage reply =
-            call(object, "org.freedesktop.DBus.Properties", "Get", {interface, name});
+            callAs(bus, object, "org.freedesktop.DBus.Properties", "Get", {interface, name});
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     }
-    uint32_t commit() {
-        return call(kDevice, "org.freedesktop.ratbag1.Device", "Commit")
+    uint32_t commit() { return commitAs(client_); }
+    static uint32_t commitAs(QDBusConnection& bus) {
+        return callAs(bus, kDevice, "org.freedesktop.ratbag1.Device", "Commit")
             .arguments()
             .value(0)
             .toUInt();
+    }
+    // A button's mapping as (type, number); number 0 for a macro.
+    std::pair<uint32_t, uint32_t> mappingOf(const QString& button) {
+        const QDBusArgument mapping =
+            get(button, "org.freedesktop.ratbag1.Button", "Mapping").value<QDBusArgument>();
+        uint32_t type = 0;
+        QDBusVariant value;
+        mapping.beginStructure();
+        mapping >> type >> value;
+        mapping.endStructure();
+        return {type, value.variant().toUInt()};
+    }
+    void listen(ResyncLog& log) {
+        ASSERT_TRUE(client_.connect(kService, kDevice, "org.freedesktop.ratbag1.Device", "Resync",
+                                    &log, SLOT(resync())));
+        ASSERT_TRUE(client_.connect(kService, QString(), "org.freedesktop.DBus.Properties",
+                                    "PropertiesChanged", &log,
+                                    SLOT(properties(QString, QVariantMap, QStringList))));
     }
 
     TestFolders folders_;
@@ -161,10 +203,11 @@ TEST_F(RatbagBridgeTest, WritesWaitForTheCommitThenGoThroughTheModelToTheService
     EXPECT_EQ(s.ledColor, 0x302010);
     EXPECT_EQ(s.groups[0].buttons[4].code, common::kCodeKey);
     EXPECT_EQ(s.groups[0].buttons[4].byte5(), 0x3E) << "F5";
+    // The report rate last: the mouse reconnects at its new rate.
     ASSERT_EQ(told_.size(), 3u);
-    EXPECT_EQ(told_[0].message, msg::kWriteReportRate);
+    EXPECT_EQ(told_[0], (common::ServiceRequest{msg::kWriteButton, 0, 4, false}));
     EXPECT_EQ(told_[1].message, msg::kWriteLighting);
-    EXPECT_EQ(told_[2].message, msg::kWriteButton);
+    EXPECT_EQ(told_[2].message, msg::kWriteReportRate);
     EXPECT_FALSE(bridge_->hasPendingChanges());
 }
 
@@ -192,17 +235,22 @@ TEST_F(RatbagBridgeTest, OddAndHostileMessagesGetAnErrorAndChangeNothing) {
          variant(QString("1000")), "org.freedesktop.DBus.Error.InvalidArgs"},
         {"mapping as a number", b2, "org.freedesktop.ratbag1.Button", "Mapping", 1u,
          "org.freedesktop.DBus.Error.InvalidArgs"},
-        {"mapping to button 9", b2, "org.freedesktop.ratbag1.Button", "Mapping",
-         structure({1u, variant(9u)}), "org.freedesktop.DBus.Error.NotSupported"},
-        {"macro of one press", b2, "org.freedesktop.ratbag1.Button", "Mapping",
-         structure({4u, variant(macro({{1, KEY_A}}))}), "org.freedesktop.DBus.Error.NotSupported"},
-        {"macro of a key and a wait", b2, "org.freedesktop.ratbag1.Button", "Mapping",
-         structure({4u, variant(macro({{1, KEY_A}, {3, 50}, {2, KEY_A}}))}),
-         "org.freedesktop.DBus.Error.NotSupported"},
+        {"mapping to button 0", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({1u, variant(0u)}), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"action type the interface lacks", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({3u, variant(1u)}), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"special function the interface lacks", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({2u, variant((1u << 30) + 40)}), "org.freedesktop.DBus.Error.InvalidArgs"},
         {"macro as a number", b2, "org.freedesktop.ratbag1.Button", "Mapping",
-         structure({4u, variant(30u)}), "org.freedesktop.DBus.Error.NotSupported"},
+         structure({4u, variant(30u)}), "org.freedesktop.DBus.Error.InvalidArgs"},
         {"mapping with a text value", b2, "org.freedesktop.ratbag1.Button", "Mapping",
-         structure({1u, variant(QString("x"))}), "org.freedesktop.DBus.Error.NotSupported"},
+         structure({1u, variant(QString("x"))}), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"brightness past 255", led, "org.freedesktop.ratbag1.Led", "Brightness", 300u,
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"duration past 10 s", led, "org.freedesktop.ratbag1.Led", "EffectDuration", 20000u,
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"profile name (no such capability)", kProfile0, "org.freedesktop.ratbag1.Profile", "Name",
+         QString("Work"), "org.freedesktop.DBus.Error.NotSupported"},
         {"colour of two values", led, "org.freedesktop.ratbag1.Led", "Color", structure({1u, 2u}),
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {"colour past 255", led, "org.freedesktop.ratbag1.Led", "Color", structure({300u, 0u, 0u}),
@@ -215,8 +263,6 @@ TEST_F(RatbagBridgeTest, OddAndHostileMessagesGetAnErrorAndChangeNothing) {
          "org.freedesktop.DBus.Error.UnknownProperty"},
         {"another interface's property", r0, "org.freedesktop.ratbag1.Led", "Mode", 0u,
          "org.freedesktop.DBus.Error.InvalidArgs"},
-        {"disabling a profile", kProfile0, "org.freedesktop.ratbag1.Profile", "Enabled", false,
-         "org.freedesktop.DBus.Error.NotSupported"},
     };
     const QByteArray before = fileBytes();
     for (const auto& c : cases) {
@@ -246,30 +292,231 @@ TEST_F(RatbagBridgeTest, OddAndHostileMessagesGetAnErrorAndChangeNothing) {
     EXPECT_TRUE(told_.empty());
 }
 
-TEST_F(RatbagBridgeTest, RefusedCommitKeepsTheFileAndTellsTheClientsToReadAgain) {
+TEST_F(RatbagBridgeTest, ValuesTheMouseCannotHoldAreTakenThenPutBackWithAResync) {
+    // What a configurator offers from the interface's own lists: an error
+    // would end it, so the value is taken and the shown one goes back.
     ResyncLog log;
-    ASSERT_TRUE(client_.connect(kService, kDevice, "org.freedesktop.ratbag1.Device", "Resync", &log,
-                                SLOT(resync())));
-    const QString b0 = kProfile0 + QString("/b0");
-    // The only left click of the profile made a middle click: the model says no.
-    ASSERT_EQ(
-        set(b0, "org.freedesktop.ratbag1.Button", "Mapping", structure({1u, variant(3u)})).type(),
-        QDBusMessage::ReplyMessage);
+    listen(log);
+    const QString b2 = kProfile0 + QString("/b2");
+    const uint32_t kSpecial = 1u << 30;
+    const struct {
+        const char* what;
+        QString object;
+        QString interface;
+        QString name;
+        QVariant value;
+    } cases[] = {
+        {"button 7 click", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({1u, variant(7u)})},
+        {"wheel left", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({2u, variant(kSpecial + 2)})},
+        {"wheel right", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({2u, variant(kSpecial + 3)})},
+        {"ratchet mode", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({2u, variant(kSpecial + 6)})},
+        {"resolution switch (needs a level)", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({2u, variant(kSpecial + 11)})},
+        {"battery level", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({2u, variant(kSpecial + 18)})},
+        {"macro of one press", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({4u, variant(macro({{1, KEY_A}}))})},
+        {"macro of a key and a wait", b2, "org.freedesktop.ratbag1.Button", "Mapping",
+         structure({4u, variant(macro({{1, KEY_A}, {3, 50}, {2, KEY_A}}))})},
+        {"profile deleted", kProfile0, "org.freedesktop.ratbag1.Profile", "Enabled", false},
+    };
     const QByteArray before = fileBytes();
-    EXPECT_EQ(commit(), uint32_t(-1000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.changed.clear();
+        const int resyncs = log.count;
+        const QDBusMessage reply = set(c.object, c.interface, c.name, c.value);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(
+            pumpUntil([&] { return log.count == resyncs + 1 && log.changed.contains(c.name); }));
+        EXPECT_FALSE(bridge_->hasPendingChanges());
+    }
+    EXPECT_EQ(mappingOf(b2), std::make_pair(1u, 3u)) << "still the middle click";
+    EXPECT_TRUE(get(kProfile0, "org.freedesktop.ratbag1.Profile", "Enabled").toBool());
+    EXPECT_EQ(commit(), 0u);
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(told_.empty());
-    EXPECT_TRUE(pumpUntil([&] { return log.count == 1; }));
-    // The clients read the button as the file holds it.
-    const QDBusArgument mapping =
-        get(b0, "org.freedesktop.ratbag1.Button", "Mapping").value<QDBusArgument>();
-    uint32_t type = 0;
-    QDBusVariant value;
-    mapping.beginStructure();
-    mapping >> type >> value;
-    mapping.endStructure();
-    EXPECT_EQ(type, 1u);
-    EXPECT_EQ(value.variant().toUInt(), 1u);
+}
+
+TEST_F(RatbagBridgeTest, ACommitIsJudgedOnItsEndStateAndAppliesAllOrNothing) {
+    ResyncLog log;
+    listen(log);
+    const QString b0 = kProfile0 + QString("/b0"), b1 = kProfile0 + QString("/b1");
+    const QString p1 = QString(kDevice) + "/p1";
+    const struct {
+        const char* what;
+        std::vector<std::tuple<QString, QString, QString, QVariant>> sets;
+        uint32_t result;
+        std::function<bool(const common::MouseSettings&)> file;
+    } batches[] = {
+        // Piper's "Left Handed": left takes the right click first.
+        {"left handed",
+         {{b0, "org.freedesktop.ratbag1.Button", "Mapping", structure({1u, variant(2u)})},
+          {b1, "org.freedesktop.ratbag1.Button", "Mapping", structure({1u, variant(1u)})}},
+         0u,
+         [](const common::MouseSettings& s) {
+             return s.groups[0].buttons[0].code == common::kCodeMenu &&
+                    s.groups[0].buttons[1].code == common::kCodeClick;
+         }},
+        // One change leaves profile 2 without a left click: none is kept.
+        {"one refused among others",
+         {{kProfile0, "org.freedesktop.ratbag1.Profile", "ReportRate", 250u},
+          {p1 + "/b0", "org.freedesktop.ratbag1.Button", "Mapping", structure({1u, variant(3u)})},
+          {p1 + "/l0", "org.freedesktop.ratbag1.Led", "Color", structure({1u, 2u, 3u})}},
+         uint32_t(-1000),
+         [](const common::MouseSettings& s) {
+             return s.pollingRate != 4 && s.groups[1].buttons[0].code == common::kCodeClick &&
+                    s.ledColor != 0x030201;
+         }},
+    };
+    for (const auto& batch : batches) {
+        SCOPED_TRACE(batch.what);
+        const QByteArray before = fileBytes();
+        told_.clear();
+        const int resyncs = log.count;
+        for (const auto& [object, interface, name, value] : batch.sets) {
+            ASSERT_EQ(set(object, interface, name, value).type(), QDBusMessage::ReplyMessage);
+        }
+        EXPECT_EQ(commit(), batch.result);
+        EXPECT_TRUE(batch.file(file()));
+        EXPECT_FALSE(bridge_->hasPendingChanges());
+        if (batch.result == 0) {
+            // Saved once, each button sent once.
+            EXPECT_EQ(told_,
+                      (std::vector<common::ServiceRequest>{{msg::kWriteButton, 0, 0, false},
+                                                           {msg::kWriteButton, 0, 1, false}}));
+        } else {
+            EXPECT_EQ(fileBytes(), before);
+            EXPECT_TRUE(told_.empty());
+            EXPECT_TRUE(pumpUntil([&] { return log.count == resyncs + 1; }));
+            // The client is shown the settings as they are.
+            EXPECT_EQ(mappingOf(p1 + "/b0"), std::make_pair(1u, 1u));
+            EXPECT_EQ(get(kProfile0, "org.freedesktop.ratbag1.Profile", "ReportRate").toUInt(),
+                      500u);
+        }
+    }
+}
+
+TEST_F(RatbagBridgeTest, StagedChangesBelongToTheirClientAndGoWithIt) {
+    const QString r0 = kProfile0 + QString("/r0");
+    const QString b0 = kProfile0 + QString("/b0");
+    // The DPI is a variant in the property's variant.
+    const auto dpi = [&](QDBusConnection& bus) {
+        return getAs(bus, r0, "org.freedesktop.ratbag1.Resolution", "Resolution")
+            .value<QDBusVariant>()
+            .variant()
+            .toUInt();
+    };
+    const uint32_t fileDpi = dpi(client_);
+    ASSERT_NE(fileDpi, 2500u);
+    {
+        QDBusConnection leaver =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+        ASSERT_EQ(
+            setAs(leaver, r0, "org.freedesktop.ratbag1.Resolution", "Resolution", variant(2500u))
+                .type(),
+            QDBusMessage::ReplyMessage);
+        EXPECT_EQ(dpi(leaver), 2500u) << "the client sees its own change";
+        EXPECT_EQ(dpi(client_), fileDpi) << "no other client does";
+
+        // A refused change of one client fails only that client's commit.
+        ASSERT_EQ(setAs(leaver, b0, "org.freedesktop.ratbag1.Button", "Mapping",
+                        structure({1u, variant(3u)}))
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+        ASSERT_EQ(set(kProfile0, "org.freedesktop.ratbag1.Profile", "ReportRate", 125u).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(commit(), 0u);
+        EXPECT_EQ(file().pollingRate, 8) << "125 reports a second";
+        EXPECT_EQ(uint32_t(common::dpiOfLevel(file().dpiStages[0].level)), fileDpi)
+            << "another client's commit saves only its own changes";
+        EXPECT_EQ(dpi(leaver), 2500u);
+        EXPECT_EQ(
+            getAs(leaver, kProfile0, "org.freedesktop.ratbag1.Profile", "ReportRate").toUInt(),
+            125u)
+            << "the committed rate shows under the client's own changes";
+        EXPECT_TRUE(bridge_->hasPendingChanges());
+    }
+    // The client leaves without committing: its changes go with it.
+    QDBusConnection::disconnectFromBus("other");
+    EXPECT_TRUE(pumpUntil([&] { return !bridge_->hasPendingChanges(); }));
+    EXPECT_EQ(commit(), 0u);
+    EXPECT_EQ(uint32_t(common::dpiOfLevel(file().dpiStages[0].level)), fileDpi);
+}
+
+TEST_F(RatbagBridgeTest, AStagedStageChoiceStaysWithItsProfile) {
+    const QString p2 = QString(kDevice) + "/p2";
+    common::MouseConfig model(path());
+    model.reload();
+    const int profile4Stage = model.settings().groups[4].dpi;
+    ASSERT_EQ(
+        call(p2, "org.freedesktop.ratbag1.Profile", "SetActive").arguments().value(0).toUInt(), 0u);
+    ASSERT_EQ(call(p2 + "/r3", "org.freedesktop.ratbag1.Resolution", "SetActive")
+                  .arguments()
+                  .value(0)
+                  .toUInt(),
+              0u);
+    // Meanwhile another program makes profile 5 current.
+    ASSERT_FALSE(model.selectProfile(4).refused());
+    bridge_->settingsChanged();
+    EXPECT_TRUE(get(p2 + "/r3", "org.freedesktop.ratbag1.Resolution", "IsActive").toBool());
+    EXPECT_EQ(commit(), 0u);
+    const common::MouseSettings s = file();
+    EXPECT_EQ(s.profile, 2) << "the client's own choice of profile";
+    EXPECT_EQ(s.groups[2].dpi, 3);
+    EXPECT_EQ(s.groups[4].dpi, profile4Stage);
+    EXPECT_EQ(s.dpi, 3);
+}
+
+TEST_F(RatbagBridgeTest, ALightingEffectTheInterfaceCannotNameSurvivesOtherLightingChanges) {
+    common::MouseConfig model(path());
+    model.reload();
+    ASSERT_FALSE(model.setLedOn(true).refused());
+    ASSERT_FALSE(model.setLedMode(5).refused());  // reactive: reads as "on"
+    bridge_->settingsChanged();
+    const QString led = kProfile0 + QString("/l0");
+    ASSERT_EQ(get(led, "org.freedesktop.ratbag1.Led", "Mode").toUInt(), 1u);
+    // A configurator's lighting dialog writes every value back.
+    for (const auto& [name, value] :
+         std::vector<std::pair<QString, QVariant>>{{"Mode", 1u},
+                                                   {"Color", structure({0u, 128u, 255u})},
+                                                   {"Brightness", 153u},
+                                                   {"EffectDuration", 4000u}}) {
+        ASSERT_EQ(set(led, "org.freedesktop.ratbag1.Led", name, value).type(),
+                  QDBusMessage::ReplyMessage);
+    }
+    EXPECT_EQ(commit(), 0u);
+    EXPECT_EQ(file().ledMode, 5);
+    EXPECT_EQ(file().ledModes[0].level, 4);
+    // Chosen on purpose, a named mode still replaces it.
+    ASSERT_EQ(set(led, "org.freedesktop.ratbag1.Led", "Mode", 3u).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(commit(), 0u);
+    EXPECT_EQ(file().ledMode, 2) << "breathing";
+}
+
+TEST_F(RatbagBridgeTest, AChangeOfTheFileIsAnnouncedIncludingWhatIsActive) {
+    ResyncLog log;
+    listen(log);
+    common::MouseConfig model(path());
+    model.reload();
+    // As the service stores the mouse's own profile and DPI buttons.
+    ASSERT_FALSE(model.selectProfile(3).refused());
+    ASSERT_FALSE(model.selectStage(4).refused());
+    bridge_->settingsChanged();
+    EXPECT_TRUE(pumpUntil([&] {
+        return log.changed.contains("IsActive") && log.changed.contains("IsDefault");
+    })) << log.changed.keys().join(' ').toStdString();
+    EXPECT_TRUE(
+        get(QString(kDevice) + "/p3", "org.freedesktop.ratbag1.Profile", "IsActive").toBool());
+    EXPECT_FALSE(get(kProfile0, "org.freedesktop.ratbag1.Profile", "IsActive").toBool());
+    EXPECT_TRUE(get(QString(kDevice) + "/p3/r4", "org.freedesktop.ratbag1.Resolution", "IsActive")
+                    .toBool());
+    EXPECT_EQ(log.count, 0);
 }
 
 TEST_F(RatbagBridgeTest, AMacroFileShowsAsItsKeyEventsAndWaits) {

@@ -58,10 +58,16 @@ TEST(RatbagMapping, ButtonFunctionsWithACounterpartMapBothWaysAndTheRestReadUnkn
         EXPECT_EQ(RatbagMapping::mappingOf(record), entry.mapping) << int(entry.code);
         EXPECT_EQ(RatbagMapping::codeOf(entry.mapping), entry.code) << int(entry.code);
     }
-    // Shown, never written: the interface has no room for the shift level.
-    record.code = common::kCodeDpiShift;
-    EXPECT_EQ(RatbagMapping::mappingOf(record).value, special::kResolutionAlternate);
-    EXPECT_FALSE(RatbagMapping::codeOf({ActionType::Special, special::kResolutionAlternate}));
+    // Shown, never written: the interface has no room for the shift level,
+    // and the mouse performs nothing for the wheel's left and right.
+    for (const auto& [code, function] :
+         {std::pair{common::kCodeDpiShift, special::kResolutionAlternate},
+          std::pair{common::kCodeScrollLeft, special::kWheelLeft},
+          std::pair{common::kCodeScrollRight, special::kWheelRight}}) {
+        record.code = code;
+        EXPECT_EQ(RatbagMapping::mappingOf(record).value, function);
+        EXPECT_FALSE(RatbagMapping::codeOf({ActionType::Special, function})) << function;
+    }
     for (const uint8_t other : {common::kCodeCopy, common::kCodeMute, common::kCodeMacro,
                                 common::kCodeKey, common::kCodeRapidFire}) {
         record.code = other;

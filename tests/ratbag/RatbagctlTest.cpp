@@ -8,9 +8,12 @@
 #include "tools/vmouse/VirtualMouse.h"
 
 #include <gtest/gtest.h>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -21,6 +24,7 @@ using common::MouseSettings;
 using Memory = vmouse::VirtualMouse::Memory;
 
 constexpr char kBusName[] = "org.freedesktop.ratbag1";
+constexpr char kDevice[] = "/org/freedesktop/ratbag1/device/tx90r4";
 
 class Ratbagctl : public EndToEnd {
 protected:
@@ -45,10 +49,37 @@ protected:
     static ProgramResult onMouse(const QStringList& args) {
         return ratbagctl(QStringList{"TX90R4"} + args);
     }
+    // A client that stays on the bus, as Piper does: this test's own connection.
+    static QDBusMessage dbus(const QString& object, const QString& interface, const QString& member,
+                             const QList<QVariant>& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kBusName, object, interface, member);
+        message.setArguments(args);
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message, 5000);
+        EXPECT_TRUE(pumpUntil([&] { return pending.isFinished(); }));
+        return pending.reply();
+    }
+    static QDBusMessage setMapping(const QString& button, uint32_t type, uint32_t number) {
+        QDBusArgument mapping;
+        mapping.beginStructure();
+        mapping << type << QDBusVariant(QVariant::fromValue(number));
+        mapping.endStructure();
+        return dbus(button, "org.freedesktop.DBus.Properties", "Set",
+                    {"org.freedesktop.ratbag1.Button", "Mapping",
+                     QVariant::fromValue(QDBusVariant(QVariant::fromValue(mapping)))});
+    }
+    static uint32_t commit() {
+        return dbus(kDevice, "org.freedesktop.ratbag1.Device", "Commit")
+            .arguments()
+            .value(0)
+            .toUInt();
+    }
+    // The settings as every program reads them: values the file lacks (or
+    // holds out of range) read as the mouse's factory values.
     MouseSettings file() const {
         MouseSettings s{};
         s.setDefaults();
         s.load(userFile());
+        s.validate();
         return s;
     }
     QByteArray fileBytes() const {
@@ -170,7 +201,7 @@ TEST_F(Ratbagctl, RefusedChangesLeaveTheFileAndTheMouseAsTheyAre) {
         const char* reason;  // in ratbagctl's error output (it ends with status 0 anyway)
     } refusals[] = {
         {{"dpi", "set", "1600"}, "the mouse offers these DPI values"},
-        {{"rate", "set", "2000"}, "125, 250, 500 or 1000"},
+        {{"rate", "set", "2000"}, "125, 250, 500, 1000 times"},
         {{"profile", "1", "name", "set", "Work"}, "not supported"},
         // The model refuses at the commit: the profile keeps its left click.
         {{"button", "0", "action", "set", "button", "3"}, nullptr},
@@ -219,6 +250,114 @@ TEST_F(Ratbagctl, ChangesMadeThroughTheModelShowInTheNextReadAndAreSignalled) {
     const ProgramResult button = onMouse({"button", "8", "get"});
     EXPECT_TRUE(button.out.contains("macro")) << button.out.toStdString();
     EXPECT_TRUE(button.out.contains("A'")) << button.out.toStdString();
+}
+
+TEST_F(Ratbagctl, CommitsAreWholeChangesStayWithTheirClientAndTheMouseIsFollowed) {
+    const QString p0 = QString(kDevice) + "/p0";
+    const QString p1 = QString(kDevice) + "/p1";
+    PropertiesLog log;
+    ASSERT_TRUE(QDBusConnection::sessionBus().connect(
+        kBusName, QString(), "org.freedesktop.DBus.Properties", "PropertiesChanged", &log,
+        SLOT(changed(QString, QVariantMap, QStringList))));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool(const MouseSettings&)> file;
+        std::vector<MouseBytes> mouse;
+    } steps[] = {
+        // Piper's "Left Handed": two writes, one commit, judged as a whole.
+        {"left handed",
+         [&] {
+             EXPECT_EQ(setMapping(p0 + "/b0", 1, 2).type(), QDBusMessage::ReplyMessage);
+             EXPECT_EQ(setMapping(p0 + "/b1", 1, 1).type(), QDBusMessage::ReplyMessage);
+             EXPECT_EQ(commit(), 0u);
+         },
+         [](const MouseSettings& s) {
+             return s.groups[0].buttons[0].code == common::kCodeMenu &&
+                    s.groups[0].buttons[1].code == common::kCodeClick;
+         },
+         {{64 + 66, "8200000081000000"}}},
+        // A batch with one refused change keeps none of it.
+        {"one refused change among others",
+         [&] {
+             EXPECT_EQ(setMapping(p1 + "/b4", 1, 3).type(), QDBusMessage::ReplyMessage);
+             EXPECT_EQ(setMapping(p1 + "/b0", 1, 3).type(), QDBusMessage::ReplyMessage);
+             EXPECT_EQ(commit(), uint32_t(-1000));
+         },
+         [](const MouseSettings& s) {
+             return s.groups[1].buttons[4].code != common::kCodeMiddle &&
+                    s.groups[1].buttons[0].code == common::kCodeClick;
+         },
+         {{256 + 66, "81000000"}}},
+        // Not committed, and gone with the ratbagctl that made it.
+        {"--nocommit leaves nothing for the next commit",
+         [&] {
+             EXPECT_EQ(ratbagctl({"--nocommit", "TX90R4", "dpi", "set", "2500"}).status, 0);
+             EXPECT_NE(onMouse({"dpi", "get"}).out.simplified(), "2500dpi");
+             EXPECT_EQ(onMouse({"rate", "set", "250"}).status, 0);
+         },
+         [](const MouseSettings& s) {
+             return s.pollingRate == 4 && s.dpiStages[s.groups[s.profile].dpi].level != 9;
+         },
+         {{0x32, "040004000400"}}},
+        // A stage chosen in profile 2 stays there when profile 5 becomes
+        // current before the commit.
+        {"a staged stage choice keeps its profile",
+         [&] {
+             EXPECT_EQ(dbus(p1 + "/r3", "org.freedesktop.ratbag1.Resolution", "SetActive")
+                           .arguments()
+                           .value(0)
+                           .toUInt(),
+                       0u);
+             EXPECT_EQ(runProgram("tx90r4ctl", {"profile", "5"}).status, 0);
+             EXPECT_TRUE(pumpUntil([&] { return file().profile == 4; }));
+             const uint8_t profile5Stage = dump()[784 + 2];
+             const int stageInFile = file().groups[4].dpi;
+             EXPECT_EQ(commit(), 0u);
+             EXPECT_EQ(file().groups[4].dpi, stageInFile);
+             EXPECT_EQ(dump()[784 + 2], profile5Stage);
+         },
+         [](const MouseSettings& s) { return s.groups[1].dpi == 3 && s.profile == 4; },
+         {{256 + 2, "03"}}},
+        // The mouse has no tilt wheel: not offered, put back.
+        {"wheel left is put back",
+         [&] {
+             EXPECT_EQ(
+                 onMouse({"profile", "4", "button", "3", "action", "set", "special", "wheel-left"})
+                     .status,
+                 0);
+             const ProgramResult button = onMouse({"profile", "4", "button", "3", "get"});
+             EXPECT_FALSE(button.out.contains("wheel-left")) << button.out.toStdString();
+         },
+         [](const MouseSettings& s) {
+             return s.groups[4].buttons[3].code != common::kCodeScrollLeft;
+         },
+         {}},
+        // The mouse's own profile and DPI buttons, stored by the service as
+        // the model stores them: the clients hear which profile and stage
+        // are active now.
+        {"the mouse's profile and stage are announced",
+         [&] {
+             log.properties.clear();
+             common::MouseConfig model(userFile());
+             model.reload();
+             EXPECT_FALSE(model.selectProfile(2).refused());
+             EXPECT_FALSE(model.selectStage(5).refused());
+             EXPECT_TRUE(pumpUntil([&] {
+                 return log.properties.contains("org.freedesktop.ratbag1.Profile/IsActive") &&
+                        log.properties.contains("org.freedesktop.ratbag1.Resolution/IsActive");
+             })) << log.properties.join(' ').toStdString();
+         },
+         [](const MouseSettings& s) { return s.profile == 2; },
+         {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(step.file(file()));
+        EXPECT_TRUE(pumpUntil([&] { return differences(dump(), step.mouse).empty(); }))
+            << differences(dump(), step.mouse);
+    }
 }
 
 }  // namespace
