@@ -48,6 +48,9 @@ public:
     // Called after each report sent, with the number of reports sent so far
     // (another program's write in the middle of a transfer, say).
     std::function<void(size_t)> afterSend;
+    // When non-zero: the report sent as call number failAt fails (a report
+    // the bus dropped).
+    size_t failAt = 0;
 
     void setFilter(const service::DeviceFilter&) override {}
     bool servesVirtualMouse() const override { return virtualMouse; }
@@ -67,7 +70,7 @@ public:
             afterSend(sent);
         }
         std::this_thread::yield();  // room for another thread's call, as a bus has
-        return true;
+        return failAt == 0 || sent != failAt;
     }
     bool readAnswer(int id, uint8_t* buffer, int length) override {
         std::lock_guard lock(mutex_);

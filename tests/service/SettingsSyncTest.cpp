@@ -14,6 +14,7 @@
 #include <QFile>
 #include <algorithm>
 #include <random>
+#include <thread>
 
 namespace tx::test {
 namespace {
@@ -306,6 +307,37 @@ TEST_F(SettingsSync, AnUnreadableFileSendsNothing) {
     send(msg::kSendAll);
     replug();
     EXPECT_EQ(link_.sends().size(), 0u);
+}
+
+// The mouse's profile button pressed while an upload fails: the profile
+// step waits for the service's own thread, so it cannot hide the failure, and
+// the file's settings go to the mouse at the next open.
+TEST_F(SettingsSync, AProfileStepDuringAFailingUploadDoesNotHideTheFailure) {
+    createPlugged();
+    replug();
+    auto s = file();
+    s->pollingRate = s->pollingRate == 1 ? 3 : 1;
+    ASSERT_TRUE(s->saveChanges(userFile(), *file()));
+    link_.calls.clear();
+    std::thread press;
+    link_.afterSend = [&](size_t sent) {
+        if (sent == 5) {
+            press = std::thread([&] {
+                link_.input(std::vector<uint8_t>{0x00, 0xFF, 0x17, 0, 0, 0, 0, 0, 0});
+            });
+        }
+    };
+    link_.failAt = 5;
+    send(msg::kSendAll);
+    link_.afterSend = nullptr;
+    link_.failAt = 0;
+    ASSERT_TRUE(press.joinable());
+    press.join();
+    EXPECT_FALSE(common::PendingChanges::stamp(userFile()).isEmpty())
+        << "the cut-off upload was taken as complete";
+    QCoreApplication::processEvents();  // the step, now on the service's thread
+    replug();
+    EXPECT_EQ(link_.mouse.memory()[address::kReportRate], s->pollingRate);
 }
 
 // Random sequences of the user's changes, the mouse's own buttons, plugs and
