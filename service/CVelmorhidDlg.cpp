@@ -232,35 +232,11 @@ void CVelmorhidDlg::reloadSettings() {
     profile_ = settings_.profile;
 }
 
-bool CVelmorhidDlg::changesPending() const {
-    return !pendingStamp_.isEmpty() || macros_.changesPending(settings_);
-}
-
 void CVelmorhidDlg::uploadAll() {
-    const QString stamp = pendingStamp_;
     macros_.beginUpload();
-    if (!deviceOpen_) {
-        return;  // sent when the mouse is next connected
+    if (deviceOpen_ && settingsReadable_) {
+        sync_.uploadAll(settings_, pendingStamp_);
     }
-    bracketed([this] {
-        transfer_.sendAll(settings_);
-        transfer_.confirmReceived();
-    });
-    if (protocol_.failed()) {
-        // The mouse now holds part of it: the file stays the truth, even when
-        // nothing was pending before.
-        if (stamp.isEmpty()) {
-            common::ProfileFile file(settingsPath_);
-            common::PendingChanges::mark(file);
-        }
-        qCWarning(lcService) << "the upload did not reach the mouse whole; it is sent again when"
-                                " the mouse is next connected";
-        sync_.recordFailed(settings_, {});
-        return;
-    }
-    common::PendingChanges::clearIfUnchanged(settingsPath_, stamp);
-    macros_.clearUploadedMarkers();
-    sync_.recordAll(settings_);
 }
 
 void CVelmorhidDlg::bringInStep() {
@@ -268,7 +244,8 @@ void CVelmorhidDlg::bringInStep() {
     if (!settingsReadable_) {
         return;
     }
-    const SettingsSync::Outcome outcome = sync_.atOpen(changesPending());
+    const SettingsSync::Outcome outcome =
+        sync_.atOpen(sync_.legacyPending(settings_, pendingStamp_));
     reloadSettings();
     profile_ = settings_.profile;
     // The profile the mouse and the file now agree on is where unlinked
@@ -278,13 +255,7 @@ void CVelmorhidDlg::bringInStep() {
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack, 0);
     }
     if (!outcome.backup.isEmpty()) {
-        qCWarning(lcService).noquote()
-            << QStringLiteral(
-                   "the mouse held other settings; %1 of the file's were replaced "
-                   "and the file was backed up first in %2")
-                   .arg(outcome.taken.size())
-                   .arg(outcome.backup);
-        notices_->backupMade(static_cast<int>(outcome.taken.size()));
+        notices_->backupMade(static_cast<int>(outcome.taken.size()), outcome.conflicts);
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedBackup,
                                    outcome.taken.size());
     }
@@ -299,10 +270,6 @@ void CVelmorhidDlg::recordSent(const QStringList& items) {
     } else {
         sync_.recordSent(settings_, items);
     }
-}
-
-void CVelmorhidDlg::storeMouseChange(int64_t kind, int value) {
-    sync_.storeMouseChange(kind, value);
 }
 
 void CVelmorhidDlg::startTray() {
@@ -606,7 +573,7 @@ void CVelmorhidDlg::onInputReport(int reportId, const uint8_t* data, int length)
             this,
             [this, kind, value = data[2], ticket = profileSwitches_.load()] {
                 if (kind != msg::kChangedProfile || ticket == profileSwitches_) {
-                    storeMouseChange(kind, value);
+                    sync_.storeMouseChange(kind, value);
                 }
             },
             Qt::QueuedConnection);
@@ -640,7 +607,7 @@ void CVelmorhidDlg::stepProfile(int delta) {
     protocol_.beginTransfer();
     transfer_.writeProfile(next, true);
     if (!protocol_.failed()) {
-        storeMouseChange(msg::kChangedProfile, next);
+        sync_.storeMouseChange(msg::kChangedProfile, next);
     }
     platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedProfile, next);
     if (next != profile) {

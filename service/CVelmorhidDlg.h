@@ -92,9 +92,6 @@ private:
     void prepareSettingsFile();
     bool openLink();
     void reloadSettings();
-    // Whether the settings file, or a macro a button plays, holds changes the
-    // mouse has not received (as of the last reload).
-    bool changesPending() const;
     // The whole record and its macros into the mouse; when every report
     // arrived, the markers of exactly what was sent are cleared.
     void uploadAll();
@@ -119,7 +116,6 @@ private:
                      std::function<QStringList(int64_t, int64_t)> items = nullptr);
     // After a request's writes: the mouse holds these items of the file.
     void recordSent(const QStringList& items);
-    void storeMouseChange(int64_t kind, int value);
 
     int64_t onDeviceState(int64_t wParam, int64_t lParam);
     int64_t onWriteButton(int64_t profile, int64_t button);

@@ -61,18 +61,26 @@ void ChangeNotices::followAdvice(const QString& text) {
     }
 }
 
-void ChangeNotices::backupMade(int taken) {
+void ChangeNotices::backupMade(int taken, int conflicts) {
     if (notifier_) {
-        notifier_->show(backupText(taken));
+        notifier_->show(backupText(taken, conflicts));
     }
 }
 
-QString ChangeNotices::backupText(int taken) {
+QString ChangeNotices::backupText(int taken, int conflicts) {
+    const QString kept = QStringLiteral("\"tx90r4ctl restore 1\" or Restore in the window");
+    if (taken > 0) {
+        return QStringLiteral(
+                   "The mouse held other settings: %1 of yours were replaced. Your "
+                   "earlier settings are kept; %2 brings them back.")
+            .arg(taken)
+            .arg(kept);
+    }
     return QStringLiteral(
-               "The mouse held other settings: %1 of yours were replaced. "
-               "Your earlier settings are kept; \"tx90r4ctl restore 1\" brings "
-               "them back.")
-        .arg(taken);
+               "%1 settings changed on the mouse and here: yours were kept, the "
+               "mouse's are in a backup (%2).")
+        .arg(conflicts)
+        .arg(kept);
 }
 
 }  // namespace tx::service

@@ -24,8 +24,10 @@ public:
     // The user's files were backed up before the mouse's settings replaced
     // them: shown whatever "ChangeNotices" says, since no setting of the
     // user's may change without a word.
-    void backupMade(int taken);
-    static QString backupText(int taken);
+    // taken: values the file took from the mouse; conflicts: values kept
+    // over the mouse's.
+    void backupMade(int taken, int conflicts);
+    static QString backupText(int taken, int conflicts);
 
     static QString profileText(int profile, const QString& name);
     static QString dpiText(int dpi);

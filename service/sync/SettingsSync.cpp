@@ -128,10 +128,15 @@ SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
     }
 
     if (out.taken.size() > kFewValues || out.conflicts > 0) {
-        out.backup = backUp(out.conflicts > 0
-                                ? QStringLiteral("settings changed on the mouse and in the file")
-                                : QStringLiteral("the mouse held other settings"),
-                            *file, *mouseSide);
+        const QString reason =
+            out.taken.size() > kFewValues
+                ? QStringLiteral("the mouse held other settings: %1 replaced yours")
+                      .arg(out.taken.size())
+                : QStringLiteral("%1 changed on the mouse and in the file: the file's kept")
+                      .arg(out.conflicts);
+        out.backup = backUp(reason, *file, *mouseSide);
+        qCWarning(lcService).noquote()
+            << QStringLiteral("%1; the files were backed up first in %2").arg(reason, out.backup);
     }
     if (!out.taken.isEmpty()) {
         qCInfo(lcService).noquote()
@@ -166,6 +171,34 @@ SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
     macros_.clearUploadedMarkers();
     out.done = true;
     return out;
+}
+
+bool SettingsSync::legacyPending(const MouseSettings& settings, const QString& stamp) const {
+    return !stamp.isEmpty() || macros_.changesPending(settings);
+}
+
+bool SettingsSync::uploadAll(MouseSettings& settings, const QString& stamp) {
+    protocol_.beginTransfer();
+    protocol_.beginBracket();
+    transfer_.sendAll(settings);
+    transfer_.confirmReceived();
+    protocol_.endBracket();
+    if (protocol_.failed()) {
+        // The mouse now holds part of it: the file stays the truth, even when
+        // nothing was pending before.
+        if (stamp.isEmpty()) {
+            common::ProfileFile file(paths_.settings);
+            common::PendingChanges::mark(file);
+        }
+        qCWarning(lcService) << "the upload did not reach the mouse whole; it is sent again when"
+                                " the mouse is next connected";
+        recordFailed(settings, {});
+        return false;
+    }
+    common::PendingChanges::clearIfUnchanged(paths_.settings, stamp);
+    macros_.clearUploadedMarkers();
+    recordAll(settings);
+    return true;
 }
 
 void SettingsSync::sendItems(MouseSettings& s, const QStringList& items) {

@@ -52,6 +52,13 @@ public:
     // changes the mouse has not received (then the file wins every
     // difference, else the mouse does).
     Outcome atOpen(bool legacyPending);
+    // The old marker's answer: the settings file (stamp, as read with
+    // settings) or a macro a button plays holds changes not yet sent.
+    bool legacyPending(const common::MouseSettings& settings, const QString& stamp) const;
+    // The whole record and its macros into the mouse (the caller begins the
+    // macros' upload); when every report arrived the markers of what was sent
+    // are cleared and the base is what was sent, else its items are unknown.
+    bool uploadAll(common::MouseSettings& settings, const QString& stamp);
 
     // After a request reached the mouse whole: the mouse now holds these
     // items of the settings' image.
