@@ -61,10 +61,10 @@ public:
     bool sendReport(int id, const uint8_t* report, int length) override {
         std::unique_lock lock(mutex_);
         calls.push_back({LinkCall::Send, id, {report, report + length}});
-        if (id == kVendorId) {
+        const size_t sent = calls.size();
+        if (id == kVendorId && (failAt == 0 || sent != failAt)) {
             mouse.receiveReport(report, static_cast<size_t>(length));
         }
-        const size_t sent = calls.size();
         lock.unlock();
         if (afterSend) {
             afterSend(sent);

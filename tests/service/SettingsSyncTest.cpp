@@ -340,8 +340,9 @@ TEST_F(SettingsSync, AProfileStepDuringAFailingUploadDoesNotHideTheFailure) {
     EXPECT_EQ(link_.mouse.memory()[address::kReportRate], s->pollingRate);
 }
 
-// Random sequences of the user's changes, the mouse's own buttons, plugs and
-// requests, checked against a model: at each quiet point the file and the
+// Random sequences of the user's changes, the mouse's own buttons, plugs,
+// requests with a dropped report, service restarts and changes saved during
+// the read at a plug, checked against a model: at each quiet point the file and the
 // mouse agree and hold what the model holds.
 TEST_F(SettingsSync, RandomSequencesAgreeWithTheModel) {
     const int sequences = qEnvironmentVariableIntValue("TX90R4_SYNC_SEQUENCES") > 0
@@ -367,7 +368,7 @@ TEST_F(SettingsSync, RandomSequencesAgreeWithTheModel) {
         }
         bool plugged = true;
         for (int step = 0; step < 12; ++step) {
-            switch (random() % 5) {
+            switch (random() % 8) {
                 case 0: {  // the user picks a report rate (window or command line)
                     auto s = file();
                     model.rate = 1 + int(random() % 4);
@@ -403,6 +404,44 @@ TEST_F(SettingsSync, RandomSequencesAgreeWithTheModel) {
                     }
                     break;
                 }
+                case 5:  // a report of the user's rate change is dropped on the bus
+                    if (plugged) {
+                        auto s = file();
+                        model.rate = 1 + int(random() % 4);
+                        s->pollingRate = model.rate;
+                        s->saveChanges(userFile(), *file());
+                        link_.calls.clear();
+                        link_.failAt = 2;
+                        send(msg::kWriteReportRate);
+                        link_.failAt = 0;
+                    }
+                    break;
+                case 6:  // the service restarts (the mouse stays where it is)
+                    window_.reset();
+                    createWindow();
+                    if (plugged) {
+                        link_.plug();
+                        QCoreApplication::processEvents();
+                    }
+                    break;
+                case 7:  // a change saved while the service reads the mouse at a plug
+                    if (!plugged) {
+                        const int rate = 1 + int(random() % 4);
+                        link_.calls.clear();
+                        link_.afterSend = [&, rate](size_t sent) {
+                            if (sent == 30) {
+                                auto s = file();
+                                s->pollingRate = rate;
+                                s->saveChanges(userFile(), *file());
+                            }
+                        };
+                        model.rate = rate;
+                        link_.plug();
+                        QCoreApplication::processEvents();
+                        link_.afterSend = nullptr;
+                        plugged = true;
+                    }
+                    break;
                 default:
                     if (plugged) {
                         link_.unplug();
@@ -414,10 +453,13 @@ TEST_F(SettingsSync, RandomSequencesAgreeWithTheModel) {
                     break;
             }
         }
-        if (!plugged) {
-            link_.plug();
+        // A quiet point: the next open has run.
+        if (plugged) {
+            link_.unplug();
             QCoreApplication::processEvents();
         }
+        link_.plug();
+        QCoreApplication::processEvents();
         auto s = file();
         const Memory& m = link_.mouse.memory();
         bool agree = disagreements().isEmpty() && s->profile == model.profile &&
