@@ -462,9 +462,11 @@ Outcome MouseConfig::switchOffMacro(const QString& name) {
 
 Outcome MouseConfig::saveAll() {
     FolderLock lock(QFile::encodeName(path_));
-    *baseline_ = *record_;
     Outcome out = ask(msg::kSendAll);
     out.saved = record_->save(path_);
+    if (out.saved) {
+        *baseline_ = *record_;  // a failed save leaves it, so the next save tries again
+    }
     remember();
     return out;
 }

@@ -4,6 +4,7 @@
 #include "common/DeviceRanges.h"
 #include "common/ProfileFile.h"
 #include "common/SettingsKeys.h"
+#include "common/UserSettingsFile.h"
 #include "platform/Folders.h"
 
 #include <cstring>
@@ -210,6 +211,12 @@ bool MouseSettings::saveChanges(const QString& path, const MouseSettings& base,
 bool MouseSettings::complete(const QString& path) const {
     ProfileFile file(path);
     file.beginGroup();
+    if (UserSettingsFile::lostSections(file)) {
+        // Filled in, its lost buttons would become placeholders for good.
+        file.endGroup();
+        UserSettingsFile::keepDamaged(path);
+        return false;
+    }
     KeyWriter out{file, true};
     writeRecord(*this, out);
     return file.endGroup();

@@ -81,7 +81,9 @@ struct MouseSettings {
     // Writes the keys the file lacks or cannot read, with this record's
     // values, as one replacement; every readable key stays as it stands, so
     // a value another program saved after this record was read is never
-    // undone. The pending-changes marker is not touched.
+    // undone. The pending-changes marker is not touched. A file cut short
+    // (UserSettingsFile::lostSections) is not filled in but copied aside as
+    // damaged, and false returned.
     bool complete(const QString& path) const;
     // Defaults, load, complete (so every key is in the file), validate.
     // Returns the result of the completion.

@@ -2,9 +2,11 @@
 
 #include "common/FolderLock.h"
 
+#include "platform/DeadlineClock.h"
 #include "platform/FileCache.h"
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
+#include "platform/SettledFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +26,41 @@ using platform::FileIdentity;
 
 platform::FileCache<IniDocument> cache(16);
 std::atomic<bool> cacheEnabled{true};
+std::atomic<platform::DeadlineClock*> clockSeam{nullptr};
+std::atomic<ProfileStore::IdentityOf> identitySeam{nullptr};
 
-void remember(const QString& path, const FileIdentity& id, std::shared_ptr<const IniDocument> doc) {
+platform::DeadlineClock& clock() {
+    platform::DeadlineClock* seam = clockSeam;
+    return seam ? *seam : platform::DeadlineClock::steady();
+}
+
+FileIdentity identityOf(const struct stat& st) {
+    const ProfileStore::IdentityOf seam = identitySeam;
+    return seam ? seam(st) : FileIdentity::of(st);
+}
+
+void remember(const QString& path, const FileIdentity& id, std::shared_ptr<const IniDocument> doc,
+              const QByteArray& bytes) {
     if (cacheEnabled) {
-        cache.store(path, id, std::move(doc));
+        cache.store(path, id, std::move(doc), bytes);
     }
+}
+
+using ReadResult = platform::SettledFile::Result;
+
+constexpr off_t kMaxFileSize = ProfileStore::kMaxFileSize;
+
+// The parsed copy of path when the file (of status st) is still that
+// version: a copy of a version that may share its identity with a later one
+// is checked against the file's bytes.
+std::shared_ptr<const IniDocument> cached(const QString& path, const QByteArray& native,
+                                          const struct stat& st) {
+    return cache.find(path, identityOf(st), [&](const QByteArray& kept) {
+        QByteArray now;
+        return platform::RegularFile::read(native.constData(), kMaxFileSize, &now) ==
+                   platform::RegularFile::Ok &&
+               now == kept;
+    });
 }
 
 const std::shared_ptr<const IniDocument>& emptyDocument() {
@@ -36,17 +68,28 @@ const std::shared_ptr<const IniDocument>& emptyDocument() {
     return empty;
 }
 
-using ReadResult = platform::RegularFile::Result;
-
-constexpr off_t kMaxFileSize = ProfileStore::kMaxFileSize;
-
-// Reads the whole file; *id is its identity when Ok.
+// Reads the whole file once no one writes it; *id is its identity when Ok.
 ReadResult readFile(const QByteArray& native, QByteArray* bytes, FileIdentity* id) {
     struct stat st {};
     const ReadResult result =
-        platform::RegularFile::read(native.constData(), kMaxFileSize, bytes, &st);
-    *id = FileIdentity::of(st);
+        platform::SettledFile::read(native.constData(), kMaxFileSize, bytes, &st, clock());
+    *id = identityOf(st);
     return result;
+}
+
+// Logs once per path that it was still being written when read.
+void logUnsettled(const QString& path) {
+    static std::mutex mutex;
+    static QSet<QString> logged;
+    {
+        std::lock_guard lock(mutex);
+        if (logged.contains(path)) {
+            return;
+        }
+        logged.insert(path);
+    }
+    qCWarning(lcPlatform).noquote()
+        << path << "kept changing for a second while read: another program is writing it";
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -141,21 +184,25 @@ std::shared_ptr<const IniDocument> ProfileStore::read(const QString& path) {
         return emptyDocument();
     }
     if (cacheEnabled) {
-        if (auto doc = cache.find(path, FileIdentity::of(st))) {
+        if (auto doc = cached(path, native, st)) {
             return doc;
         }
     }
     QByteArray bytes;
     FileIdentity id;
     const ReadResult result = readFile(native, &bytes, &id);
-    if (result != ReadResult::Ok) {
+    if (result == ReadResult::Missing || result == ReadResult::Failed) {
         if (result == ReadResult::Failed) {
             logUnreadable(path, st.st_size);
         }
         return emptyDocument();
     }
     auto doc = std::make_shared<const IniDocument>(IniDocument::parse(bytes));
-    remember(path, id, doc);
+    if (result == ReadResult::Ok) {
+        remember(path, id, doc, bytes);
+    } else {
+        logUnsettled(path);  // taken as it last read, never kept
+    }
     return doc;
 }
 
@@ -204,8 +251,8 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
     ReadResult state = ReadResult::Missing;
     if (::stat(target.constData(), &st) == 0 && cacheEnabled && S_ISREG(st.st_mode) &&
         target == QFile::encodeName(path)) {
-        if (auto cached = cache.find(path, FileIdentity::of(st))) {
-            doc = std::make_shared<IniDocument>(*cached);
+        if (auto kept = cached(path, target, st)) {
+            doc = std::make_shared<IniDocument>(*kept);
             state = ReadResult::Ok;
         }
     }
@@ -215,6 +262,10 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
         state = readFile(target, &old, &oldId);
         if (state == ReadResult::Failed) {
             return false;  // never replace a file we could not read: its keys would be lost
+        }
+        if (state == ReadResult::Unsettled) {
+            logUnsettled(path);
+            return false;  // nor one an editor is still writing: it would be cut short
         }
         doc = std::make_shared<IniDocument>(IniDocument::parse(old));
     }
@@ -234,6 +285,7 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
     if (fd < 0) {
         return false;
     }
+    platform::SettledFile::seal(fd, bytes);
     bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
     if (ok && exists) {
         ok = ::fchmod(fd, st.st_mode & 07777) == 0 || errno == EPERM;
@@ -245,9 +297,36 @@ bool ProfileStore::commit(const QString& path, const std::function<void(IniDocum
     }
     struct stat written {};
     if (::stat(target.constData(), &written) == 0 && target == QFile::encodeName(path)) {
-        remember(path, FileIdentity::of(written), std::move(doc));
+        remember(path, identityOf(written), std::move(doc), bytes);
     }
     return true;
+}
+
+bool ProfileStore::replace(const QString& path, const QByteArray& bytes, mode_t mode) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = temporaryOf(target);
+    const int fd = createTemporary(temp, mode);
+    if (fd < 0) {
+        return false;
+    }
+    platform::SettledFile::seal(fd, bytes);
+    bool ok =
+        writeAll(fd, bytes) && ::fdatasync(fd) == 0 && (::fchmod(fd, mode) == 0 || errno == EPERM);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
+void ProfileStore::setClock(platform::DeadlineClock* clock) {
+    clockSeam = clock;
+}
+
+void ProfileStore::setIdentityOf(IdentityOf identityOf) {
+    identitySeam = identityOf;
+    cache.clear();
 }
 
 void ProfileStore::setCacheEnabled(bool enabled) {

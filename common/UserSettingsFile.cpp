@@ -1,7 +1,12 @@
 #include "common/UserSettingsFile.h"
 
 #include "common/FolderLock.h"
+#include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
+#include "common/ProfileStore.h"
+
+#include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,24 +26,52 @@ bool holdsSettings(const ProfileFile& file) {
     return false;
 }
 
-// The defaults copied in under a temporary name and renamed into place, so
-// no reader ever sees half a file.
+QByteArray contentsOf(const QString& path, bool* ok) {
+    QByteArray bytes;
+    *ok =
+        platform::RegularFile::read(QFile::encodeName(path).constData(), ProfileStore::kMaxFileSize,
+                                    &bytes) == platform::RegularFile::Ok;
+    return bytes;
+}
+
+// The defaults written in as one flushed replacement, so no reader ever sees
+// half a file, nor does a crash leave an empty one.
 bool placeDefaults(const QString& path, const QString& defaultsPath) {
-    const QString temp = path + QStringLiteral(".defaults-tmp");
-    QFile::remove(temp);
-    if (!QFile::copy(defaultsPath, temp)) {
-        return false;
-    }
-    QFile(temp).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                               QFile::ReadOther);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    bool ok = false;
+    const QByteArray bytes = contentsOf(defaultsPath, &ok);
+    return ok && ProfileStore::replace(path, bytes, 0644);
 }
 
 }  // namespace
+
+bool UserSettingsFile::lostSections(const ProfileFile& file) {
+    int held = 0;
+    for (int p = -1; p < MouseSettings::kProfiles; ++p) {
+        const QString section = p < 0 ? QStringLiteral("Setting") : MouseSettings::groupSection(p);
+        held += file.keyNames(section).isEmpty() ? 0 : 1;
+    }
+    return held >= 2 && held < MouseSettings::kProfiles + 1;
+}
+
+bool UserSettingsFile::keepDamaged(const QString& path) {
+    bool ok = false;
+    const QByteArray bytes = contentsOf(path, &ok);
+    if (!ok) {
+        return false;
+    }
+    const QString kept = damagedPath(path);
+    FolderLock lock(QFile::encodeName(kept));
+    bool keptOk = false;
+    if (contentsOf(kept, &keptOk) == bytes && keptOk) {
+        return true;  // kept and said already
+    }
+    if (!ProfileStore::replace(kept, bytes, 0600)) {
+        return false;
+    }
+    qCWarning(lcPlatform).noquote()
+        << path << "lacks whole sections (cut short): not completed, a copy kept as" << kept;
+    return true;
+}
 
 UserSettingsFile::State UserSettingsFile::inspect(const QString& path, QString* reason) {
     const ProfileFile file(path);

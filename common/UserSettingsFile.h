@@ -4,6 +4,8 @@
 
 namespace tx::common {
 
+class ProfileFile;
+
 // The state of the user's Mouse.ini at start, and its repair. Every program
 // that starts from the file (the service, the window) prepares it the same
 // way; the command line only inspects it.
@@ -26,8 +28,18 @@ public:
     // (empty when the file held settings).
     static State prepare(const QString& path, const QString& defaultsPath, QString* note = nullptr);
 
-    // Where prepare() keeps a damaged file.
+    // Where prepare() and keepDamaged() keep a damaged file.
     static QString damagedPath(const QString& path) { return path + QStringLiteral(".damaged"); }
+
+    // Whether the settings file was cut short (a write that never finished,
+    // an editor's save read half-way): it holds keys of some of the
+    // record's sections ("Setting", "GROUP" .. "GROUP4") and none of others.
+    // A file of one such section alone is a sparse file, not a cut one.
+    static bool lostSections(const ProfileFile& file);
+    // Copies the file as it is now to damagedPath (one flushed, atomic
+    // replacement) and says so in the log, once per content. False when no
+    // copy could be made.
+    static bool keepDamaged(const QString& path);
 };
 
 }  // namespace tx::common
