@@ -4,6 +4,7 @@
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/ProfileStore.h"
+#include "common/SettingsKeys.h"
 
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
@@ -45,12 +46,22 @@ bool placeDefaults(const QString& path, const QString& defaultsPath) {
 }  // namespace
 
 bool UserSettingsFile::lostSections(const ProfileFile& file) {
-    int held = 0;
-    for (int p = -1; p < MouseSettings::kProfiles; ++p) {
-        const QString section = p < 0 ? QStringLiteral("Setting") : MouseSettings::groupSection(p);
-        held += file.keyNames(section).isEmpty() ? 0 : 1;
+    // A whole record's file: every save writes "Setting", then "GROUP" with
+    // its button records, then "GROUP1" .. "GROUP4"; a file cut short keeps
+    // the first and lacks the last. A sparse file (a few keys, a profile's
+    // links) is not one.
+    const bool whole =
+        !file.keyNames(QStringLiteral("Setting")).isEmpty() &&
+        file.keyNames(MouseSettings::groupSection(0)).contains(buttonKey(0), Qt::CaseInsensitive);
+    if (!whole) {
+        return false;
     }
-    return held >= 2 && held < MouseSettings::kProfiles + 1;
+    for (int p = 1; p < MouseSettings::kProfiles; ++p) {
+        if (file.keyNames(MouseSettings::groupSection(p)).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool UserSettingsFile::keepDamaged(const QString& path) {

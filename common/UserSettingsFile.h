@@ -32,9 +32,10 @@ public:
     static QString damagedPath(const QString& path) { return path + QStringLiteral(".damaged"); }
 
     // Whether the settings file was cut short (a write that never finished,
-    // an editor's save read half-way): it holds keys of some of the
-    // record's sections ("Setting", "GROUP" .. "GROUP4") and none of others.
-    // A file of one such section alone is a sparse file, not a cut one.
+    // an editor's save read half-way): it starts as a whole record's file
+    // does ("Setting", and "GROUP" with button records) but one of "GROUP1"
+    // .. "GROUP4" has no key at all. A sparse file (a few keys, a profile's
+    // links) is not one.
     static bool lostSections(const ProfileFile& file);
     // Copies the file as it is now to damagedPath (one flushed, atomic
     // replacement) and says so in the log, once per content. False when no

@@ -47,8 +47,8 @@ SettledFile::Result SettledFile::read(const char* path, off_t maxSize, QByteArra
         const FileIdentity identity = FileIdentity::of(read);
         struct stat now {};
         bool unchanged = ::stat(path, &now) == 0 && FileIdentity::of(now) == identity;
-        if (unchanged && (!identity.isRecent(FileIdentity::wallClock(), kQuiet) ||
-                          isSealed(path, *bytes))) {
+        if (unchanged &&
+            (!identity.isRecent(FileIdentity::wallClock(), kQuiet) || isSealed(path, *bytes))) {
             return Ok;
         }
         if (attempt == kAttempts) {

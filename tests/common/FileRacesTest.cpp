@@ -12,9 +12,9 @@
 #include "TestFolders.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,8 +163,8 @@ TEST_F(FileRacesTest, TheCacheTellsVersionsThatShareAnIdentityByTheirBytes) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
         f.close();
-        ASSERT_EQ(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()),
-                  0);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()), 0);
     };
     for (int round = 0; round < 3; ++round) {
         replaceByRename("[Setting]\r\nLedColor=111\r\n");
@@ -193,6 +193,8 @@ TEST_F(FileRacesTest, AFileCutShortIsKeptAsideNotFilledIn) {
         {"cut inside GROUP3", saved.left(group3 + 200), false},
         {"only the Setting section", QByteArray("[Setting]\r\nLedColor=5\r\n"), true},
         {"only one group", QByteArray("[GROUP3]\r\nDPI=2\r\n"), true},
+        {"a setting and one profile's links",
+         QByteArray("[Setting]\r\nTrayEnabled=0\r\n[GROUP2]\r\nName=Game\r\nExe=game\r\n"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
