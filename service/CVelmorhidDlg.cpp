@@ -219,10 +219,18 @@ void CVelmorhidDlg::reloadSettings() {
     QString reason;
     settingsReadable_ = common::ProfileStore::check(settingsPath_, &reason) ==
                         common::ProfileStore::Access::Readable;
+    // A file cut short would send the lost profiles' defaults over the
+    // user's buttons in the mouse.
+    if (settingsReadable_ &&
+        common::UserSettingsFile::lostSections(common::ProfileFile(settingsPath_))) {
+        settingsReadable_ = false;
+        reason = QStringLiteral("it was cut short; a copy is kept as %1")
+                     .arg(common::UserSettingsFile::damagedPath(settingsPath_));
+    }
     if (!settingsReadable_ && !unreadableLogged_) {
         qCWarning(lcService).noquote()
             << QStringLiteral(
-                   "%1 cannot be read (%2): nothing is sent to the mouse or read "
+                   "%1 cannot be used (%2): nothing is sent to the mouse or read "
                    "back until it can")
                    .arg(settingsPath_, reason);
     }

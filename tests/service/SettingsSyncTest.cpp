@@ -309,6 +309,30 @@ TEST_F(SettingsSync, AnUnreadableFileSendsNothing) {
     EXPECT_EQ(link_.sends().size(), 0u);
 }
 
+// A file cut short (a write that never finished) is neither sent nor read
+// back into: the lost profiles' defaults would replace the user's buttons in
+// the mouse.
+TEST_F(SettingsSync, AFileCutShortSendsNothing) {
+    createPlugged();
+    replug();
+    const Memory before = link_.mouse.memory();
+    QFile f(userFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    const qsizetype cut = bytes.indexOf("[GROUP3]");
+    ASSERT_GT(cut, 0);
+    bytes.truncate(cut + 9);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    send(msg::kSendAll);
+    send(msg::kWriteButton, 4, 1);
+    replug();
+    EXPECT_EQ(link_.sends().size(), 0u);
+    EXPECT_TRUE(link_.mouse.memory() == before);
+}
+
 // The mouse's profile button pressed while an upload fails: the profile
 // step waits for the service's own thread, so it cannot hide the failure, and
 // the file's settings go to the mouse at the next open.
