@@ -16,6 +16,7 @@
 #include "config/ReportedChange.h"
 #include "config/ServiceSender.h"
 #include "config/SettingsWatch.h"
+#include "config/VirtualMouseOffer.h"
 #include "config/controls/CBitmapBtn.h"
 #include "config/controls/CBmpMenu.h"
 #include "config/controls/CStaticTrans.h"
@@ -65,6 +66,7 @@ CQuenzaDlg::CQuenzaDlg(Environment environment, QWidget* parent)
       })) {
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     setDraggable(true);
+    startProgram_ = environment.startProgram;
     help_ = new HelpLinks(*this);
 
     // Window creation: folders, language file, font, pages, hook.
@@ -186,6 +188,10 @@ void CQuenzaDlg::initDialog() {
         footer_->settingsUnreadable();
     }
     backup_ = std::make_unique<BackupNotice>(*this);
+    offer_ = std::make_unique<VirtualMouseOffer>(*this, startProgram_);
+    offer_->pageShown(currentPage_);
+    offer_->linkChanged(footer_->state());
+    footer_->setStateObserver([this](LinkFooter::State state) { offer_->linkChanged(state); });
     watch_ = std::make_unique<SettingsWatch>(*this);
     endpoint_ =
         std::make_unique<platform::WindowEndpoint>(QString::fromLatin1(msg::kConfigTitle), this);
@@ -319,6 +325,9 @@ void CQuenzaDlg::ShowPage(int pageId) {
         setFocus(Qt::OtherFocusReason);
     }
     frame_->show(pageId);
+    if (offer_) {
+        offer_->pageShown(pageId);
+    }
     for (const auto& p : pages_) {
         if (pageId == kBlankPage) {
             p->showBlank();
@@ -370,9 +379,13 @@ void CQuenzaDlg::follow(const common::MouseConfig::Outcome& outcome) {
     if (outcome.reloaded) {
         RefreshPages();
     }
-    if (const auto& r = outcome.request) {
+    const auto& r = outcome.request;
+    if (r) {
         r->post ? void(sender_->post(r->message, r->wParam, r->lParam))
                 : sender_->send(r->message, r->wParam, r->lParam);
+    }
+    if (footer_) {
+        footer_->changeSaved(r && !r->post && ServiceSender::serviceRunning());
     }
 }
 

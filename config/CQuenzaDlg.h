@@ -38,6 +38,7 @@ class PerformancePage;
 class ProfileActions;
 class ServiceSender;
 class SettingsWatch;
+class VirtualMouseOffer;
 
 // The configuration window "TX90R4 Gaming Mouse": one skinned window with a
 // start page, the pages that edit the mouse and a blank page. It is the
@@ -126,6 +127,7 @@ public:
     void enableHook(bool enable);
     LinkFooter* linkFooter() const { return footer_.get(); }
     BackupNotice* backupNotice() const { return backup_.get(); }
+    VirtualMouseOffer* virtualMouseOffer() const { return offer_.get(); }
     ProfileActions& profiles() const { return *profiles_; }
     SettingsWatch& settingsWatch() const { return *watch_; }
     // The face of the current page (empty on the blank page).
@@ -171,6 +173,8 @@ private:
     HelpLinks* help_ = nullptr;  // a child of the window
     std::unique_ptr<LinkFooter> footer_;
     std::unique_ptr<BackupNotice> backup_;
+    std::unique_ptr<VirtualMouseOffer> offer_;
+    ServiceStarter::Launch startProgram_;
     std::unique_ptr<ProfileActions> profiles_;
     std::unique_ptr<ServiceSender> sender_;
     std::unique_ptr<SettingsWatch> watch_;

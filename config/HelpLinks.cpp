@@ -3,9 +3,10 @@
 #include "config/controls/Modal.h"
 #include "config/controls/SkinGlobals.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QProcess>
 #include <QWidget>
 #include <utility>
 
@@ -17,23 +18,57 @@ namespace tx::config {
 
 namespace {
 
-bool desktopOpens(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+// The desktop's opener, xdg-open, as its own process: false when it cannot
+// be started. It ends with an error when nothing opens the address (a
+// desktop without a browser): failed() is called then. It is not waited
+// for, and outlives the window: a browser it runs in its place stays open.
+bool desktopOpens(const QUrl& url, std::function<void()> failed) {
+    auto* process = new QProcess;
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int code, QProcess::ExitStatus status) {
+                         if (code != 0 || status != QProcess::NormalExit) {
+                             failed();
+                         }
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted(2000)) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
+// Tests' stand-in; empty: the desktop's opener.
 HelpLinks::UrlOpener& urlOpener() {
-    static HelpLinks::UrlOpener opener = desktopOpens;
+    static HelpLinks::UrlOpener opener;
     return opener;
 }
 
 }  // namespace
+
+void HelpLinks::open(const QUrl& url, const QString& failure) {
+    QPointer<QWidget> window(&window_);
+    const auto say = [window, failure] {
+        if (window) {
+            controls::Modal::messageBox(window, failure, window->windowTitle());
+        }
+    };
+    if (urlOpener() ? !urlOpener()(url) : !desktopOpens(url, say)) {
+        say();
+    }
+}
 
 HelpLinks::HelpLinks(QWidget& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
 }
 
 void HelpLinks::setUrlOpener(UrlOpener opener) {
-    urlOpener() = opener ? std::move(opener) : desktopOpens;
+    urlOpener() = std::move(opener);
 }
 
 QString HelpLinks::makerWebAddress() {
@@ -51,20 +86,17 @@ QString HelpLinks::helpPath() {
 
 void HelpLinks::openWebAddress() {
     const QUrl url = QUrl::fromUserInput(makerWebAddress());
-    if (!urlOpener()(url)) {
-        controls::Modal::messageBox(
-            &window_, controls::SkinGlobals::text("DIALOGS", "WEBFAILED").arg(url.toString()),
-            window_.windowTitle());
-    }
+    open(url, controls::SkinGlobals::text("DIALOGS", "WEBFAILED").arg(url.toString()));
 }
 
 void HelpLinks::openHelp() {
     const QString path = helpPath();
-    if (!QFile::exists(path) || !urlOpener()(QUrl::fromLocalFile(path))) {
-        controls::Modal::messageBox(&window_,
-                                    controls::SkinGlobals::text("DIALOGS", "HELPFAILED").arg(path),
-                                    window_.windowTitle());
+    const QString failure = controls::SkinGlobals::text("DIALOGS", "HELPFAILED").arg(path);
+    if (!QFile::exists(path)) {
+        controls::Modal::messageBox(&window_, failure, window_.windowTitle());
+        return;
     }
+    open(QUrl::fromLocalFile(path), failure);
 }
 
 bool HelpLinks::eventFilter(QObject* watched, QEvent* event) {

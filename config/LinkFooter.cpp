@@ -40,7 +40,27 @@ LinkFooter::LinkFooter(controls::CStaticTrans& label, QString languageFile)
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &LinkFooter::refresh);
     poll_.start();
+    wordTimer_.setSingleShot(true);
+    wordTimer_.setInterval(kWordMs);
+    connect(&wordTimer_, &QTimer::timeout, this, &LinkFooter::wordEnded);
     refresh();
+}
+
+void LinkFooter::changeSaved(bool sending) {
+    awaitingAnswer_ = sending;
+    say(Word::Saved);
+}
+
+void LinkFooter::say(Word word) {
+    word_ = word;
+    label_.setText(text());
+    wordTimer_.start();
+}
+
+void LinkFooter::wordEnded() {
+    wordTimer_.stop();
+    word_ = Word::None;
+    label_.setText(text());
 }
 
 void LinkFooter::setProcessProbe(std::function<bool(qint64)> probe) {
@@ -73,10 +93,20 @@ void LinkFooter::mouseUnplugged() {
 
 void LinkFooter::serviceNotAnswering() {
     notAnswering_ = true;
+    awaitingAnswer_ = false;
+    word_ = Word::None;  // the state says the change waits
     show(serviceUp_);
 }
 
 void LinkFooter::serviceAnswered() {
+    if (awaitingAnswer_) {
+        awaitingAnswer_ = false;
+        // Only a served mouse got it: without one the change waits in the
+        // file, and "saved" stays the word.
+        if (served_ == msg::kServesMouse || served_ == msg::kServesVirtualMouse) {
+            say(Word::Sent);
+        }
+    }
     if (notAnswering_) {
         notAnswering_ = false;
         show(serviceUp_);
@@ -153,9 +183,16 @@ void LinkFooter::show(bool serviceUp) {
         state = State::StartFailed;
     }
     if (state != state_ || label_.text().isEmpty() || state == State::StartFailed) {
+        const bool changed = state != state_;
         state_ = state;
+        if (changed) {
+            word_ = Word::None;  // news of the link outweighs the word of a change
+        }
         label_.setText(text());
         label_.setToolTip(toolTip());
+        if (changed && observer_) {
+            observer_(state_);
+        }
     }
 }
 
@@ -171,6 +208,9 @@ QString LinkFooter::text() const {
     static constexpr const char* kKeys[] = {"LINKNOSERVICE", "LINKNOMOUSE",    "LINKMOUSE",
                                             "LINKVIRTUAL",   "LINKNOANSWER",   "LINKASKING",
                                             "LINKSTARTING",  "LINKSTARTFAILED"};
+    if (word_ != Word::None) {
+        return string(word_ == Word::Sent ? "CHANGESENT" : "CHANGESAVED");
+    }
     QString line = string(kKeys[int(state_)]);
     if (state_ == State::StartFailed) {
         line = line.arg(startFailure_);

@@ -49,6 +49,14 @@ public:
     // names the program and what to do.
     void serviceStarting(const QString& program, qint64 pid);
     void serviceStartFailed(const QString& program, const QString& why);
+    // A change was saved; sending: its request went to the service, whose
+    // answer says it reached the mouse. The line says "saved" (and then
+    // "sent" once the service answered while serving a mouse) for
+    // kWordMs, then the link's state again.
+    void changeSaved(bool sending);
+    static constexpr int kWordMs = 2000;
+    // The word's time is up (its timer; tests call it instead of waiting).
+    void wordEnded();
     // The settings file cannot be read: said after the link's state until
     // the window ends.
     void settingsUnreadable();
@@ -59,6 +67,9 @@ public:
     QString text() const;
     // The footer's tooltip: details of a failed start, else empty.
     QString toolTip() const;
+
+    // Called after every change of state (the virtual mouse's offer follows).
+    void setStateObserver(std::function<void(State)> observer) { observer_ = std::move(observer); }
 
     // Whether a process runs (not ended, not a zombie); tests replace it, an
     // empty function restores the system's.
@@ -84,6 +95,12 @@ private:
     QString startedProgram_;
     QString startDetail_;
     State state_ = State::ServiceStopped;
+    std::function<void(State)> observer_;
+    enum class Word { None, Saved, Sent };
+    void say(Word word);
+    Word word_ = Word::None;
+    bool awaitingAnswer_ = false;  // a saved change's request is with the service
+    QTimer wordTimer_;
 };
 
 }  // namespace tx::config

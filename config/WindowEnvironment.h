@@ -3,6 +3,7 @@
 #include "config/HelpLinks.h"
 #include "config/KeyboardHook.h"
 #include "config/OpenPrograms.h"
+#include "config/ServiceStarter.h"
 #include "config/WindowKeyboardHook.h"
 #include "config/controls/Modal.h"
 #include "config/controls/SystemMove.h"
@@ -38,6 +39,9 @@ struct WindowEnvironment {
     // How the window and its dialogs hand a drag to the window system;
     // empty: the window system's own.
     controls::SystemMove systemMove;
+    // How the window starts a program of the suite (the virtual mouse);
+    // empty: detached, through platform::Launcher.
+    ServiceStarter::Launch startProgram;
     // How long a message to the service waits for its answer; zero: the
     // sender's own limit.
     std::chrono::milliseconds serviceAnswerTimeout{0};

@@ -99,6 +99,21 @@ QString Folders::cacheHome() {
     return home;
 }
 
+QString Folders::stateHome() {
+    QString home = env("XDG_STATE_HOME");
+    if (home.isEmpty()) {
+        home = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    while (home.size() > 1 && home.endsWith('/')) {
+        home.chop(1);
+    }
+    return home;
+}
+
+QString Folders::state() {
+    return stateHome() + QStringLiteral("/tx90r4/");
+}
+
 QString Folders::runtime(QString* error) {
     const QString base = env("XDG_RUNTIME_DIR");
     QString path;

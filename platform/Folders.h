@@ -17,6 +17,11 @@ public:
     static QString user();
     // $XDG_CACHE_HOME, else ~/.cache (no trailing '/').
     static QString cacheHome();
+    // $XDG_STATE_HOME, else ~/.local/state (no trailing '/').
+    static QString stateHome();
+    // <state home>/tx90r4/ (trailing '/'): what a program keeps between runs
+    // that is not a setting (the virtual mouse's memory); not created here.
+    static QString state();
     // $XDG_RUNTIME_DIR/tx90r4/, else <cache home>/tx90r4-runtime/, created
     // with mode 0700 (a link is refused too). Empty, with *error set, when it cannot be made or is
     // unsafe (owned by another user, or writable by others).

@@ -85,6 +85,14 @@ inline constexpr Control kLinkFooter{Kind::CentredLabel, {580, 598, 860, 619}, 0
 // and the button that puts the backup back (drawn by the window itself).
 inline constexpr Control kBackupNotice{Kind::CentredLabel, {520, 561, 790, 581}, 0, nullptr};
 inline constexpr Control kRestoreBackup{Kind::Button, {796, 561, 860, 581}, 0, "Restore"};
+// While the service serves no mouse: the start page's word on what to do,
+// under the mouse's picture, and in the footer's upper row (where a backup
+// notice would be; the two never show together) the button that starts the
+// virtual mouse.
+inline constexpr Control kNoMouseHint{Kind::CentredLabel, {150, 510, 750, 530}, 0, nullptr};
+inline constexpr Control kVirtualMouseLine{Kind::CentredLabel, {390, 561, 690, 581}, 0, nullptr};
+inline constexpr Control kStartVirtualMouse{
+    Kind::Button, {696, 561, 860, 581}, 0, "Try the virtual mouse"};
 inline constexpr Control kSelectButtons{Kind::Button, {98, 260, 199, 291}, 10, "Buttons"};
 inline constexpr Control kSelectLighting{Kind::Button, {721, 260, 822, 291}, 12, "Lighting"};
 inline constexpr Control kSelectPerformance{Kind::Button, {98, 378, 199, 409}, 13, "Performance"};

@@ -10,8 +10,10 @@
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/LinkFooter.h"
+#include "config/PageIds.h"
 #include "config/PerformancePage.h"
 #include "config/ServiceStarter.h"
+#include "config/VirtualMouseOffer.h"
 #include "config/controls/SkinGlobals.h"
 #include "platform/MessageReceiver.h"
 #include "platform/WindowEndpoint.h"
@@ -219,6 +221,104 @@ TEST_F(LinkFooterTest, SaysWhenTheSettingsFileCannotBeReadAndRepairsAnEmptyOne) 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), huge);
+    footer = nullptr;
+}
+
+// A newcomer without the mouse: while the service serves none, the start page
+// and the footer say what to do, and one click starts the virtual mouse from
+// the program folder; the offer goes when the service serves it. A start that
+// fails is said with its reason.
+TEST_F(LinkFooterTest, OffersTheVirtualMouseWhileNoMouseIsServed) {
+    std::vector<QString> started;
+    bool startWorks = true;
+    auto e = environment();
+    e.startProgram = [&](const QString& program, qint64* pid, QString* why) {
+        started.push_back(program);
+        *pid = 4242;
+        *why = QStringLiteral("no such file");
+        return startWorks;
+    };
+    window.open(e);
+    footer = window->linkFooter();
+    config::VirtualMouseOffer* offer = window->virtualMouseOffer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->button()->isVisible());  // no service yet: it starts one itself
+
+    startService();
+    post(msg::kLinkServed, msg::kServesNothing);
+    EXPECT_EQ(footer->text(), QStringLiteral("No mouse connected"));
+    ASSERT_TRUE(offer->button()->isVisible());
+    EXPECT_TRUE(offer->hint()->isVisible());
+    EXPECT_TRUE(offer->hint()->text().contains(QStringLiteral("plug in your TX90R4")));
+    EXPECT_EQ(offer->line()->text(), QStringLiteral("No mouse? Plug it in, or try without one:"));
+    // The hint belongs to the start page; the footer's offer to every page.
+    QTest::mouseClick(window.selector(config::kLightingPage), Qt::LeftButton);
+    EXPECT_FALSE(offer->hint()->isVisible());
+    EXPECT_TRUE(offer->button()->isVisible());
+
+    startWorks = false;
+    QTest::mouseClick(window.button("Try the virtual mouse"), Qt::LeftButton);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_TRUE(window.boxes[0].contains(QStringLiteral("could not be started: no such file")))
+        << window.boxes[0].toStdString();
+    EXPECT_TRUE(offer->button()->isEnabled());
+
+    startWorks = true;
+    QTest::mouseClick(window.button("Try the virtual mouse"), Qt::LeftButton);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1], controls::SkinGlobals::ProgramFolder() + "tx90r4-vmouse");
+    EXPECT_EQ(offer->line()->text(), QStringLiteral("Starting the virtual mouse…"));
+    EXPECT_FALSE(offer->button()->isEnabled());
+
+    post(msg::kLinkServed, msg::kServesVirtualMouse);
+    EXPECT_EQ(footer->text(), QStringLiteral("Virtual mouse serving"));
+    EXPECT_FALSE(offer->button()->isVisible());
+    EXPECT_FALSE(offer->line()->isVisible());
+    footer = nullptr;
+}
+
+// After a change the footer says for a moment that it was saved, and that it
+// reached the mouse once the service answered while serving one; then the
+// link's state again.
+TEST_F(LinkFooterTest, SaysThatAChangeWasSavedAndSent) {
+    struct Case {
+        const char* name;
+        int64_t served;  // -1: no service
+        bool sending;
+        bool answered;
+        const char* word;
+    };
+    for (const Case& c : {
+             Case{"no service", -1, false, false, "Saved"},
+             Case{"no mouse", msg::kServesNothing, true, true, "Saved"},
+             Case{"not answered yet", msg::kServesMouse, true, false, "Saved"},
+             Case{"mouse", msg::kServesMouse, true, true, "Saved and sent to the mouse"},
+             Case{"virtual mouse", msg::kServesVirtualMouse, true, true,
+                  "Saved and sent to the mouse"},
+         }) {
+        SCOPED_TRACE(c.name);
+        window.make(environment());
+        footer = window->linkFooter();
+        service.reset();
+        if (c.served >= 0) {
+            startService();
+            post(msg::kLinkServed, c.served);
+        }
+        const QString state = footer->text();
+        footer->changeSaved(c.sending);
+        if (c.answered) {
+            footer->serviceAnswered();
+        }
+        EXPECT_EQ(footer->text(), QString::fromUtf8(c.word));
+        footer->wordEnded();
+        EXPECT_EQ(footer->text(), state);
+    }
+    // Through the window: a change made with no service running.
+    window.open(environment());
+    footer = window->linkFooter();
+    QTest::mouseClick(window.selector(config::kPerformancePage), Qt::LeftButton);
+    window->SaveAndSendAll();
+    EXPECT_EQ(footer->text(), QStringLiteral("Saved"));
     footer = nullptr;
 }
 

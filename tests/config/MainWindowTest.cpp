@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -215,6 +216,31 @@ TEST_F(MainWindowTest, HelpAndWebLinkOpenWithTheDesktopHandlerOrSayTheyCannot) {
             }
         }
     }
+}
+
+// The desktop's own opener (xdg-open) on a desktop where nothing opens web
+// pages: it starts, then ends with an error; the window says so with the
+// address or the help page's path.
+TEST_F(MainWindowTest, HelpSaysWhereToLookWhenTheDesktopOpenerFails) {
+    const QString fake = folders.scratch() + "/xdg-open";
+    {
+        QFile script(fake);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 3\n");  // xdg-open's "no tool to open it"
+    }
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folders.scratch().toLocal8Bit() + ":" + path);
+    auto e = window.environment();
+    e.openUrl = {};
+    window.open(e);
+    const QString help = config::HelpLinks::helpPath();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.boxes.empty(); }, 10000));
+    window.reset();  // the opener goes back to the desktop's with the window
+    qputenv("PATH", path);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_TRUE(window.boxes[0].contains(help)) << window.boxes[0].toStdString();
 }
 
 TEST_F(MainWindowTest, MouseChangesAreStoredAndSaved) {

@@ -104,7 +104,7 @@ readback_ms() {
     mkdir -p "$home/config/TX90R4/GamingMouse" "$home/run"
     chmod 700 "$home/run"
     printf '[Setting]\r\nTrayEnabled=0\r\n' >"$home/config/TX90R4/GamingMouse/Mouse.ini"
-    export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+    export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_STATE_HOME="$home/state"
     "$bin/tx90r4-vmouse" --memory "$home/vmouse.bin" 2>"$home/vmouse.log" &
     mouse=$!
     pids="$pids $mouse"
@@ -139,7 +139,7 @@ done
 home="$work/home-window"
 mkdir -p "$home/config" "$home/run"
 chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_STATE_HOME="$home/state"
 # With no service running the window starts the package's own; its output
 # goes to files, so nothing it starts keeps the test's output open.
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tx90r4.config.debug=true" \

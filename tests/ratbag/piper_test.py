@@ -45,6 +45,7 @@ SHOT = sys.argv[2] if len(sys.argv) > 2 else None
 home = tempfile.mkdtemp(prefix="tx90r4-piper-")
 os.environ["XDG_CONFIG_HOME"] = os.path.join(home, "config")
 os.environ["XDG_RUNTIME_DIR"] = os.path.join(home, "runtime")
+os.environ["XDG_STATE_HOME"] = os.path.join(home, "state")
 os.makedirs(os.environ["XDG_CONFIG_HOME"])
 os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700)
 # No animations: a revealed search bar or row is in place at once, where

@@ -221,6 +221,26 @@ TEST_F(EndToEnd, VirtualMouseKeepsItsMemoryAndLogsEveryExchange) {
     }));
 }
 
+// Started as a user starts it, without --memory: the memory lives in the
+// user's state folder and is still there at the next start.
+TEST_F(EndToEnd, VirtualMouseKeepsItsMemoryInTheStateFolderByDefault) {
+    const QString kept = folders_.stateHome() + "/tx90r4/vmouse-memory.bin";
+    const auto startPlain = [] {
+        auto mouse = std::make_unique<ProgramRunner>(binDir() + "/tx90r4-vmouse");
+        EXPECT_TRUE(mouse->start());
+        EXPECT_TRUE(pumpUntil([] { return vmouse({"dump"}).status == 0; }));
+        return mouse;
+    };
+    {
+        auto mouse = startPlain();
+        EXPECT_EQ(vmouse({"press", "dpi"}).status, 0);
+        mouse->kill();  // pulled, not closed: what was written is already kept
+    }
+    EXPECT_EQ(QFileInfo(kept).size(), 4096);
+    auto mouse = startPlain();
+    EXPECT_EQ(dump()[64 + 2], 2);
+}
+
 TEST_F(EndToEnd, BackendOptionAndEnvironment) {
     const ProgramResult bad = runProgram("calvane", {"--hid", "usb"});
     EXPECT_EQ(bad.status, 2);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tx::test {
@@ -25,7 +26,15 @@ ProgramRunner::ProgramRunner(const QString& program, const QStringList& argument
     : process_(std::make_unique<QProcess>()) {
     process_->setProgram(program);
     process_->setArguments(arguments);
-    process_->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("XDG_STATE_HOME"))) {
+        // A program started outside TestFolders still keeps its state (the
+        // virtual mouse's memory) away from the user's: in a folder of this
+        // test process.
+        static const QTemporaryDir state(QStringLiteral("/tmp/tx-st-XXXXXX"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    }
+    process_->setProcessEnvironment(environment);
 }
 
 ProgramRunner::~ProgramRunner() {

@@ -22,7 +22,8 @@ QString testBinDir();
 bool pumpUntil(const std::function<bool()>& cond,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// A program started by a test with the test's environment; killed (SIGKILL)
+// A program started by a test with the test's environment (a private
+// XDG_STATE_HOME when the test has none); killed (SIGKILL)
 // when the object goes away unless it already ended.
 class ProgramRunner {
 public:

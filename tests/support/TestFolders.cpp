@@ -22,13 +22,17 @@ QTemporaryDir makeDir(const char* tag) {
 TestFolders::TestFolders()
     : config_(makeDir("cfg")),
       runtime_(makeDir("run")),
+      state_(makeDir("st")),
       scratch_(makeDir("tmp")),
       oldConfig_(qgetenv("XDG_CONFIG_HOME")),
       oldRuntime_(qgetenv("XDG_RUNTIME_DIR")),
+      oldState_(qgetenv("XDG_STATE_HOME")),
       hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
-      hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+      hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+      hadState_(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", state_.path().toLocal8Bit());
     platform::WindowLink::disconnectAll();
 }
 
@@ -43,6 +47,11 @@ TestFolders::~TestFolders() {
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
     } else {
         qunsetenv("XDG_RUNTIME_DIR");
+    }
+    if (hadState_) {
+        qputenv("XDG_STATE_HOME", oldState_);
+    } else {
+        qunsetenv("XDG_STATE_HOME");
     }
 }
 

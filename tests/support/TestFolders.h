@@ -6,7 +6,7 @@
 
 namespace tx::test {
 
-// Private XDG_CONFIG_HOME and XDG_RUNTIME_DIR for this test process and the
+// Private XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR for this test process and the
 // programs it starts, so tests never touch a user's files and can run in
 // parallel. The previous values come back on destruction.
 class TestFolders {
@@ -18,6 +18,7 @@ public:
 
     QString configHome() const { return config_.path(); }
     QString runtimeHome() const { return runtime_.path(); }
+    QString stateHome() const { return state_.path(); }
     // Scratch space that lives as long as this object.
     QString scratch() const { return scratch_.path(); }
 
@@ -35,11 +36,14 @@ public:
 private:
     QTemporaryDir config_;
     QTemporaryDir runtime_;
+    QTemporaryDir state_;
     QTemporaryDir scratch_;
     QByteArray oldConfig_;
     QByteArray oldRuntime_;
+    QByteArray oldState_;
     bool hadConfig_;
     bool hadRuntime_;
+    bool hadState_;
 };
 
 }  // namespace tx::test

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,8 @@ using namespace tx;
 
 constexpr char kUsage[] =
     "usage: tx90r4-vmouse [--memory FILE] [--log FILE]\n"
+    "       (the memory is kept in $XDG_STATE_HOME/tx90r4/vmouse-memory.bin\n"
+    "        unless --memory names another file)\n"
     "       tx90r4-vmouse input HEX | unplug | plug | dump [keytable] |\n"
     "                     press dpi|profile|light | drop-after N\n";
 
@@ -87,6 +90,17 @@ int main(int argc, char** argv) {
                 args[++i];
         } else {
             return usage();
+        }
+    }
+    if (options.memoryFile.isEmpty()) {
+        // A real mouse keeps its memory when unplugged: so does this one,
+        // in the user's state folder, from one login to the next.
+        const QString folder = platform::Folders::state();
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "tx90r4-vmouse: cannot create %s; the memory is not kept\n",
+                         qPrintable(folder));
+        } else {
+            options.memoryFile = folder + QStringLiteral("vmouse-memory.bin");
         }
     }
     vmouse::MouseServer server(options);
