@@ -61,8 +61,8 @@ int profileByte() {
 }
 
 bool scriptLoaded() {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "isScriptLoaded");
+    QDBusMessage call = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
+                                                       "org.kde.kwin.Scripting", "isScriptLoaded");
     const QDBusReply<bool> reply =
         QDBusConnection::sessionBus().call(call << QStringLiteral("tx90r4focus"));
     return reply.isValid() && reply.value();
@@ -92,8 +92,8 @@ TEST(FocusKWin, TheRealKWinWithOurScriptSwitchesProfilesByApplicationId) {
     session.insert("WAYLAND_DISPLAY", "wayland-tx");
     session.insert("KWIN_COMPOSE", "Q");  // QPainter: no GL needed
     ProgramRunner shell(scratch + "/kwin_wayland",
-                        {"--virtual", "--no-lockscreen", "--socket", "wayland-tx", "--width",
-                         "800", "--height", "600"});
+                        {"--virtual", "--no-lockscreen", "--socket", "wayland-tx", "--width", "800",
+                         "--height", "600"});
     shell.process().setProcessEnvironment(session);
     ASSERT_TRUE(shell.start());
     ASSERT_TRUE(pumpUntil([] { return scriptLoaded(); }, 30s))
