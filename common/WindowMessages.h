@@ -34,7 +34,10 @@ inline constexpr uint32_t kWriteDpiStageEntry = 0x516;  // stage index
 // configuration program (and posts it unasked whenever that changes), and a
 // send returns the same answer.
 inline constexpr uint32_t kLinkServed = 0x519;  // service -> config: wParam kServes*
-inline constexpr uint32_t kMouseData = 0x7EB;   // 0xFFFE arrive, 0xFFFD remove
+// The suite's own: following programs was turned on or off, or the profile
+// for unlinked programs changed (tray, tx90r4ctl -> service).
+inline constexpr uint32_t kFollowOptionsChanged = 0x51A;
+inline constexpr uint32_t kMouseData = 0x7EB;  // 0xFFFE arrive, 0xFFFD remove
 
 inline constexpr int64_t kAccelerationPreset = 0xFF;  // wParam and lParam of 0x511
 // lParam of 0x511 (0, l) naming the profile whose stage to write: profile + 1;

@@ -401,6 +401,15 @@ void CQuenzaDlg::SaveAndSendAll() {
 }
 
 int64_t CQuenzaDlg::onMouseChanged(int64_t kind, int64_t value) {
+    // The service keeps a profile, stage or lighting change in the file
+    // itself; while the user records a macro or has a dialog open, the watch
+    // shows it once they are done, so nothing they type is lost.
+    if ((kind == msg::kChangedProfile || kind == msg::kChangedDpiStage ||
+         kind == msg::kChangedLighting) &&
+        watch_->interacting()) {
+        watch_->check();
+        return 0;
+    }
     if (!ReportedChange::receive(*config_, kind, value)) {
         return 0;
     }

@@ -1,8 +1,9 @@
 #include "config/OpenPrograms.h"
 
+#include "common/ProgramIdentity.h"
+
 #include <unistd.h>
 #include <xcb/xcb.h>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
@@ -79,19 +80,27 @@ std::vector<OpenPrograms::Entry> OpenPrograms::fromX11() {
     const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
     const xcb_atom_t nameAtom = atom(c, "_NET_WM_NAME");
     std::set<QString> seen;
+    char hostName[256] = {};
+    gethostname(hostName, sizeof hostName - 1);
+    const QByteArray host(hostName);
     for (qsizetype i = 0; i + 4 <= clients.size(); i += 4) {
         const xcb_window_t w = cardinal(clients.mid(i, 4));
         const uint32_t pid = cardinal(property(c, w, pidAtom, XCB_ATOM_CARDINAL, 1));
         if (pid == uint32_t(::getpid())) {
             continue;
         }
-        QString program =
-            pid ? QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() : QString();
+        // WM_CLASS: instance NUL class NUL; the class names the program.
+        const QList<QByteArray> names =
+            property(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+        const QString windowClass = QString::fromLocal8Bit(names.value(1));
+        // What names the program (a Wine program's .exe, a script), never
+        // a process of the same number on another machine.
+        const QByteArray machine = property(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
+        QString program = pid && (machine.isEmpty() || machine == host)
+                              ? common::ProgramIdentity::ofProcess(pid, windowClass)
+                              : QString();
         if (program.isEmpty()) {
-            // WM_CLASS: instance NUL class NUL; the class names the program.
-            const QList<QByteArray> names =
-                property(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
-            program = QString::fromLocal8Bit(names.value(1));
+            program = windowClass;
         }
         QString title = QString::fromUtf8(property(c, w, nameAtom, utf8));
         if (title.isEmpty()) {

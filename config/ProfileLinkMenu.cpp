@@ -78,12 +78,16 @@ void ProfileLinkMenu::refresh() {
         if (!button) {
             continue;
         }
-        const QString program = common::ProfileLinks::program(window_.settingsPath(), p);
-        const QString name = common::ProfileLinks::displayName(program);
-        button->setToolTip(program.isEmpty()                      ? QString()
+        const QStringList programs = common::ProfileLinks::programs(window_.settingsPath(), p);
+        QStringList names;
+        for (const QString& program : programs) {
+            names << common::ProfileLinks::displayName(program);
+        }
+        const QString name = names.join(QStringLiteral(", "));
+        button->setToolTip(programs.isEmpty()                     ? QString()
                            : linked.contains(QLatin1String("%1")) ? linked.arg(name)
                                                                   : name);
-        marks_[size_t(p)]->setVisible(!program.isEmpty());
+        marks_[size_t(p)]->setVisible(!programs.isEmpty());
     }
 }
 
@@ -155,8 +159,10 @@ void ProfileLinkMenu::picked(int id) {
 }
 
 void ProfileLinkMenu::link(int profile, const QString& program) {
-    // Refused texts (a line break in a file name) are not stored.
-    if (common::ProfileLinks::write(window_.settingsPath(), profile, program)) {
+    // A program joins the profile's list; Unlink empties it. Refused texts
+    // (a line break in a file name) are not stored.
+    if (program.isEmpty() ? common::ProfileLinks::write(window_.settingsPath(), profile, {})
+                          : common::ProfileLinks::add(window_.settingsPath(), profile, program)) {
         refresh();
     }
 }

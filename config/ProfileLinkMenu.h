@@ -13,9 +13,9 @@ class ButtonPage;
 // Links of the profile buttons to programs. A right click on a profile
 // button opens a small image menu: link an open program (from the list of
 // the desktop's windows), link a program file (file dialog), or unlink. A
-// linked button shows the program's name as its tooltip and a small mark.
-// The link goes into the profile's "Exe" at once; the service reads it when
-// the focus next changes.
+// linked button shows its programs' names as its tooltip and a small mark.
+// A link joins the profile's list of programs at once (common::ProfileLinks);
+// the service reads it when the focus next changes.
 class ProfileLinkMenu : public QWidget, public platform::MessageReceiver {
 public:
     // Item ids of the menu.

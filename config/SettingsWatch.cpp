@@ -61,6 +61,16 @@ void SettingsWatch::changed() {
 }
 
 bool SettingsWatch::busy() const {
+    if (interacting()) {
+        return true;
+    }
+    // An edit of the record that a later save writes (a profile reset the
+    // service has the window save next).
+    const common::MouseConfig& config = window_.config();
+    return std::memcmp(&config.settings(), &config.baseline(), sizeof(common::MouseSettings)) != 0;
+}
+
+bool SettingsWatch::interacting() const {
     // The window itself runs modally: only another modal widget is a dialog.
     const QWidget* modal = QApplication::activeModalWidget();
     if (window_.closing() || window_.openMenu() || (modal && modal != &window_) ||
@@ -72,13 +82,8 @@ bool SettingsWatch::busy() const {
             return true;
         }
     }
-    if (const MacroPage* macro = window_.macroPage(); macro && macro->busy()) {
-        return true;
-    }
-    // An edit of the record that a later save writes (a profile reset the
-    // service has the window save next).
-    const common::MouseConfig& config = window_.config();
-    return std::memcmp(&config.settings(), &config.baseline(), sizeof(common::MouseSettings)) != 0;
+    const MacroPage* macro = window_.macroPage();
+    return macro && macro->busy();
 }
 
 bool SettingsWatch::check() {

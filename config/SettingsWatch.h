@@ -37,6 +37,9 @@ public:
     int changesSeen() const { return changesSeen_; }
     // True while a reload would disturb the user.
     bool busy() const;
+    // True while the user is in the middle of something (a dialog, a menu,
+    // a recording, a button held down), unsaved edits aside.
+    bool interacting() const;
 
 private:
     void changed();

@@ -90,10 +90,10 @@ CVelmorhidDlg::CVelmorhidDlg(Environment environment)
     QObject::connect(&endMarkerTimer_, &QTimer::timeout, this,
                      [this] { windowProc(platform::WM_TIMER, kEndMarkerTimer, 0); });
     follower_ = std::make_unique<ProfileFollower>(
-        clock_, settingsPath_, ProfileFollower::Hooks{[this](int profile, const QString& program) {
-            switchProfile(profile, program);
-        }},
-        0);
+        clock_, settingsPath_,
+        ProfileFollower::Hooks{
+            [this](int profile, const QString& program) { switchProfile(profile, program); },
+            [this] { return deviceOpen_ != 0 && openCollections_ > 0; }});
     notices_ = std::make_unique<ChangeNotices>(settingsPath_, env_.notifier);
     bindMessages();
 }
@@ -107,7 +107,7 @@ int CVelmorhidDlg::create() {
     deviceOpen_ = 0;
     prepareSettingsFile();
     reloadSettings();
-    follower_->chosenByHand(settings_.profile);
+    follower_->start(settings_.profile);
     const bool registered = openLink();
     startTray();
     writeDevice(registered ? 1 : 0);
@@ -256,9 +256,8 @@ void CVelmorhidDlg::bringInStep() {
         sync_.atOpen(sync_.legacyPending(settings_, pendingStamp_));
     reloadSettings();
     profile_ = settings_.profile;
-    // The profile the mouse and the file now agree on is where unlinked
-    // programs return.
-    follower_->chosenByHand(settings_.profile);
+    // Another profile than the one left in the mouse was chosen on it.
+    follower_->mouseOpened(settings_.profile);
     if (outcome.done) {
         platform::WindowLink::post(msg::kConfigTitle, msg::kMouseChanged, msg::kChangedReadBack, 0);
     }
@@ -393,6 +392,8 @@ void CVelmorhidDlg::bindMessages() {
         map.bind(message, [this](int64_t, int64_t) -> int64_t {
             reloadSettings();
             uploadAll();
+            // A reset or an import: the focus decides the profile again.
+            follower_->mouseHolds(settings_.profile);
             return 0;
         });
     }
@@ -409,6 +410,10 @@ void CVelmorhidDlg::bindMessages() {
             transfer_.writeEndMarkers(settings_.profile);
         });
         recordSent({QStringLiteral("Profile")});
+        return 0;
+    });
+    map.bind(msg::kFollowOptionsChanged, [this](int64_t, int64_t) -> int64_t {
+        follower_->optionsChanged();
         return 0;
     });
     map.bind(msg::kWriteDpiStageEntry, [this](int64_t stage, int64_t) -> int64_t {

@@ -13,6 +13,7 @@
 #include "xml/LanguageStrings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCursor>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -106,8 +107,10 @@ void Clumet::buildMenu() {
     connect(menu_.get(), &QMenu::aboutToShow, this, &Clumet::refreshMenuTexts);
 }
 
-// The desktop switches of Mouse.ini as two check items; the service reads
-// them when it next needs them, so nothing is sent.
+// The desktop switches of Mouse.ini as two check items and the choice of
+// the profile for programs linked to none. The service is told of a change of
+// following or of that profile, so it returns to the user's own profile at
+// once; the notices it reads when it next needs them.
 void Clumet::addOptionItems() {
     followAction_ = menu_->addAction(QString());
     noticesAction_ = menu_->addAction(QString());
@@ -116,10 +119,23 @@ void Clumet::addOptionItems() {
     }
     connect(followAction_, &QAction::toggled, this, [](bool on) {
         common::DesktopOptions::writeFollowPrograms(common::MouseSettings::userFilePath(), on);
+        WindowLink::post(msg::kServiceTitle, msg::kFollowOptionsChanged);
     });
     connect(noticesAction_, &QAction::toggled, this, [](bool on) {
         common::DesktopOptions::writeChangeNotices(common::MouseSettings::userFilePath(), on);
     });
+    unlinkedMenu_ = menu_->addMenu(QString());
+    auto* group = new QActionGroup(unlinkedMenu_);
+    for (int p = -1; p < common::MouseSettings::kProfiles; ++p) {
+        QAction* a = unlinkedMenu_->addAction(QString());
+        a->setCheckable(true);
+        a->setData(p);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [p] {
+            common::DesktopOptions::writeUnlinkedProfile(common::MouseSettings::userFilePath(), p);
+            WindowLink::post(msg::kServiceTitle, msg::kFollowOptionsChanged);
+        });
+    }
 }
 
 void Clumet::refreshMenuTexts() {
@@ -131,12 +147,19 @@ void Clumet::refreshMenuTexts() {
     followAction_->setText(text("FOLLOW"));
     noticesAction_->setText(text("NOTICES"));
     closeAction_->setText(text("CLOSE"));
+    unlinkedMenu_->setTitle(text("UNLINKED"));
     // Checked as the file says now (the command line may have changed it).
     const auto options = common::DesktopOptions::read(common::MouseSettings::userFilePath());
     for (auto [action, on] : {std::pair{followAction_, options.followPrograms},
                               std::pair{noticesAction_, options.changeNotices}}) {
         const QSignalBlocker quiet(action);
         action->setChecked(on);
+    }
+    for (QAction* a : unlinkedMenu_->actions()) {
+        const int p = a->data().toInt();
+        a->setText(p < 0 ? text("BYHAND") : text("PROFILE").arg(p + 1));
+        const QSignalBlocker quiet(a);
+        a->setChecked(p == options.unlinkedProfile);
     }
 }
 

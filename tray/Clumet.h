@@ -63,6 +63,7 @@ private:
     QAction* closeAction_ = nullptr;
     QAction* followAction_ = nullptr;
     QAction* noticesAction_ = nullptr;
+    QMenu* unlinkedMenu_ = nullptr;  // owned by menu_
     // Declared after the menu: the icon refers to it and must go first.
     std::unique_ptr<QSystemTrayIcon> icon_;
     RetrySchedule iconRetry_;

@@ -1,5 +1,7 @@
 #include "service/host/FocusReport.h"
 
+#include "common/ProgramIdentity.h"
+
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <algorithm>
@@ -90,8 +92,14 @@ std::optional<common::FocusedProgram> FocusReport::parse(const QVariantList& arg
     program.windowClass = *windowClass;
     program.instance = *instance;
     program.appId = *appId;
-    program.executable = executableOf(*pid);
+    identify(program, *pid);
     return program;
+}
+
+void FocusReport::identify(common::FocusedProgram& program, qint64 pid) {
+    const QString executable = executableOf(pid);
+    program.executable = common::ProgramIdentity::ofProcess(pid, program.windowClass);
+    program.runtime = program.executable != executable ? executable : QString();
 }
 
 QString FocusReport::executableOf(qint64 pid) {

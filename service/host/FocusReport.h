@@ -26,6 +26,11 @@ public:
     // The executable of a process of this user ("" when gone, another
     // user's, or pid is not above 0).
     static QString executableOf(qint64 pid);
+    // Fills in what names the program of process pid (its executable, or
+    // for Wine and interpreters what they run: ProgramIdentity) and the
+    // runtime; the window class must be set already (Wine's names the
+    // ".exe").
+    static void identify(common::FocusedProgram& program, qint64 pid);
 };
 
 }  // namespace tx::service

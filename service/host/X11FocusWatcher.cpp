@@ -3,6 +3,7 @@
 #include "service/host/FocusReport.h"
 #include "service/host/XDisplayConnection.h"
 
+#include <unistd.h>
 #include <QSocketNotifier>
 
 // After Qt: Xlib's macros (Status, Bool) clash with Qt's names.
@@ -34,6 +35,34 @@ std::vector<unsigned long> cardinals(Display* d, Window w, Atom property, Atom t
     return out;
 }
 
+// A text property's bytes (at most 4 KiB); empty when missing or of another
+// type.
+QByteArray text(Display* d, Window w, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QByteArray out;
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        data && actualType == type && format == 8) {
+        out = QByteArray(reinterpret_cast<const char*>(data), qsizetype(count));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return out;
+}
+
+// One machine named with or without its domain ("box" and "box.lan").
+bool sameMachine(const QString& a, const QString& b) {
+    const auto shortName = [](const QString& n) { return n.section(u'.', 0, 0); };
+    return a == b ||
+           (!a.isEmpty() && shortName(a).compare(shortName(b), Qt::CaseInsensitive) == 0 &&
+            (!a.contains(u'.') || !b.contains(u'.')));
+}
+
 }  // namespace
 
 std::unique_ptr<X11FocusWatcher> X11FocusWatcher::open() {
@@ -49,6 +78,12 @@ X11FocusWatcher::X11FocusWatcher(std::unique_ptr<XDisplayConnection> connection)
     Display* d = connection_->get();
     activeAtom_ = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     pidAtom_ = XInternAtom(d, "_NET_WM_PID", False);
+    nameAtom_ = XInternAtom(d, "_NET_WM_NAME", False);
+    utf8Atom_ = XInternAtom(d, "UTF8_STRING", False);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        hostName_ = QString::fromLocal8Bit(host);
+    }
 }
 
 X11FocusWatcher::~X11FocusWatcher() = default;
@@ -100,14 +135,23 @@ common::FocusedProgram X11FocusWatcher::activeProgram() {
     if (w == 0) {
         return program;
     }
-    const auto pid = cardinals(d, w, pidAtom_, XA_CARDINAL);
-    program.executable = FocusReport::executableOf(pid.empty() ? 0 : qint64(pid[0]));
     XClassHint hint{nullptr, nullptr};
     if (XGetClassHint(d, w, &hint)) {
         program.instance = QString::fromLocal8Bit(hint.res_name);
         program.windowClass = QString::fromLocal8Bit(hint.res_class);
         XFree(hint.res_name);
         XFree(hint.res_class);
+    }
+    program.title = QString::fromUtf8(text(d, w, nameAtom_, utf8Atom_));
+    if (program.title.isEmpty()) {
+        program.title = QString::fromLocal8Bit(text(d, w, XA_WM_NAME, XA_STRING));
+    }
+    // A process id names a process of this machine only: a window shown
+    // here from another machine (ssh -X) keeps its class and title.
+    const QString machine = QString::fromLocal8Bit(text(d, w, XA_WM_CLIENT_MACHINE, XA_STRING));
+    if (machine.isEmpty() || sameMachine(machine, hostName_)) {
+        const auto pid = cardinals(d, w, pidAtom_, XA_CARDINAL);
+        FocusReport::identify(program, pid.empty() ? 0 : qint64(pid[0]));
     }
     // A window closed meanwhile was refused: it is no program.
     if (!connection_->sync()) {

@@ -39,6 +39,9 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     unsigned long activeAtom_ = 0;
     unsigned long pidAtom_ = 0;
+    unsigned long nameAtom_ = 0;
+    unsigned long utf8Atom_ = 0;
+    QString hostName_;  // compared with a window's WM_CLIENT_MACHINE
     FocusChanges changes_;
 };
 

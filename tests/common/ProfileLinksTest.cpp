@@ -4,11 +4,14 @@
 #include "common/MouseSettings.h"
 #include "common/ProfileFile.h"
 #include "common/ProfileLinks.h"
+#include "common/ProgramIdentity.h"
 
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 using namespace tx::common;
@@ -111,6 +114,163 @@ TEST_F(ProfileLinksTest, FocusedProgramPicksTheProfileThatNamesItBest) {
     for (const Case& c : cases) {
         EXPECT_EQ(ProfileLinks::match(*linked(c.links), c.focused), c.profile) << c.why;
     }
+}
+
+// Several programs per profile: the first is the Windows programs' "Exe",
+// the others live in the suite's section; Unlink removes them all.
+TEST_F(ProfileLinksTest, AProfileHoldsSeveralProgramsAndTitlePatterns) {
+    const QStringList three{"/opt/game/game.x86_64", "game.exe", "title:*- Mail*"};
+    ASSERT_TRUE(ProfileLinks::writePrograms(path(), 1, three));
+    EXPECT_EQ(ProfileFile(path()).GetString("GROUP1", "Exe"), "/opt/game/game.x86_64");
+    EXPECT_EQ(ProfileLinks::programs(path(), 1), three);
+    ASSERT_TRUE(ProfileLinks::add(path(), 1, "game.exe"));
+    ASSERT_TRUE(ProfileLinks::add(path(), 1, "steam"));
+    EXPECT_EQ(ProfileLinks::programs(path(), 1), three + QStringList{"steam"});
+    // The whole record's save keeps them.
+    auto s = std::make_unique<MouseSettings>();
+    s->setDefaults();
+    s->load(path());
+    ASSERT_TRUE(s->save(path()));
+    EXPECT_EQ(ProfileLinks::programs(path(), 1).size(), 4);
+
+    const FocusedProgram mail{
+        "/usr/bin/thunderbird", "thunderbird", "Mail", "", "Inbox - Mail", ""};
+    const FocusedProgram wine{"Z:\\games\\game.exe", "game.exe", "game.exe", "", "Game",
+                              "/usr/bin/wine64"};
+    const auto lists = ProfileLinks::readAll(path());
+    QString which;
+    EXPECT_EQ(ProfileLinks::match(lists, mail, &which), 1);
+    EXPECT_EQ(which, "title:*- Mail*");
+    EXPECT_EQ(ProfileLinks::match(lists, wine, &which), 1);
+    EXPECT_EQ(which, "game.exe");
+
+    ASSERT_TRUE(ProfileLinks::write(path(), 1, ""));
+    EXPECT_EQ(ProfileLinks::programs(path(), 1), QStringList{});
+    EXPECT_FALSE(ProfileLinks::writePrograms(path(), 1, QStringList(9, "x")));
+    EXPECT_FALSE(ProfileLinks::writePrograms(path(), 1, {"ok", "bad\nline"}));
+    EXPECT_FALSE(ProfileLinks::write(path(), 1, "title:")) << "a pattern of nothing";
+}
+
+TEST_F(ProfileLinksTest, MatchingOrderIsPathNameIdTitleThenRuntime) {
+    const FocusedProgram script{"/home/u/bin/report.py", "Report", "report", "", "Weekly report",
+                                "/usr/bin/python3.11"};
+    struct Case {
+        const char* why;
+        QStringList links[3];
+        int profile;
+    } const cases[] = {
+        {"path over name", {{"report.py"}, {"/home/u/bin/report.py"}, {}}, 1},
+        {"name over id", {{"Report"}, {"report.py"}, {}}, 1},
+        {"id over title", {{"title:Weekly*"}, {"report"}, {}}, 1},
+        {"title over runtime", {{"python3.11"}, {"title:*REPORT"}, {}}, 1},
+        {"the runtime alone", {{}, {}, {"/usr/bin/python3.11"}}, 2},
+        {"a title pattern is whole", {{"title:Weekly"}, {}, {}}, -1},
+        {"? is one character", {{"title:Weekly?report"}, {}, {}}, 0},
+        {"no other text is special", {{"title:Weekly.report"}, {}, {}}, -1},
+    };
+    for (const Case& c : cases) {
+        ProfileLinks::Lists lists;
+        for (int p = 0; p < 3; ++p) {
+            lists[size_t(p)] = c.links[p];
+        }
+        EXPECT_EQ(ProfileLinks::match(lists, script), c.profile) << c.why;
+    }
+}
+
+// A runtime's executable names every program on it: the program it runs is
+// what a link names.
+TEST(ProgramIdentity, TheProgramARuntimeRunsNamesIt) {
+    struct Case {
+        const char* why;
+        QString executable;
+        QStringList arguments;
+        QString windowClass;
+        QString program;
+    } const cases[] = {
+        {"a program of its own", "/usr/bin/gimp-2.10", {"gimp", "a.png"}, "", "/usr/bin/gimp-2.10"},
+        {"Wine's loader and a Windows path",
+         "/usr/lib/wine/wine64-preloader",
+         {"C:\\Games\\Game.EXE"},
+         "",
+         "C:\\Games\\Game.EXE"},
+        {"Proton's wine64 and a Unix path",
+         "/opt/proton/files/bin/wine64",
+         {"/opt/proton/files/bin/wine64", "/g/./game.exe"},
+         "",
+         "/g/game.exe"},
+        {"Wine with only its class", "/usr/bin/wine", {"wine"}, "game.exe", "game.exe"},
+        {"python's script, made absolute",
+         "/usr/bin/python3.11",
+         {"python3", "-u", "-W", "ignore", "tools/report.py", "--fast"},
+         "",
+         "/home/u/tools/report.py"},
+        {"python -m names the module",
+         "/usr/bin/python3.11",
+         {"python3", "-m", "http.server"},
+         "",
+         "http.server"},
+        {"python -c has no program",
+         "/usr/bin/python3.11",
+         {"python3", "-c", "pass"},
+         "",
+         "/usr/bin/python3.11"},
+        {"java -jar",
+         "/usr/lib/jvm/java-17/bin/java",
+         {"java", "-Xmx1g", "-jar", "/opt/app.jar"},
+         "",
+         "/opt/app.jar"},
+        {"java's main class",
+         "/usr/lib/jvm/java-17/bin/java",
+         {"java", "-cp", "/opt/lib/*", "org.example.Main"},
+         "",
+         "org.example.Main"},
+        {"a shell script",
+         "/usr/bin/bash",
+         {"bash", "/usr/local/bin/launch"},
+         "",
+         "/usr/local/bin/launch"},
+        {"an interactive shell", "/usr/bin/bash", {"-bash"}, "", "/usr/bin/bash"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramIdentity::of(c.executable, c.arguments, "/home/u", c.windowClass),
+                  c.program)
+            << c.why;
+    }
+}
+
+// Links and alternatives are resolved when linking, as /proc names the
+// running program.
+TEST_F(ProfileLinksTest, LinksStoreTheProgramALinkOrLauncherResolvesTo) {
+    const QString folder = folders_.scratch() + "/bin";
+    QDir().mkpath(folder);
+    QFile real(folder + "/xterm-real");
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    real.close();
+    ASSERT_TRUE(QFile::link(folder + "/xterm-real", folder + "/alternative"));
+    ASSERT_TRUE(QFile::link(folder + "/alternative", folder + "/x-terminal-emulator"));
+    const QString canonical = QFileInfo(folder + "/xterm-real").canonicalFilePath();
+    ASSERT_TRUE(ProfileLinks::write(path(), 0, folder + "/x-terminal-emulator"));
+    EXPECT_EQ(ProfileLinks::program(path(), 0), canonical);
+    EXPECT_EQ(ProgramIdentity::resolved("no-such-program-here"), "no-such-program-here");
+    EXPECT_EQ(ProgramIdentity::resolved("/no/such/path"), "/no/such/path");
+    EXPECT_EQ(ProgramIdentity::resolved("C:\\Games\\game.exe"), "C:\\Games\\game.exe");
+}
+
+TEST_F(ProfileLinksTest, TheProfileForUnlinkedProgramsIsKeptInTheOwnSection) {
+    DesktopOptions none = DesktopOptions::read(path());
+    EXPECT_EQ(none.unlinkedProfile, -1);
+    EXPECT_EQ(none.handProfile, -1);
+    EXPECT_EQ(none.profileForUnlinked(2), 2) << "nothing chosen yet";
+    ASSERT_TRUE(DesktopOptions::writeHandProfile(path(), 3));
+    EXPECT_EQ(DesktopOptions::read(path()).profileForUnlinked(2), 3);
+    ASSERT_TRUE(DesktopOptions::writeUnlinkedProfile(path(), 4));
+    EXPECT_EQ(DesktopOptions::read(path()).profileForUnlinked(2), 4);
+    EXPECT_EQ(ProfileFile(path()).GetInt("TX90R4Linux", "UnlinkedProfile", 0), 5);
+    EXPECT_FALSE(DesktopOptions::writeUnlinkedProfile(path(), 5));
+    EXPECT_FALSE(DesktopOptions::writeHandProfile(path(), -1));
+    // A hand-edited value outside 1-5 reads as none.
+    ProfileFile(path()).WriteInt("TX90R4Linux", "UnlinkedProfile", 9);
+    EXPECT_EQ(DesktopOptions::read(path()).unlinkedProfile, -1);
 }
 
 TEST_F(ProfileLinksTest, DesktopOptionsAreOnUntilSwitchedOffAndKeepTheirOwnSection) {

@@ -13,10 +13,12 @@
 #include "common/MacroFile.h"
 #include "common/MacroList.h"
 #include "common/MouseSettings.h"
+#include "common/ProfileFile.h"
 #include "common/WindowMessages.h"
 #include "config/CQuenzaDlg.h"
 #include "config/KeyboardHook.h"
 #include "config/MacroPage.h"
+#include "config/SettingsWatch.h"
 #include "config/WindowKeyboardHook.h"
 #include "config/controls/CBitmapBtn.h"
 #include "config/controls/CBmpMenu.h"
@@ -380,6 +382,28 @@ TEST_F(MacroPageTest, ARecordingEndsSavedWhenTheMacrosAreReadAgain) {
     key(10, 0x42, 0);
     EXPECT_EQ(listTexts(), (QStringList{"A", "30 MS", "A"}));
     EXPECT_EQ(fileCount("First"), 1);
+}
+
+// The service switched the profile with the focus (and saved it) while a
+// macro was being recorded: the recording goes on, and the window shows the
+// new profile once it has stopped.
+TEST_F(MacroPageTest, AProfileSwitchDuringARecordingLosesNoKey) {
+    writeMacro("Rec", {});
+    open();
+    click(K::kRecord);
+    key(0, 0x41, 0);
+    common::ProfileFile(settingsPath).WriteInt("Setting", "Profile", 2);
+    for (const int64_t kind : {msg::kChangedProfile, msg::kChangedDpiStage}) {
+        platform::sendMessage(window.get(), msg::kMouseChanged, kind, 2);
+    }
+    EXPECT_TRUE(page->editor().recording());
+    key(30, 0x41, 128);
+    key(10, 0x42, 0);
+    EXPECT_EQ(listTexts(), (QStringList{"A", "30 MS", "A", "10 MS", "B"}));
+    click(K::kStop);
+    EXPECT_EQ(fileCount("Rec"), 5);
+    EXPECT_TRUE(window->settingsWatch().check());
+    EXPECT_EQ(window->settings().profile, 2);
 }
 
 TEST_F(MacroPageTest, MouseActionsEditsAndTheLoopBoxSave) {

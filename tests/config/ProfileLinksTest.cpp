@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -170,6 +171,31 @@ TEST_F(ProfileLinksTest, CancelKeepsTheLinkAndUnlinkRemovesIt) {
     EXPECT_FALSE(links()->mark(1)->isVisible());
     EXPECT_EQ(profileButton(1)->toolTip(), "");
     EXPECT_EQ(common::ProfileFile(window->settingsPath()).GetInt("Setting", "Profile", -1), 0);
+}
+
+// Each link joins the profile's list; a typed title pattern too. Unlink
+// empties the list.
+TEST_F(ProfileLinksTest, ALinkJoinsTheProfilesProgramsAndATitlePatternCanBeTyped) {
+    chosenFile = "/usr/bin/gimp";
+    pick(2, kLinkFile);
+    answerChooser(0);
+    pick(2, kLinkOpen);
+    window.dialogs = [](QDialog& dialog) {
+        auto& chooser = dynamic_cast<config::ProgramChooser&>(dialog);
+        chooser.show();
+        QTest::keyClicks(chooser.typed(), "title:*Report*");
+        QTest::mouseClick(chooser.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        return dialog.result();
+    };
+    pick(2, kLinkOpen);
+    EXPECT_EQ(common::ProfileLinks::programs(window->settingsPath(), 2),
+              (QStringList{"/usr/bin/gimp", "org.mozilla.firefox", "title:*Report*"}));
+    EXPECT_EQ(stored(2), "/usr/bin/gimp") << "the first stays the Windows programs' Exe";
+    EXPECT_EQ(profileButton(2)->toolTip(), "Follows gimp, org.mozilla.firefox, title:*Report*");
+    pick(2, kUnlink);
+    EXPECT_EQ(common::ProfileLinks::programs(window->settingsPath(), 2), QStringList{});
+    EXPECT_FALSE(links()->mark(2)->isVisible());
 }
 
 TEST_F(ProfileLinksTest, LeftClickStillSelectsTheProfile) {

@@ -1,9 +1,11 @@
 // tx90r4ctl: settings and macro output, window messages, failures.
 #include "common/ButtonFunction.h"
+#include "common/DesktopOptions.h"
 #include "common/MacroFile.h"
 #include "common/MouseSettings.h"
 #include "common/PendingChanges.h"
 #include "common/ProfileFile.h"
+#include "common/ProfileLinks.h"
 
 #include "ProgramRunner.h"
 #include "TestFolders.h"
@@ -241,6 +243,62 @@ TEST_F(CtlTest, AChangeWritesOnlyItsOwnKeys) {
     }
 }
 
+// Following and the profile for unlinked programs: shown, set, and bad
+// values refused without a write.
+TEST_F(CtlTest, FollowAndTheProfileForUnlinkedPrograms) {
+    const QString file = MouseSettings::userFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    auto shipped = std::make_unique<MouseSettings>();
+    shipped->setShippedDefaults();
+    ASSERT_TRUE(shipped->save(file, PendingChanges::Marker::Keep));
+    const struct {
+        QStringList args;
+        int status;
+        QByteArray out;
+    } steps[] = {
+        {{"follow"}, 0, "follow      on\nunlinked    hand\n"},
+        {{"follow", "off"}, 0, ""},
+        {{"unlinked", "3"}, 0, ""},
+        {{"follow"}, 0, "follow      off\nunlinked    3\n"},
+        {{"unlinked", "6"}, 2, ""},
+        {{"unlinked", "hands"}, 2, ""},
+        {{"follow", "maybe"}, 2, ""},
+        {{"unlinked"}, 0, "3\n"},
+        {{"unlinked", "hand"}, 0, ""},
+        {{"unlinked"}, 0, "hand\n"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.args.join(u' ').toStdString());
+        const Result r = run(step.args);
+        EXPECT_EQ(r.status, step.status) << r.err.constData();
+        EXPECT_EQ(r.out, step.out);
+    }
+    EXPECT_FALSE(DesktopOptions::read(file).followPrograms);
+    EXPECT_EQ(DesktopOptions::read(file).unlinkedProfile, -1);
+}
+
+// Several programs for one profile, shown one line each.
+TEST_F(CtlTest, ALinkTakesSeveralProgramsAndTitlePatterns) {
+    const QString file = MouseSettings::userFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    auto shipped = std::make_unique<MouseSettings>();
+    shipped->setShippedDefaults();
+    ASSERT_TRUE(shipped->save(file, PendingChanges::Marker::Keep));
+    Result r = run({"profile", "2", "link", "game.exe", "org.example.Tool", "title:*Mail*"});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(ProfileLinks::programs(file, 1),
+              (QStringList{"game.exe", "org.example.Tool", "title:*Mail*"}));
+    r = run({"show"});
+    EXPECT_TRUE(
+        r.out.contains("link 2      game.exe\nlink 2      org.example.Tool\n"
+                       "link 2      title:*Mail*\n"))
+        << r.out.constData();
+    r = run({"profile", "2", "link", "a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    EXPECT_EQ(r.status, 2);
+    r = run({"profile", "2", "unlink"});
+    EXPECT_EQ(ProfileLinks::programs(file, 1), QStringList{});
+}
+
 TEST_F(CtlTest, WindowMessages) {
     const QString title = QStringLiteral("TX Ctl Stand-in");
     ProgramRunner window(tx::test::testBinDir() + QStringLiteral("/tx_test_window"), {title});
@@ -355,8 +413,8 @@ TEST(CtlLinkTest, LinkUnlinkAndShow) {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     const QStringList refusals[] = {
-        {"profile", "6", "link", "gimp"},   {"profile", "2", "link"},
-        {"profile", "2", "link", "a", "b"}, {"profile", "2", "link", "gimp\nProfile=4"},
+        {"profile", "6", "link", "gimp"},      {"profile", "2", "link"},
+        {"profile", "2", "link", "a", "b\nc"}, {"profile", "2", "link", "gimp\nProfile=4"},
         {"profile", "2", "unlink", "gimp"},
     };
     for (const QStringList& args : refusals) {

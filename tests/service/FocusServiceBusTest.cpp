@@ -14,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace tx::test {
 namespace {
@@ -31,6 +32,15 @@ TEST(FocusServiceBus, GnomeWithoutTheExtensionIsToldOnceAndItsCallsSwitchProfile
     shell.extensionInfo = {{"state", 2.0}};
     ASSERT_TRUE(shell.publish());
 
+    // The switches wait for a mouse: the virtual one.
+    ProgramRunner mouse(binDir() + "/tx90r4-vmouse",
+                        {"--memory", folders.scratch() + "/vmouse.bin"});
+    ASSERT_TRUE(mouse.start());
+    ASSERT_TRUE(pumpUntil([] {
+        QProcess dump;
+        dump.start(binDir() + "/tx90r4-vmouse", {"dump"});
+        return dump.waitForFinished(20000) && dump.exitCode() == 0;
+    }));
     ProgramRunner service(binDir() + "/calvane", {"--hid", "virtual"});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_SESSION_TYPE", "wayland");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <vector>
 
@@ -107,6 +108,15 @@ TEST_F(FocusWlroots, ServiceInASwaySessionFollowsTheApplicationId) {
     };
     auto editor = window("tx-editor");
 
+    // The switches wait for a mouse: the virtual one.
+    ProgramRunner mouse(binDir() + "/tx90r4-vmouse",
+                        {"--memory", folders.scratch() + "/vmouse.bin"});
+    ASSERT_TRUE(mouse.start());
+    ASSERT_TRUE(pumpUntil([] {
+        QProcess dump;
+        dump.start(binDir() + "/tx90r4-vmouse", {"dump"});
+        return dump.waitForFinished(20000) && dump.exitCode() == 0;
+    }));
     ProgramRunner service(binDir() + "/calvane", {"--hid", "virtual"});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_SESSION_TYPE", "wayland");

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -50,6 +51,12 @@ public:
         }
         XSync(d_, False);
         return w;
+    }
+    // An 8-bit text property: WM_CLIENT_MACHINE, _NET_WM_NAME.
+    void setText(Window w, const char* property, const char* type, const QByteArray& text) {
+        XChangeProperty(d_, w, atom(property), atom(type), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.constData()), int(text.size()));
+        XSync(d_, False);
     }
     void activate(Window w) {
         XChangeProperty(d_, DefaultRootWindow(d_), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 32,
@@ -109,6 +116,101 @@ TEST(FocusX11, WatcherReportsEachNewFocusOnceWithItsProgram) {
     desktop.activate(editor);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 4; }, 5s));
     EXPECT_EQ(seen[3].windowClass, "TxEditor");
+}
+
+// What names the program: the Windows program of a Wine loader, the script
+// of an interpreter (the runtimes here are copies of the shell under their
+// names), nothing from a process id of another machine's window; and the
+// window's title.
+TEST(FocusX11, WatcherNamesTheProgramAndTrustsOnlyThisMachinesProcessIds) {
+    TestFolders folders;
+    Desktop desktop;
+    ASSERT_TRUE(desktop.open()) << "no X display";
+    const QString bin = folders.scratch() + "/bin/";
+    QDir().mkpath(bin);
+    for (const char* runtime : {"wine64", "python3"}) {
+        ASSERT_TRUE(QFile::copy("/usr/bin/dash", bin + runtime));
+    }
+    const QString script = folders.scratch() + "/tool.py";
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("sleep 60\n:\n");
+    }
+    const QString runtimes = QFileInfo(bin).canonicalFilePath() + "/";
+    const QString tool = QFileInfo(script).canonicalFilePath();
+    ProgramRunner wine(bin + "wine64", {"-c", "sleep 60; :", "C:\\Games\\game.exe"});
+    ProgramRunner python(bin + "python3", {script});
+    ASSERT_TRUE(wine.start());
+    ASSERT_TRUE(python.start());
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const QString self = QFileInfo("/proc/self/exe").symLinkTarget();
+
+    struct Case {
+        const char* why;
+        const char* klass;
+        qint64 pid;
+        QByteArray machine;
+        QByteArray title;
+        FocusedProgram expected;
+    } const cases[] = {
+        {"a Wine program by its .exe",
+         "game.exe",
+         wine.pid(),
+         host,
+         "Game",
+         {"C:\\Games\\game.exe", "game.exe", "game.exe", "", "Game", runtimes + "wine64"}},
+        {"an interpreter's script",
+         "Tool",
+         python.pid(),
+         "",
+         "Tool - report.txt",
+         {tool, "Tool", "tool", "", "Tool - report.txt", runtimes + "python3"}},
+        {"this machine by its name",
+         "Local",
+         ::getpid(),
+         host,
+         "Here",
+         {self, "Local", "local", "", "Here", ""}},
+        {"another machine's window",
+         "Remote",
+         ::getpid(),
+         "elsewhere.invalid",
+         "There",
+         {"", "Remote", "remote", "", "There", ""}},
+    };
+    std::vector<Window> windows;
+    for (const Case& c : cases) {
+        const QByteArray instance = QByteArray(c.klass).toLower();
+        const Window w = desktop.window(instance.constData(), c.klass, c.pid);
+        desktop.setText(w, "_NET_WM_NAME", "UTF8_STRING", c.title);
+        if (!c.machine.isEmpty()) {
+            desktop.setText(w, "WM_CLIENT_MACHINE", "STRING", c.machine);
+        }
+        windows.push_back(w);
+    }
+    desktop.activate(windows.back());
+    auto watcher = service::X11FocusWatcher::open();
+    ASSERT_TRUE(watcher);
+    std::vector<FocusedProgram> seen;
+    ASSERT_TRUE(watcher->start([&](const FocusedProgram& p) { seen.push_back(p); }));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        desktop.activate(windows[i]);
+        ASSERT_TRUE(pumpUntil([&] { return seen.size() == i + 2; }, 5s)) << cases[i].why;
+        EXPECT_EQ(seen.back(), cases[i].expected) << cases[i].why;
+    }
+    // And each one links as the user expects.
+    common::ProfileLinks::Lists lists;
+    lists[1] = QStringList{"game.exe", tool};
+    lists[2] = QStringList{"title:*report*"};
+    lists[3] = QStringList{"python3"};
+    EXPECT_EQ(common::ProfileLinks::match(lists, cases[0].expected), 1);
+    EXPECT_EQ(common::ProfileLinks::match(lists, cases[1].expected), 1) << "the script wins";
+    lists[1].removeLast();
+    EXPECT_EQ(common::ProfileLinks::match(lists, cases[1].expected), 2) << "then the title";
+    lists[2].clear();
+    EXPECT_EQ(common::ProfileLinks::match(lists, cases[1].expected), 3) << "the runtime last";
 }
 
 // The real service on the virtual mouse: profile 3 linked to a program; its

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -756,6 +757,110 @@ TEST_F(FollowFocus, SwitchedOffInTheSettingsFileFollowsNothing) {
     ASSERT_TRUE(common::DesktopOptions::writeFollowPrograms(userFile(), true));
     hold(gimp_, 150);
     EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+}
+
+// The user's own profile is the one chosen by hand, never one the focus
+// chose: neither a replug nor a restart of the service while a linked
+// program has the focus makes that program's profile the user's.
+TEST_F(FollowFocus, TheUsersOwnProfileSurvivesAReplugAndARestart) {
+    setFileInt("Profile", 1);
+    send(msg::kWriteProfile);
+    hold(gimp_, 150);
+    ASSERT_EQ(fileInt("Profile"), 2);
+    profileWrites();
+
+    link_.unplug();
+    link_.plug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 1) << "after a replug";
+    hold(shell_, 150);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"01"});
+
+    hold(gimp_, 150);
+    window_.reset();
+    createPlugged();
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 1) << "after a restart";
+    EXPECT_EQ(window_->follower().current(), 2);
+    hold(gimp_, 150);
+    hold(shell_, 150);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"01"});
+    EXPECT_EQ(common::DesktopOptions::read(userFile()).handProfile, 1);
+}
+
+// Following turned off returns to the user's own profile at once; that
+// profile is the one chosen last by hand or a fixed one, as the user set.
+TEST_F(FollowFocus, TheProfileForUnlinkedProgramsAndFollowingOff) {
+    setFileInt("Profile", 1);
+    send(msg::kWriteProfile);
+    struct Step {
+        const char* why;
+        std::function<void()> act;
+        std::vector<std::string> writes;
+    } const steps[] = {
+        {"a linked program", [&] { hold(gimp_, 150); }, {"02"}},
+        {"following off returns at once",
+         [&] {
+             common::DesktopOptions::writeFollowPrograms(userFile(), false);
+             send(msg::kFollowOptionsChanged);
+         },
+         {"01"}},
+        {"off: the focus switches nothing", [&] { hold(gimp_, 150); }, {}},
+        {"on again: the focus counts at once",
+         [&] {
+             common::DesktopOptions::writeFollowPrograms(userFile(), true);
+             send(msg::kFollowOptionsChanged);
+         },
+         {"02"}},
+        {"a fixed profile for unlinked programs",
+         [&] {
+             common::DesktopOptions::writeUnlinkedProfile(userFile(), 4);
+             hold(shell_, 150);
+         },
+         {"04"}},
+        {"back to the one chosen by hand",
+         [&] {
+             common::DesktopOptions::writeUnlinkedProfile(userFile(), -1);
+             send(msg::kFollowOptionsChanged);
+         },
+         {"01"}},
+    };
+    profileWrites();
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(profileWrites(), step.writes) << step.why;
+    }
+    EXPECT_EQ(window_->follower().lastChosenByHand(), 1);
+}
+
+// A reset or an import sends the whole file with profile 1 current; the
+// user's own profile stays in the suite's section and the focus decides.
+TEST_F(FollowFocus, AResetOrImportKeepsTheUsersOwnProfile) {
+    setFileInt("Profile", 3);
+    send(msg::kWriteProfile);
+    hold(shell_, 150);
+    setFileInt("Profile", 0);
+    send(msg::kSendAll);
+    EXPECT_EQ(fileInt("Profile"), 3);
+    EXPECT_EQ(window_->currentProfile(), 3);
+    const std::vector<std::string> writes = profileWrites();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), "03");
+    EXPECT_EQ(common::DesktopOptions::read(userFile()).handProfile, 3);
+}
+
+// While the mouse is away nothing is switched or told; once it is back the
+// focus settled meanwhile switches once.
+TEST_F(FollowFocus, ASwitchWaitsForTheMouse) {
+    link_.unplug();
+    QCoreApplication::processEvents();
+    posted();
+    hold(gimp_, 150);
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{});
+    EXPECT_EQ(posted(), std::vector<Message>{});
+    link_.plug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(profileWrites(), std::vector<std::string>{"02"});
+    EXPECT_EQ(fileInt("Profile"), 2);
 }
 
 // Notices of changes made on the mouse and by the focus, one per change.

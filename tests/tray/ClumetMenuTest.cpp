@@ -21,10 +21,12 @@ namespace {
 
 class ClumetMenuTest : public ::testing::Test {
 protected:
-    // Open, separator, the two desktop switches, separator, Close.
+    // Open, separator, the two desktop switches, the profile for other
+    // programs, separator, Close.
     static constexpr int kFollow = 2;
     static constexpr int kNotices = 3;
-    static constexpr int kClose = 5;
+    static constexpr int kUnlinked = 4;
+    static constexpr int kClose = 6;
 
     QString folder() const { return folders_.scratch() + '/'; }
 
@@ -49,9 +51,9 @@ protected:
 TEST_F(ClumetMenuTest, ConfigBoldDefaultSeparatorClose) {
     Clumet tray(folder(), {});
     const auto actions = tray.menu()->actions();
-    ASSERT_EQ(actions.size(), 6);
+    ASSERT_EQ(actions.size(), 7);
     for (int i = 0; i < actions.size(); ++i) {
-        EXPECT_EQ(actions.at(i)->isSeparator(), i == 1 || i == 4) << i;
+        EXPECT_EQ(actions.at(i)->isSeparator(), i == 1 || i == 5) << i;
     }
     EXPECT_EQ(tray.menu()->defaultAction(), actions.at(0)) << "CONFIG is drawn bold";
     EXPECT_EQ(tray.languageFile(), folder() + "Strings.xml");
@@ -118,4 +120,33 @@ TEST_F(ClumetMenuTest, DesktopSwitchesFollowAndWriteMouseIni) {
     EXPECT_FALSE(notices->isChecked());
     EXPECT_FALSE(tx::common::DesktopOptions::read(ini).changeNotices)
         << "showing the file's state writes nothing back";
+}
+
+// The profile for programs linked to none: the one chosen by hand or a fixed
+// one, checked as the file says and written when picked.
+TEST_F(ClumetMenuTest, ProfileForOtherProgramsShowsAndWritesTheChoice) {
+    const QString ini = tx::common::MouseSettings::userFilePath();
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    ASSERT_TRUE(tx::common::ProfileFile(ini).WriteInt("Setting", "Profile", 1));
+    writeStrings(
+        "<TRAY><UNLINKED>Other programs</UNLINKED><BYHAND>Chosen by hand</BYHAND>"
+        "<PROFILE>Profile %1</PROFILE></TRAY>");
+    Clumet tray(folder(), {});
+    emit tray.menu()->aboutToShow();
+    QMenu* unlinked = tray.menu()->actions().at(kUnlinked)->menu();
+    ASSERT_NE(unlinked, nullptr);
+    EXPECT_EQ(unlinked->title(), "Other programs");
+    const auto items = unlinked->actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items.at(0)->text(), "Chosen by hand");
+    EXPECT_EQ(items.at(5)->text(), "Profile 5");
+    EXPECT_TRUE(items.at(0)->isChecked()) << "by hand unless set";
+
+    items.at(3)->trigger();
+    EXPECT_EQ(tx::common::DesktopOptions::read(ini).unlinkedProfile, 2);
+    EXPECT_EQ(tx::common::ProfileFile(ini).GetInt("Setting", "Profile", -1), 1);
+    ASSERT_TRUE(tx::common::DesktopOptions::writeUnlinkedProfile(ini, -1));
+    emit tray.menu()->aboutToShow();
+    EXPECT_TRUE(items.at(0)->isChecked());
+    EXPECT_FALSE(items.at(3)->isChecked());
 }

@@ -31,7 +31,8 @@ using common::MouseSettings;
 constexpr char kUsage[] =
     "       tx90r4ctl show [--json]\n"
     "       tx90r4ctl profile [1-5]\n"
-    "       tx90r4ctl profile 1-5 link PROGRAM   (a path, a file name or an application id)\n"
+    "       tx90r4ctl profile 1-5 link PROGRAM... (paths, file names, application ids or\n"
+    "                                             title:PATTERN; a profile takes up to 8)\n"
     "       tx90r4ctl profile 1-5 unlink\n"
     "       tx90r4ctl dpi [STAGE [DPI]]          (STAGE 1-6; STAGE alone selects it)\n"
     "       tx90r4ctl rate [125|250|500|1000]\n"
@@ -132,11 +133,11 @@ QString profileText(const MouseSettings& s) {
     return QStringLiteral("profile     %1\n").arg(s.currentProfile() + 1);
 }
 
-QString linksText(const MouseSettings& s) {
+QString linksText(const MouseSettings&) {
     QString out;
     for (int p = 0; p < MouseSettings::kProfiles; ++p) {
-        const QString program = s.groups[p].exeText();
-        if (!program.isEmpty()) {
+        for (const QString& program :
+             common::ProfileLinks::programs(common::MouseSettings::userFilePath(), p)) {
             out += QStringLiteral("link %1      %2\n").arg(p + 1).arg(program);
         }
     }
@@ -259,26 +260,34 @@ int show(Context& c, const std::function<QString(const MouseSettings&)>& text) {
     return MouseCommands::kDone;
 }
 
-// profile N link PROGRAM, profile N unlink: only that profile's "Exe".
+// profile N link PROGRAM..., profile N unlink: only that profile's programs.
 int link(Context& c, int profile, const QStringList& args) {
     const bool unlink = args[0] == QLatin1String("unlink");
-    if (unlink ? args.size() != 1 : args.size() != 2) {
+    if (unlink ? args.size() != 1 : args.size() < 2) {
         return refuse(unlink ? QStringLiteral("profile N unlink takes no program")
-                             : QStringLiteral("profile N link takes one program"));
+                             : QStringLiteral("profile N link takes one program or more"));
     }
-    QString program = unlink ? QString() : args[1];
-    if (!unlink) {
+    QStringList programs = args.mid(1);
+    if (programs.size() > common::ProfileLinks::kMaxPrograms) {
+        return refuse(QStringLiteral("profile %1 link: at most %2 programs")
+                          .arg(profile + 1)
+                          .arg(common::ProfileLinks::kMaxPrograms));
+    }
+    for (QString& program : programs) {
         if (const auto error = common::ProfileLinks::checkProgram(program)) {
-            return refuse(QStringLiteral("profile %1 link: %2").arg(profile + 1).arg(*error));
+            return refuse(
+                QStringLiteral("profile %1 link: %2: %3").arg(profile + 1).arg(program, *error));
         }
         // A path is kept whole, so it names the same program from anywhere.
-        if (program.contains(u'/')) {
+        if (program.contains(u'/') && !program.startsWith(common::ProfileLinks::titleMark())) {
             program = QFileInfo(program).absoluteFilePath();
         }
     }
-    if (!common::ProfileLinks::write(c.config.path(), profile, program)) {
+    if (!common::ProfileLinks::writePrograms(c.config.path(), profile, programs)) {
         return complain(MouseCommands::kFailed,
-                        QStringLiteral("%1: cannot be written").arg(c.config.path()));
+                        QStringLiteral("%1: cannot be written (or a resolved path is longer than "
+                                       "259 characters)")
+                            .arg(c.config.path()));
     }
     tellWindow();
     return MouseCommands::kDone;

@@ -7,6 +7,7 @@
 //   tx90r4ctl send TITLE MSG [WPARAM [LPARAM]]   prints the handler's result
 //   tx90r4ctl post TITLE MSG [WPARAM [LPARAM]]
 // Numbers are decimal or 0x-hexadecimal. Exit status 2 for a usage error.
+#include "FollowCommands.h"
 #include "MouseCommands.h"
 #include "SettingsJson.h"
 
@@ -42,8 +43,8 @@ constexpr char kMessageUsage[] =
     "--json prints show, profile, dpi, rate, led and button as JSON.\n";
 
 // The commands for people first.
-const std::string kUsage =
-    std::string("usage:") + (tx::ctl::MouseCommands::usage() + 6) + kMessageUsage;
+const std::string kUsage = std::string("usage:") + (tx::ctl::MouseCommands::usage() + 6) +
+                           tx::ctl::FollowCommands::usage() + kMessageUsage;
 
 void print(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (tx::ctl::MouseCommands::handles(command)) {
         return tx::ctl::MouseCommands::run(command, args, json);
+    }
+    if (tx::ctl::FollowCommands::handles(command)) {
+        return tx::ctl::FollowCommands::run(command, args);
     }
     if (command == QLatin1String("settings")) {
         return settings(args);
