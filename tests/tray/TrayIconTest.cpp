@@ -130,20 +130,21 @@ TEST_F(TrayIconTest, MenuFollowsStringsXmlAndItsItemsWork) {
     const auto item = waitForItem();
     ASSERT_TRUE(item);
 
-    // The desktop switches between them have no text in these files.
-    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Open", "--", "", "", "--", "Close"}));
+    // The desktop switches and the unlinked programs' profile between them
+    // have no text in these files.
+    EXPECT_EQ(labels(item->openMenu()), (QStringList{"Open", "--", "", "", "", "--", "Close"}));
     writeStrings(strings("Einstellungen", "Beenden"));
     EXPECT_EQ(labels(item->openMenu()),
-              (QStringList{"Einstellungen", "--", "", "", "--", "Beenden"}));
+              (QStringList{"Einstellungen", "--", "", "", "", "--", "Beenden"}));
     removeStrings();
     const MenuNode menu = item->openMenu();
-    EXPECT_EQ(labels(menu), (QStringList{"", "--", "", "", "--", ""}));
-    ASSERT_EQ(menu.children.size(), 6);
+    EXPECT_EQ(labels(menu), (QStringList{"", "--", "", "", "", "--", ""}));
+    ASSERT_EQ(menu.children.size(), 7);
 
     ASSERT_TRUE(item->clickMenuItem(menu.children.at(0).id));
     EXPECT_TRUE(waitForLogLine("started"));
 
-    ASSERT_TRUE(item->clickMenuItem(menu.children.at(5).id));
+    ASSERT_TRUE(item->clickMenuItem(menu.children.at(6).id));
     EXPECT_EQ(tray->waitForExit(), 0);
     EXPECT_TRUE(pumpUntil([&] { return watcher_.registeredItems().isEmpty(); }));
 }
