@@ -300,9 +300,9 @@ TEST_F(ProfileFileTest, NonAsciiTextReadsTheSameInAWindowsProgram) {
         const bool marked = bytes.startsWith("\xFF\xFE");
         const QString decoded = tx::xml::TextCodec::decodeAs(
             bytes, marked ? tx::xml::TextEncoding::Utf16Le : tx::xml::TextEncoding::CodePage);
-        const QString* value =
-            IniDocument::parse(tx::xml::TextCodec::encode(decoded, tx::xml::TextEncoding::Utf16Le))
-                .value(section, key);
+        const IniDocument doc =
+            IniDocument::parse(tx::xml::TextCodec::encode(decoded, tx::xml::TextEncoding::Utf16Le));
+        const QString* value = doc.value(section, key);
         return value ? *value : QString();
     };
     for (const Writer& w : writers) {

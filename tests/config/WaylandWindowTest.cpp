@@ -119,6 +119,13 @@ TEST_F(WaylandWindowTest, WindowShowsPagesAndCloses) {
 
 }  // namespace
 
+// With the sanitizers: allocations are traced by the full unwinder, so that a
+// leak of Mesa's EGL driver (which Qt's Wayland client initialises, and
+// which has no frame pointers) is named by its library and suppressed.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     test::WestonSession weston;
