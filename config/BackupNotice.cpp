@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 
 namespace tx::config {
 
@@ -24,19 +23,6 @@ namespace {
 
 constexpr int kFontHeight = 12;
 
-// The button's look in the colours of the skin's buttons: dark, with a
-// border that lights up under the pointer.
-QImage buttonFace(const L::Rect& r, QColor fill, QColor border) {
-    QImage image(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0.5, 0.5, r.width() - 1, r.height() - 1), 3, 3);
-    return image;
-}
-
 }  // namespace
 
 BackupNotice::BackupNotice(CQuenzaDlg& window) : window_(window) {
@@ -45,9 +31,12 @@ BackupNotice::BackupNotice(CQuenzaDlg& window) : window_(window) {
     const L::Rect& r = L::main::kRestoreBackup.rect;
     button_ = new controls::CBitmapBtn(&window);
     button_->Create(QRect(r.left, r.top, r.width(), r.height()), &window);
-    const QImage normal = buttonFace(r, QColor(42, 45, 51), QColor(90, 93, 99));
-    const QImage hover = buttonFace(r, QColor(42, 45, 51), QColor(255, 170, 0));
-    const QImage pressed = buttonFace(r, QColor(25, 27, 31), QColor(255, 170, 0));
+    const QImage normal = controls::CBitmapBtn::plainFace(r.width(), r.height(), QColor(42, 45, 51),
+                                                          QColor(90, 93, 99));
+    const QImage hover = controls::CBitmapBtn::plainFace(r.width(), r.height(), QColor(42, 45, 51),
+                                                         QColor(255, 170, 0));
+    const QImage pressed = controls::CBitmapBtn::plainFace(r.width(), r.height(),
+                                                           QColor(25, 27, 31), QColor(255, 170, 0));
     button_->SetImages(0, 0, r.width(), r.height(), normal, hover, pressed, normal);
     button_->SetFontSize(kFontHeight);
     const QString caption = text("RESTORE");

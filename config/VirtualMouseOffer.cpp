@@ -12,7 +12,6 @@
 #include "xml/LanguageStrings.h"
 
 #include <QImage>
-#include <QPainter>
 
 namespace tx::config {
 
@@ -21,19 +20,6 @@ namespace L = controls::layout;
 namespace {
 
 constexpr int kFontHeight = 12;
-
-// The button in the colours of the skin's buttons, its border lit under the
-// pointer.
-QImage buttonFace(const L::Rect& r, QColor fill, QColor border) {
-    QImage image(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0.5, 0.5, r.width() - 1, r.height() - 1), 3, 3);
-    return image;
-}
 
 bool launchDetached(const QString& program, qint64* pid, QString* why) {
     return platform::Launcher::start(program, {}, pid, why);
@@ -51,10 +37,14 @@ VirtualMouseOffer::VirtualMouseOffer(CQuenzaDlg& window, ServiceStarter::Launch 
     const L::Rect& r = L::main::kStartVirtualMouse.rect;
     button_ = new controls::CBitmapBtn(&window);
     button_->Create(QRect(r.left, r.top, r.width(), r.height()), &window);
-    const QImage normal = buttonFace(r, QColor(42, 45, 51), QColor(255, 170, 0));
-    const QImage hover = buttonFace(r, QColor(60, 52, 30), QColor(255, 200, 0));
-    const QImage pressed = buttonFace(r, QColor(25, 27, 31), QColor(255, 170, 0));
-    const QImage disabled = buttonFace(r, QColor(42, 45, 51), QColor(90, 93, 99));
+    const QImage normal = controls::CBitmapBtn::plainFace(r.width(), r.height(), QColor(42, 45, 51),
+                                                          QColor(255, 170, 0));
+    const QImage hover = controls::CBitmapBtn::plainFace(r.width(), r.height(), QColor(60, 52, 30),
+                                                         QColor(255, 200, 0));
+    const QImage pressed = controls::CBitmapBtn::plainFace(r.width(), r.height(),
+                                                           QColor(25, 27, 31), QColor(255, 170, 0));
+    const QImage disabled = controls::CBitmapBtn::plainFace(r.width(), r.height(),
+                                                            QColor(42, 45, 51), QColor(90, 93, 99));
     button_->SetImages(0, 0, r.width(), r.height(), normal, hover, pressed, disabled);
     button_->SetFontSize(kFontHeight);
     const QString caption = text("TRYVIRTUAL");

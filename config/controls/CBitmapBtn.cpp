@@ -336,4 +336,15 @@ void CBitmapBtn::setHover(bool hover) {
     }
 }
 
+QImage CBitmapBtn::plainFace(int width, int height, QColor fill, QColor border) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 3, 3);
+    return image;
+}
+
 }  // namespace tx::controls

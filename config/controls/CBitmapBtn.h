@@ -22,6 +22,10 @@ namespace tx::controls {
 // Space and Enter click it.
 class CBitmapBtn : public QWidget {
 public:
+    // A face for a button the skin has no picture for: a rounded rectangle
+    // in the skin's button colours, fill and border as given.
+    static QImage plainFace(int width, int height, QColor fill, QColor border);
+
     explicit CBitmapBtn(QWidget* parent = nullptr);
     ~CBitmapBtn() override;
 
