@@ -118,6 +118,31 @@ int indexAfter(const QString& item, const char* prefix, int count) {
 
 }  // namespace
 
+int DeviceImage::stageProfile(const QString& item) {
+    return indexAfter(item, "Stage", kProfiles);
+}
+
+int DeviceImage::levelStage(const QString& item) {
+    return indexAfter(item, "Level", kStages);
+}
+
+int DeviceImage::slotIndex(const QString& item) {
+    return indexAfter(item, "Slot", common::MacroSlots::kSlots);
+}
+
+bool DeviceImage::buttonAt(const QString& item, int* profile, int* button) {
+    if (!item.startsWith(QLatin1String("Button"))) {
+        return false;
+    }
+    const QStringList at = item.mid(6).split(QLatin1Char('_'));
+    bool pOk = false;
+    bool bOk = false;
+    *profile = at.value(0).toInt(&pOk);
+    *button = at.value(1).toInt(&bOk);
+    return pOk && bOk && *profile >= 0 && *profile < kProfiles && *button >= 0 &&
+           *button < kWrittenButtons;
+}
+
 const QByteArray& DeviceImage::unknown() {
     static const QByteArray value = QByteArrayLiteral("?");
     return value;
@@ -256,12 +281,12 @@ bool DeviceImage::apply(const QString& item, const QByteArray& value, MouseSetti
         if (first < kProfiles && s.groups[first].dpi >= 0) {
             s.dpi = s.groups[first].dpi;
         }
-    } else if (const int p = indexAfter(item, "Stage", kProfiles); p >= 0) {
+    } else if (const int p = stageProfile(item); p >= 0) {
         s.groups[p].dpi = first;
         if (p == s.profile) {
             s.dpi = first;
         }
-    } else if (const int i = indexAfter(item, "Level", kStages); i >= 0) {
+    } else if (const int i = levelStage(item); i >= 0) {
         s.dpiStages[i] = {0, encoding::dpiLevelOf(first), first, first};
     } else if (item == QLatin1String("Rate")) {
         s.pollingRate = first;
@@ -277,15 +302,7 @@ bool DeviceImage::apply(const QString& item, const QByteArray& value, MouseSetti
         s.ledModes[0].speed = first;
     } else if (item == QLatin1String("LedLevel")) {
         s.ledModes[0].level = lightingLevelOf(first);
-    } else if (item.startsWith(QLatin1String("Button"))) {
-        const QStringList at = item.mid(6).split(QLatin1Char('_'));
-        bool pOk = false;
-        bool bOk = false;
-        const int profile = at.value(0).toInt(&pOk);
-        const int b = at.value(1).toInt(&bOk);
-        if (!pOk || !bOk || profile < 0 || profile >= kProfiles || b < 0 || b >= kWrittenButtons) {
-            return false;
-        }
+    } else if (int profile = 0, b = 0; buttonAt(item, &profile, &b)) {
         common::ButtonAssignment& record = s.groups[profile].buttons[b];
         return common::ButtonFunction::decode(
             {byteAt(value, 0), byteAt(value, 1), byteAt(value, 2), byteAt(value, 3)}, record);

@@ -31,6 +31,12 @@ public:
     static QString buttonItem(int profile, int button);
     static QString slotItem(int slot);
     static const QStringList& lightingItems();
+    // What an item names: its profile, stage or slot (-1 when it is no item
+    // of that kind), or its profile and button.
+    static int stageProfile(const QString& item);
+    static int levelStage(const QString& item);
+    static int slotIndex(const QString& item);
+    static bool buttonAt(const QString& item, int* profile, int* button);
     // Items the file alone keeps: the mouse has no button that changes them
     // and the read-back never stored them, so where the mouse differs the
     // file's value is sent.

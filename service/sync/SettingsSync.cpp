@@ -30,11 +30,13 @@ using common::MouseSettings;
 constexpr uint8_t kMacroCode = 0x91;
 
 bool isSlot(const QString& item) {
-    return item.startsWith(QLatin1String("Slot"));
+    return DeviceImage::slotIndex(item) >= 0;
 }
 
 bool isButton(const QString& item) {
-    return item.startsWith(QLatin1String("Button"));
+    int profile = 0;
+    int button = 0;
+    return DeviceImage::buttonAt(item, &profile, &button);
 }
 
 // The file as it stands: read, not completed or written.
@@ -148,7 +150,7 @@ SettingsSync::Outcome SettingsSync::atOpen(bool legacyPending) {
     merged->saveChanges(paths_.settings, *raw, common::PendingChanges::Marker::Keep);
     for (const QString& item : out.taken + keptSlots) {
         if (isSlot(item)) {
-            macros_.keep(*merged, item.mid(4).toInt(), blockOf(mouse.value(item)));
+            macros_.keep(*merged, DeviceImage::slotIndex(item), blockOf(mouse.value(item)));
         }
     }
 
@@ -212,26 +214,24 @@ void SettingsSync::sendItems(MouseSettings& s, const QStringList& items) {
     bool buttons = false;
     bool levels = false;
     for (const QString& item : items) {
+        int p = 0;
+        int b = 0;
         if (DeviceImage::lightingItems().contains(item)) {
             lighting = true;
         } else if (isSlot(item)) {
             macros = true;
-        } else if (isButton(item)) {
-            const QStringList at = item.mid(6).split(QLatin1Char('_'));
-            const int p = at.value(0).toInt();
-            const int b = at.value(1).toInt();
+        } else if (DeviceImage::buttonAt(item, &p, &b)) {
             if (s.groups[p].buttons[b].code == common::kCodeMacro) {
                 macros = true;
             } else {
                 transfer_.writeButton(s, p, b);
             }
             buttons = true;
-        } else if (item.startsWith(QLatin1String("Level"))) {
-            transfer_.writeDpiStageEntry(s, item.mid(5).toInt(), false);
+        } else if (const int stage = DeviceImage::levelStage(item); stage >= 0) {
+            transfer_.writeDpiStageEntry(s, stage, false);
             levels = true;
-        } else if (item.startsWith(QLatin1String("Stage"))) {
-            const int p = item.mid(5).toInt();
-            transfer_.writeStageOf(p, s.groups[p].dpi, true);
+        } else if (const int profile = DeviceImage::stageProfile(item); profile >= 0) {
+            transfer_.writeStageOf(profile, s.groups[profile].dpi, true);
         } else if (item == QLatin1String("Profile")) {
             transfer_.writeProfile(s.profile, true);
         } else if (item == QLatin1String("Rate")) {
